@@ -1,0 +1,94 @@
+#pragma once
+// A scene object: a name, a parent, ordered children (sibling order is draw order), its own
+// active flag and a list of components. Owned by its parent (root objects by the World).
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Object.h"
+
+namespace qd {
+
+class World;
+
+class GameObject final : public Object {
+public:
+    ~GameObject() override;
+
+    const std::string& Name() const { return name; }
+    void SetName(std::string newName) { name = std::move(newName); }
+    World& GetWorld() const { return *world; }
+
+    /// The parent, or null for a root object.
+    GameObject* Parent() const;
+    std::size_t ChildCount() const { return children.size(); }
+    GameObject* Child(std::size_t i) const { return children[i].get(); }
+    /// The sibling index (draw order) under the parent.
+    std::size_t SiblingIndex() const;
+    void SetSiblingIndex(std::size_t index);
+    /// Moves the object under `newParent` (null: a root object), as the last child.
+    void SetParent(GameObject* newParent);
+
+    bool ActiveSelf() const { return activeSelf; }
+    bool ActiveInHierarchy() const { return activeInHierarchy; }
+    /// Switches the object's own flag; components below run OnActivate/OnDeactivate as their
+    /// hierarchy state changes.
+    void SetActive(bool active);
+
+    /// The full path, such as "/Main Canvas/Play".
+    std::string Path() const;
+    /// A relative path ("Panel/Heart", ".." for the parent) or an absolute one ("/Game Canvas").
+    GameObject* Find(std::string_view path);
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    void AddComponent(std::unique_ptr<Component> component) { Attach(std::move(component)); }
+
+    /// The first live component of type T (or derived from it), or null.
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components) {
+            if (!c->IsAlive()) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
+    }
+    /// The first component of type T on this object or below it, in hierarchy order.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = true) const {
+        if (auto* t = GetComponent<T>()) return t;
+        for (const auto& child : children) {
+            if (!child->IsAlive() || (!includeInactive && !child->activeSelf)) continue;
+            if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+
+private:
+    friend class World;
+    GameObject(World& world, std::string name);
+
+    void Attach(std::unique_ptr<Component> component);
+    void UpdateHierarchyActive(bool parentActive);
+    void MarkDestroyed();
+
+    World* world;
+    GameObject* parent = nullptr;
+    std::string name;
+    std::vector<std::unique_ptr<GameObject>> children;
+    std::vector<std::unique_ptr<Component>> components;
+    bool activeSelf = true;
+    bool activeInHierarchy = true;
+    bool destroying = false;
+};
+
+}  // namespace qd

@@ -1,0 +1,76 @@
+#pragma once
+// The common base of scene objects and components, and the weak handles that game code holds.
+//
+// NOTE: lifetime rule: an Object registers itself in the process-wide handle table when it is made
+// and leaves it the moment it is destroyed (marked dead), not when its memory is freed at the end
+// of the frame. A handle therefore tests absent from the call that destroyed its target on, while
+// raw pointers already on the stack stay valid until the frame ends.
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+namespace qd {
+
+/// An index into the handle table plus the generation of its slot; {0, 0} is no object.
+struct ObjectId {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
+    bool operator==(const ObjectId&) const = default;
+    explicit operator bool() const { return generation != 0; }
+};
+
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ObjectId Id() const { return id; }
+    /// False from the moment the object was destroyed.
+    bool IsAlive() const { return static_cast<bool>(id); }
+
+    /// The live object with this id, or null.
+    static Object* Resolve(ObjectId id);
+    /// How many objects are alive in the process (tests look for leaks with it).
+    static std::size_t LiveCount();
+
+protected:
+    /// Takes the object out of the handle table: every handle to it tests absent from now on.
+    void Unregister();
+
+private:
+    ObjectId id;
+};
+
+/// A weak handle to a scene object or a component: an id and a generation, never a dangling pointer.
+/// `if (ref)` is false once the target is destroyed.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : id(target ? target->Id() : ObjectId{}) {}
+    Ref(T& target) : id(target.Id()) {}
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+
+    /// The target, or null once it is destroyed.
+    T* Get() const { return static_cast<T*>(Object::Resolve(id)); }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    ObjectId Id() const { return id; }
+    void Reset() { id = {}; }
+
+    bool operator==(const Ref& other) const { return id == other.id; }
+    bool operator==(const T* other) const { return Get() == other; }
+
+private:
+    ObjectId id;
+};
+
+}  // namespace qd
