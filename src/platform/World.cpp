@@ -11,7 +11,7 @@ World& Component::GetWorld() const { return owner->GetWorld(); }
 
 bool Component::IsActiveAndEnabled() const { return IsAlive() && owner->IsAlive() && owner->ActiveInHierarchy(); }
 
-World::World() : root(new GameObject(*this, "")), tweens(std::make_unique<TweenEngine>(*this)) {}
+World::World() : root(new GameObject(*this, "")), tweens(std::make_unique<TweenEngine>()) {}
 
 World::~World() {
     // Tweens hold callbacks that may refer to components: drop them before the objects go.

@@ -1,0 +1,34 @@
+#pragma once
+// The interface words that the scenes' localized labels show. The numbers are fixed: scene files
+// and the word tables refer to them.
+
+#include <array>
+#include <string_view>
+
+namespace qd {
+
+enum class WordIDs {
+    play = 0, level, freespin, change, store, buy, qc, profile, guest, setting,
+    music, sound, vibration, graphics, rate, more, shop, heart3, heart6, heart9,
+    heart12, freespinafter, spin, exit, heart15, levels, wait, ok, cancel, previous,
+    next, close, stage, clear, continueto, get1heart, doublereward, rewardlabel, edit, allclear,
+    ultimate, soundeffects, backmusic, evaluation, save, watchtospin, won10,
+};
+
+inline constexpr int kWordCount = 47;
+
+/// The word names in number order, as the word tables in assets/Words key them.
+inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
+    "play", "level", "freespin", "change", "store", "buy", "qc", "profile", "guest", "setting",
+    "music", "sound", "vibration", "graphics", "rate", "more", "shop", "heart3", "heart6", "heart9",
+    "heart12", "freespinafter", "spin", "exit", "heart15", "levels", "wait", "ok", "cancel", "previous",
+    "next", "close", "stage", "clear", "continueto", "get1heart", "doublereward", "rewardlabel", "edit", "allclear",
+    "ultimate", "soundeffects", "backmusic", "evaluation", "save", "watchtospin", "won10",
+};
+
+static_assert(static_cast<int>(WordIDs::won10) == kWordCount - 1);
+
+/// Registers the word names and the two languages' tables with the localization service.
+void RegisterGameWords();
+
+}  // namespace qd
