@@ -1,0 +1,51 @@
+// 64,000 running float tweens advanced by one frame, against as many bare tweeny tweens.
+
+#include <benchmark/benchmark.h>
+
+#include <tweeny/tweeny.h>
+
+#include <vector>
+
+#include "platform/Tween.h"
+#include "platform/World.h"
+
+namespace {
+
+constexpr int kTweens = 64000;
+
+struct Gauge : qd::Component {
+    float value = 0.0f;
+};
+constexpr qd::TweenProperty<Gauge, float> kGaugeValue{[](const Gauge& g) { return g.value; },
+                                                       [](Gauge& g, const float& v) { g.value = v; }};
+
+void BM_EngineFrame(benchmark::State& state) {
+    qd::World world;
+    std::vector<Gauge*> gauges;
+    for (int i = 0; i < kTweens; ++i) gauges.push_back(world.CreateObject("g")->AddComponent<Gauge>());
+    for (Gauge* g : gauges) world.Tweens().To(*g, kGaugeValue, 1.0f, 1e6f).SetLoops(-1, qd::LoopType::YOYO);
+    world.Tweens().Advance(0.0f, 0.0f);  // start them all
+    for (auto _ : state) {
+        world.Tweens().Advance(1.0f / 60, 1.0f / 60);
+        benchmark::DoNotOptimize(gauges[0]->value);
+    }
+    state.counters["tweens"] = kTweens;
+}
+BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond);
+
+void BM_BareTweenyFrame(benchmark::State& state) {
+    std::vector<tweeny::tween<float>> bare;
+    bare.reserve(kTweens);
+    for (int i = 0; i < kTweens; ++i) {
+        bare.push_back(tweeny::from(0.0f).to(1.0f).during(1000000000).via(tweeny::easing::quadraticOut));
+    }
+    float sink = 0.0f;
+    for (auto _ : state) {
+        for (auto& t : bare) sink += t.step(16);
+        benchmark::DoNotOptimize(sink);
+    }
+    state.counters["tweens"] = kTweens;
+}
+BENCHMARK(BM_BareTweenyFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
