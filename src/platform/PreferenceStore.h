@@ -32,7 +32,8 @@ public:
     static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& file);
     /// A store in memory: the same code on an in-memory database.
     static std::unique_ptr<PreferenceStore> OpenInMemory();
-    /// $XDG_DATA_HOME/quizdeck/prefs.sqlite3, else ~/.local/share/quizdeck/prefs.sqlite3.
+    /// $XDG_DATA_HOME/quizdeck/prefs.sqlite3, else ~/.local/share/quizdeck/prefs.sqlite3; empty when
+    /// neither variable is set (Open of an empty path keeps the values in memory, with an error).
     static std::filesystem::path DefaultPath();
 
     ~PreferenceStore();
