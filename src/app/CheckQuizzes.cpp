@@ -1,10 +1,148 @@
 #include "app/CheckQuizzes.h"
 
-namespace qd {
+#include <nlohmann/json.hpp>
 
-int RunCheckQuizzes(const std::vector<std::string>&, std::ostream& out) {
-    out << "{\"ok\": false, \"tables\": []}\n";
-    return 2;
+#include <optional>
+
+#include "content/CSVReader.h"
+#include "content/QuizTableSplit.h"
+#include "platform/Resources.h"
+
+namespace qd {
+namespace {
+
+// Keys keep the order they are written in, so a person reading the output sees the table's order.
+using Json = nlohmann::ordered_json;
+
+constexpr std::size_t kColumns = 8;
+
+Json TextOrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+
+Json QuizJson(const Quiz& q) {
+    return Json{{"type", q.type},          {"description", TextOrNull(q.description)},
+                {"question", TextOrNull(q.question)}, {"answer", q.answer},
+                {"e01", TextOrNull(q.e01)}, {"e02", TextOrNull(q.e02)},
+                {"e03", TextOrNull(q.e03)}, {"e04", TextOrNull(q.e04)}};
+}
+
+std::string StageName(int stage) { return "stage " + std::to_string(stage) + " (line " + std::to_string(stage + 2) + ")"; }
+
+// What the game would accept but a player would find broken.
+void QuizWarnings(int stage, const Quiz& q, Json& warnings) {
+    const std::string where = StageName(stage) + ": ";
+    if (!q.description || q.description->empty()) warnings.push_back(where + "no description");
+    if (q.type == 1) {
+        if (q.answer != 1 && q.answer != 2) {
+            warnings.push_back(where + "true/false answer " + std::to_string(q.answer) + " is neither 1 (true) nor 2 (false)");
+        }
+    } else if (q.type == 2) {
+        if (q.answer < 1 || q.answer > 4) {
+            warnings.push_back(where + "four-choice answer " + std::to_string(q.answer) + " is not 1 to 4");
+        }
+        const std::optional<std::string>* choices[] = {&q.e01, &q.e02, &q.e03, &q.e04};
+        for (int i = 0; i < 4; ++i) {
+            if (!*choices[i] || (*choices[i])->empty()) warnings.push_back(where + "choice e0" + std::to_string(i + 1) + " is empty");
+        }
+    } else {
+        warnings.push_back(where + "type " + std::to_string(q.type) + " shows no answer buttons (1 true/false, 2 four choices)");
+    }
+}
+
+}  // namespace
+
+int RunCheckQuizzes(const std::vector<std::string>& files, std::ostream& out) {
+    Json doc{{"ok", false}, {"tables", Json::array()}};
+    Json errors = Json::array();
+    bool unreadable = false;
+    bool failed = false;
+    std::optional<int32_t> firstCount;
+    std::string firstFile;
+
+    if (files.empty()) {
+        errors.push_back("usage: quizdeck check-quizzes FILE...");
+        unreadable = true;
+    }
+    for (const std::string& file : files) {
+        Json table{{"file", file}};
+        std::string error;
+        auto resource = Resources::LoadTextFile(file, error);
+        if (!resource) {
+            table["error"] = error;
+            errors.push_back(error);
+            unreadable = true;
+            doc["tables"].push_back(std::move(table));
+            continue;
+        }
+        // The very reader the game uses, on the file's text.
+        std::optional<CSVReader> built;
+        try {
+            built.emplace(resource);
+        } catch (const QuizTableError& e) {
+            table["error"] = e.what();
+            errors.push_back(file + ": " + e.what());
+            unreadable = true;
+            doc["tables"].push_back(std::move(table));
+            continue;
+        }
+        const CSVReader& reader = *built;
+        const int32_t total = reader.TotalStage();
+        table["totalStage"] = total;
+        Json stages = Json::array();
+        Json warnings = Json::array();
+
+        const std::size_t headerFields = QuizTableSplit::FieldCount(reader.lines[0]);
+        if (headerFields < kColumns) {
+            warnings.push_back("header has " + std::to_string(headerFields) + " fields: only the first " +
+                               std::to_string(headerFields) + " columns are read for every stage");
+        }
+        if (total == 0) warnings.push_back("the table has no stage");
+        const bool trailingBreak = !resource->text.empty() && (resource->text.back() == '\n' || resource->text.back() == '\r');
+
+        for (int32_t stage = 0; stage < total; ++stage) {
+            Json entry{{"stage", stage}};
+            auto quizzes = reader.Read(stage, error);
+            if (!quizzes) {
+                entry["error"] = error;
+                errors.push_back(error);
+                failed = true;
+            } else {
+                Json list = Json::array();
+                for (const Quiz& q : *quizzes) {
+                    list.push_back(QuizJson(q));
+                    QuizWarnings(stage, q, warnings);
+                }
+                if (quizzes->empty()) {
+                    if (trailingBreak && stage == total - 1) {
+                        warnings.push_back(StageName(stage) + ": empty final line after a trailing line break; "
+                                           "the game counts it as an empty stage");
+                    } else {
+                        warnings.push_back(StageName(stage) + ": empty line (or empty first field); "
+                                           "the game would deal an empty stage");
+                    }
+                }
+                entry["quizzes"] = std::move(list);
+            }
+            stages.push_back(std::move(entry));
+        }
+        table["stages"] = std::move(stages);
+        table["warnings"] = std::move(warnings);
+        doc["tables"].push_back(std::move(table));
+
+        if (!firstCount) {
+            firstCount = total;
+            firstFile = file;
+        } else if (*firstCount != total) {
+            errors.push_back("stage counts differ: " + firstFile + " has " + std::to_string(*firstCount) + ", " + file +
+                             " has " + std::to_string(total));
+            failed = true;
+        }
+    }
+
+    const int code = unreadable ? 2 : failed ? 1 : 0;
+    doc["ok"] = code == 0;
+    if (code != 0) doc["errors"] = std::move(errors);
+    out << doc.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+    return code;
 }
 
 }  // namespace qd

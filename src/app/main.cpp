@@ -1,32 +1,84 @@
 // quizdeck: the game's one executable.
 
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CheckQuizzes.h"
+#include "app/Driver.h"
+#include "app/GameSession.h"
+#include "app/HeadlessApp.h"
+#include "app/Options.h"
+#include "app/WindowApp.h"
+#include "platform/Log.h"
 #include "platform/Resources.h"
 
 namespace {
 
-void PrintUsage(std::ostream& out) {
-    out << "usage: quizdeck check-quizzes FILE...   read quiz tables and print each stage as JSON\n"
-           "       quizdeck --help                  this text\n"
-           "The game window and the automation driver are not built yet.\n";
+// The driver's standard output carries answers and nothing else: whatever else writes to it (a
+// library's printf, a stray std::cout) goes to standard error instead. Returns the stream that
+// still reaches the real standard output.
+std::FILE* ReserveStdoutForAnswers() {
+    std::fflush(stdout);
+    const int answers = dup(STDOUT_FILENO);
+    if (answers < 0) return stdout;
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    std::FILE* out = fdopen(answers, "w");
+    return out ? out : stdout;
+}
+
+int Drive(const qd::Options& options, const char* argv0) {
+    std::signal(SIGPIPE, SIG_IGN);  // a reader that went away ends the run through a failed write
+    std::FILE* answers = ReserveStdoutForAnswers();
+    // The scene load logs too; keep those lines for the first "log" command.
+    std::vector<qd::LogLine> early;
+    qd::Log::SetSink([&early](const qd::LogLine& line) {
+        std::fprintf(stderr, line.level == qd::LogLevel::ERROR ? "error: %s\n" : "%s\n", line.text.c_str());
+        early.push_back(line);
+    });
+    std::string error;
+    auto session = qd::GameSession::Start(options, argv0, error);
+    qd::Log::SetSink({});
+    if (!session) {
+        std::fprintf(stderr, "quizdeck: %s\n", error.c_str());
+        return 1;
+    }
+    qd::Driver driver(*session, qd::Driver::Echo::STDERR, std::move(early));
+    const int code = driver.Run(std::cin, answers);
+    std::fflush(answers);
+    return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    qd::Resources::UseDefaultRoot(argv[0]);
     if (!args.empty() && args[0] == "check-quizzes") {
+        qd::Resources::UseDefaultRoot(argv[0]);
         return qd::RunCheckQuizzes(std::vector<std::string>(args.begin() + 1, args.end()), std::cout);
     }
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        PrintUsage(std::cout);
+    qd::Options options;
+    std::string error;
+    if (!qd::Options::Parse(args, options, error)) {
+        std::cerr << "quizdeck: " << error << "\n\n" << qd::Options::Usage();
+        return 2;
+    }
+    if (options.mode == qd::Options::Mode::HELP) {
+        std::cout << qd::Options::Usage();
         return 0;
     }
-    PrintUsage(std::cerr);
-    return 2;
+    if (options.mode == qd::Options::Mode::DRIVE) return Drive(options, argv[0]);
+
+    auto session = qd::GameSession::Start(options, argv[0], error);
+    if (!session) {
+        std::cerr << "quizdeck: " << error << "\n";
+        return 1;
+    }
+    if (options.mode == qd::Options::Mode::HEADLESS) return qd::HeadlessApp::Run(*session);
+    return qd::WindowApp::Run(*session);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/Component.h"
 #include "platform/Object.h"
+#include "platform/TypeRegistry.h"
 
 namespace qd {
 
@@ -18,6 +19,12 @@ public:
 
     void ChangelanguagetoTurk();
     void ChangelanguagetoEnglish();
+
+    static void Reflect(TypeBuilder<ChangeLanguage>& type) {
+        type.Field("isEnglish", &ChangeLanguage::isEnglish)
+            .Method("ChangelanguagetoTurk", &ChangeLanguage::ChangelanguagetoTurk)
+            .Method("ChangelanguagetoEnglish", &ChangeLanguage::ChangelanguagetoEnglish);
+    }
 
 protected:
     void OnCreate() override;

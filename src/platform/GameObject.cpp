@@ -15,6 +15,21 @@ GameObject* GameObject::Parent() const {
     return parent && parent->parent ? parent : nullptr;  // the World's hidden root is no parent
 }
 
+std::size_t GameObject::ChildCount() const {
+    std::size_t count = 0;
+    for (const auto& child : children) count += child->IsAlive() ? 1 : 0;
+    return count;
+}
+
+GameObject* GameObject::Child(std::size_t i) const {
+    for (const auto& child : children) {
+        if (!child->IsAlive()) continue;
+        if (i == 0) return child.get();
+        --i;
+    }
+    return nullptr;
+}
+
 std::size_t GameObject::SiblingIndex() const {
     if (!parent) return 0;
     std::size_t index = 0;

@@ -24,8 +24,19 @@ public:
 
     /// The parent, or null for a root object.
     GameObject* Parent() const;
-    std::size_t ChildCount() const { return children.size(); }
-    GameObject* Child(std::size_t i) const { return children[i].get(); }
+    /// Live children only: one destroyed this frame no longer counts.
+    std::size_t ChildCount() const;
+    /// The i-th live child in sibling order, or null past the end.
+    GameObject* Child(std::size_t i) const;
+    /// Visits the live children in sibling order.
+    /// NOTE: `visit` must not add, move or free children of this object (drawing and hit testing
+    /// only read); game code that changes the tree iterates over a copy instead.
+    template <class F>
+    void ForEachChild(F&& visit) const {
+        for (const auto& child : children) {
+            if (child->IsAlive()) visit(*child);
+        }
+    }
     /// The sibling index (draw order) under the parent.
     std::size_t SiblingIndex() const;
     void SetSiblingIndex(std::size_t index);

@@ -33,22 +33,22 @@ Object::Object() {
         t.slots.emplace_back();
     }
     t.slots[index].object = this;
-    id = {index, t.slots[index].generation};
+    objectId = {index, t.slots[index].generation};
     ++t.live;
 }
 
 Object::~Object() { Unregister(); }
 
 void Object::Unregister() {
-    if (!id) return;
+    if (!objectId) return;
     Table& t = T();
-    Slot& slot = t.slots[id.index];
+    Slot& slot = t.slots[objectId.index];
     slot.object = nullptr;
     // Generation 0 is reserved for "no object"; skip it when the counter wraps.
     if (++slot.generation == 0) slot.generation = 1;
-    t.freeSlots.push_back(id.index);
+    t.freeSlots.push_back(objectId.index);
     --t.live;
-    id = {};
+    objectId = {};
 }
 
 Object* Object::Resolve(ObjectId target) {

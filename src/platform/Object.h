@@ -28,9 +28,9 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    ObjectId Id() const { return id; }
+    ObjectId Id() const { return objectId; }
     /// False from the moment the object was destroyed.
-    bool IsAlive() const { return static_cast<bool>(id); }
+    bool IsAlive() const { return static_cast<bool>(objectId); }
 
     /// The live object with this id, or null.
     static Object* Resolve(ObjectId id);
@@ -42,7 +42,7 @@ protected:
     void Unregister();
 
 private:
-    ObjectId id;
+    ObjectId objectId;
 };
 
 /// A weak handle to a scene object or a component: an id and a generation, never a dangling pointer.
@@ -52,25 +52,25 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* target) : id(target ? target->Id() : ObjectId{}) {}
-    Ref(T& target) : id(target.Id()) {}
+    Ref(T* target) : objectId(target ? target->Id() : ObjectId{}) {}
+    Ref(T& target) : objectId(target.Id()) {}
     template <class U>
         requires std::is_convertible_v<U*, T*>
     Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     /// The target, or null once it is destroyed.
-    T* Get() const { return static_cast<T*>(Object::Resolve(id)); }
+    T* Get() const { return static_cast<T*>(Object::Resolve(objectId)); }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
-    ObjectId Id() const { return id; }
-    void Reset() { id = {}; }
+    ObjectId Id() const { return objectId; }
+    void Reset() { objectId = {}; }
 
-    bool operator==(const Ref& other) const { return id == other.id; }
+    bool operator==(const Ref& other) const { return objectId == other.objectId; }
     bool operator==(const T* other) const { return Get() == other; }
 
 private:
-    ObjectId id;
+    ObjectId objectId;
 };
 
 }  // namespace qd

@@ -1,0 +1,483 @@
+#include "app/Driver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <map>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "platform/Button.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/InputRouter.h"
+#include "platform/LayoutRect.h"
+#include "platform/OpacityGroup.h"
+#include "platform/PointerClickTrigger.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Renderer.h"
+#include "platform/TextLabel.h"
+#include "platform/Tween.h"
+#include "platform/TypeRegistry.h"
+#include "platform/World.h"
+
+namespace qd {
+namespace {
+
+using Json = nlohmann::json;
+
+// One step may not freeze the driver for minutes: a million frames is about 4.6 hours of game
+// time at 60 fps; longer runs are several steps.
+constexpr long long kMaxStepFrames = 1'000'000;
+// The log is kept for "log" only; a tool that never asks must not make the driver grow forever.
+constexpr std::size_t kMaxLogLines = 10'000;
+// A drag is sent as this many pointer moves, so scroll views see a finger, not a jump.
+constexpr int kDragMoves = 8;
+
+/// A command that cannot run as given; its text becomes the answer's "error".
+struct CommandError {
+    std::string message;
+};
+
+[[noreturn]] void Fail(std::string message) { throw CommandError{std::move(message)}; }
+
+std::string TypeOf(const Json& j) { return j.type_name(); }
+
+const Json* Field(const Json& c, const char* name) {
+    auto it = c.find(name);
+    return it == c.end() || it->is_null() ? nullptr : &*it;
+}
+
+std::string RequireString(const Json& c, const char* name) {
+    const Json* f = Field(c, name);
+    if (!f) Fail(std::string("missing \"") + name + "\"");
+    if (!f->is_string()) Fail(std::string("\"") + name + "\" must be a string, got " + TypeOf(*f));
+    return f->get<std::string>();
+}
+
+std::optional<std::string> OptionalString(const Json& c, const char* name) {
+    if (!Field(c, name)) return std::nullopt;
+    return RequireString(c, name);
+}
+
+double RequireNumber(const Json& c, const char* name) {
+    const Json* f = Field(c, name);
+    if (!f) Fail(std::string("missing \"") + name + "\"");
+    if (!f->is_number()) Fail(std::string("\"") + name + "\" must be a number, got " + TypeOf(*f));
+    const double v = f->get<double>();
+    if (!std::isfinite(v)) Fail(std::string("\"") + name + "\" must be finite");
+    return v;
+}
+
+/// A method argument as a scene binding gives it: a number, or a bool as 1 / 0.
+std::optional<double> OptionalArg(const Json& c) {
+    const Json* f = Field(c, "arg");
+    if (!f) return std::nullopt;
+    if (f->is_boolean()) return f->get<bool>() ? 1.0 : 0.0;
+    if (!f->is_number()) Fail("\"arg\" must be a number or a bool, got " + TypeOf(*f));
+    return f->get<double>();
+}
+
+/// Floats as a person reads them: 0.1f answers 0.1, not 0.10000000149011612.
+double Tidy(float v) { return std::round(static_cast<double>(v) * 1e4) / 1e4; }
+Json Pair(Vec2 v) { return Json::array({Tidy(v.x), Tidy(v.y)}); }
+
+Json Rgba8(const Color& c) {
+    auto channel = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return Json::array({channel(c.r), channel(c.g), channel(c.b), channel(c.a)});
+}
+
+Json ComponentNames(const GameObject& o) {
+    Json names = Json::array();
+    for (const auto& c : o.Components()) {
+        if (c->IsAlive()) names.push_back(std::string(c->TypeName()));
+    }
+    return names;
+}
+
+Json TreeOf(const GameObject& o) {
+    Json children = Json::array();
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) {
+        const GameObject* child = o.Child(i);
+        if (child->IsAlive()) children.push_back(TreeOf(*child));
+    }
+    return {{"name", o.Name()},
+            {"path", o.Path()},
+            {"active", o.ActiveSelf()},
+            {"activeInHierarchy", o.ActiveInHierarchy()},
+            {"components", ComponentNames(o)},
+            {"children", std::move(children)}};
+}
+
+bool MatchesBinding(const std::vector<Binding>& bindings, const std::string& component, const std::string& method,
+                    const std::optional<double>& arg) {
+    for (const Binding& b : bindings) {
+        if (b.component != component || b.method != method) continue;
+        if (!arg || (b.arg && std::fabs(*b.arg - *arg) < 1e-9)) return true;
+    }
+    return false;
+}
+
+Json Ok() { return {{"ok", true}}; }
+
+}  // namespace
+
+Driver::Driver(GameSession& s, Echo e, std::vector<LogLine> earlier)
+    : session(s), echo(e), step(1.0 / s.GetOptions().fps), logLines(earlier.begin(), earlier.end()) {
+    Log::SetSink([this](const LogLine& line) {
+        if (echo == Echo::STDERR) {
+            std::fprintf(stderr, line.level == LogLevel::ERROR ? "error: %s\n" : "%s\n", line.text.c_str());
+        }
+        logLines.push_back(line);
+        if (logLines.size() > kMaxLogLines) {
+            logLines.pop_front();
+            ++droppedLines;
+        }
+    });
+}
+
+Driver::~Driver() { Log::SetSink({}); }
+
+std::string Driver::Handle(std::string_view line) {
+    Json command = Json::parse(line, nullptr, /*allow_exceptions=*/false);
+    Json answer = command.is_discarded()
+                      ? Json{{"ok", false}, {"error", "not a JSON line: " + std::string(line.substr(0, 200))}}
+                      : Execute(command);
+    // Log texts and object names come from the game and its files: never let a stray byte
+    // turn an answer into an exception.
+    return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Json Driver::Execute(const Json& command) {
+    using Handler = Json (Driver::*)(const Json&);
+    static const std::map<std::string, Handler, std::less<>> handlers = {
+        {"step", &Driver::Step},         {"find", &Driver::Find},     {"get", &Driver::Get},
+        {"tree", &Driver::Tree},         {"click", &Driver::Click},   {"tap", &Driver::Tap},
+        {"key", &Driver::Key},           {"invoke", &Driver::Invoke}, {"prefs", &Driver::Prefs},
+        {"setpref", &Driver::SetPref},   {"log", &Driver::LogLines},  {"screenshot", &Driver::Screenshot},
+        {"render", &Driver::Render},     {"stats", &Driver::Stats},   {"quit", &Driver::Quit},
+        {"drag", &Driver::Drag},         {"wheel", &Driver::Wheel},
+    };
+    try {
+        if (!command.is_object()) Fail("a command is a JSON object such as {\"cmd\":\"step\",\"frames\":1}");
+        const std::string name = RequireString(command, "cmd");
+        auto it = handlers.find(name);
+        if (it == handlers.end()) {
+            std::string known;
+            for (const auto& [n, h] : handlers) known += (known.empty() ? "" : ", ") + n;
+            Fail("unknown command \"" + name + "\"; known: " + known);
+        }
+        return (this->*(it->second))(command);
+    } catch (const CommandError& e) {
+        return {{"ok", false}, {"error", e.message}};
+    } catch (const std::exception& e) {
+        // Game code threw: say so, and keep serving; the world is still there to inspect.
+        Log::Error(std::string("driver: command failed with an exception: ") + e.what());
+        return {{"ok", false}, {"error", std::string("internal error: ") + e.what()}};
+    }
+}
+
+int Driver::Run(std::istream& in, std::FILE* out) {
+    std::string line;
+    while (!quit && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        std::string answer = Handle(line);
+        answer.push_back('\n');
+        // Nobody reads the answers any more: stop rather than play on blind.
+        if (std::fwrite(answer.data(), 1, answer.size(), out) != answer.size() || std::fflush(out) != 0) return 1;
+    }
+    return 0;
+}
+
+Renderer* Driver::EnsureRenderer(std::string& error) {
+    if (!renderer) {
+        const Options& o = session.GetOptions();
+        renderer = Renderer::CreateHeadless(o.width, o.height, error);
+    }
+    return renderer.get();
+}
+
+GameObject& Driver::RequireObject(const Json& c) {
+    const std::string path = RequireString(c, "path");
+    GameObject* o = session.GetWorld().Find(path);
+    if (!o) Fail("no object at \"" + path + "\"");
+    return *o;
+}
+
+Json Driver::Step(const Json& c) {
+    const Json* seconds = Field(c, "seconds");
+    const Json* frames = Field(c, "frames");
+    if (seconds && frames) Fail("give \"seconds\" or \"frames\", not both");
+    long long count = 1;
+    if (seconds) {
+        const double s = RequireNumber(c, "seconds");
+        if (s < 0) Fail("\"seconds\" must be >= 0");
+        const double n = std::ceil(s / step - 1e-6);
+        count = n > static_cast<double>(kMaxStepFrames) ? kMaxStepFrames + 1 : static_cast<long long>(std::max(0.0, n));
+    } else if (frames) {
+        if (!frames->is_number_integer()) Fail("\"frames\" must be a whole number, got " + frames->dump());
+        if (frames->is_number_unsigned() && frames->get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxStepFrames)) {
+            count = kMaxStepFrames + 1;
+        } else {
+            count = frames->get<long long>();
+        }
+        if (count < 0) Fail("\"frames\" must be >= 0");
+    }
+    if (count > kMaxStepFrames) {
+        Fail("at most " + std::to_string(kMaxStepFrames) + " frames per step; split longer runs into several steps");
+    }
+    World& world = session.GetWorld();
+    for (long long i = 0; i < count; ++i) world.Tick(step);
+    return {{"ok", true},
+            {"time", std::round(world.Time().unscaledTime * 1e9) / 1e9},
+            {"frame", world.Time().frameCount}};
+}
+
+Json Driver::Find(const Json& c) {
+    const auto component = OptionalString(c, "component");
+    const auto name = OptionalString(c, "name");
+    const auto binding = OptionalString(c, "binding");
+    if ((component ? 1 : 0) + (name ? 1 : 0) + (binding ? 1 : 0) != 1) {
+        Fail("find needs exactly one of \"component\", \"name\" or \"binding\"");
+    }
+    std::function<bool(GameObject&)> matches;
+    if (component) {
+        if (!TypeRegistry::Get().Find(*component)) Fail("unknown component type \"" + *component + "\"");
+        matches = [&](GameObject& o) { return TypeRegistry::Get().FindOn(o, *component) != nullptr; };
+    } else if (name) {
+        matches = [&](GameObject& o) { return o.Name() == *name; };
+    } else {
+        const auto dot = binding->rfind('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == binding->size()) {
+            Fail("\"binding\" expects \"Component.Method\", got \"" + *binding + "\"");
+        }
+        std::string type = binding->substr(0, dot), method = binding->substr(dot + 1);
+        std::optional<double> arg = OptionalArg(c);
+        matches = [type, method, arg](GameObject& o) {
+            const Button* button = o.GetComponent<Button>();
+            const PointerClickTrigger* trigger = o.GetComponent<PointerClickTrigger>();
+            return (button && MatchesBinding(button->onClick, type, method, arg)) ||
+                   (trigger && MatchesBinding(trigger->onClick, type, method, arg));
+        };
+    }
+    Json paths = Json::array();
+    session.GetWorld().ForEachObject([&](GameObject& o) {
+        if (matches(o)) paths.push_back(o.Path());
+    });
+    return {{"ok", true}, {"paths", std::move(paths)}};
+}
+
+Json Driver::Get(const Json& c) {
+    GameObject& o = RequireObject(c);
+    Json a = Ok();
+    a["active"] = o.ActiveSelf();
+    a["activeInHierarchy"] = o.ActiveInHierarchy();
+    a["alpha"] = Tidy(OpacityGroup::EffectiveAlpha(o));
+    const Rect r = LayoutRect::CanvasBounds(o);
+    a["rect"] = Json::array({Tidy(r.x), Tidy(r.y), Tidy(r.w), Tidy(r.h)});
+    // An object without a layout rectangle fills its parent: answer what that means.
+    LayoutRect filling;
+    filling.Stretch();
+    const LayoutRect* rect = o.GetComponent<LayoutRect>();
+    const LayoutRect& l = rect ? *rect : filling;
+    a["anchorMin"] = Pair(l.anchorMin);
+    a["anchorMax"] = Pair(l.anchorMax);
+    a["pos"] = Pair(l.anchoredPosition);
+    a["size"] = Pair(l.sizeDelta);
+    a["pivot"] = Pair(l.pivot);
+    a["scale"] = Pair(l.scale);
+    a["rotation"] = Tidy(l.rotation);
+    a["components"] = ComponentNames(o);
+    const Image* image = o.GetComponent<Image>();
+    const TextLabel* label = o.GetComponent<TextLabel>();
+    if (label) a["text"] = label->text;
+    if (image) a["color"] = Rgba8(image->color);
+    else if (label) a["color"] = Rgba8(label->color);
+    if (const Button* button = o.GetComponent<Button>()) {
+        a["interactable"] = button->IsInteractable();
+        a["pressed"] = button->pressed;
+    }
+    if (image && !image->sprite.empty()) a["sprite"] = image->sprite;
+    return a;
+}
+
+Json Driver::Tree(const Json& c) {
+    if (!Field(c, "path")) {
+        // The whole scene: a nameless node over the root objects.
+        Json roots = Json::array();
+        for (GameObject* root : session.GetWorld().Roots()) roots.push_back(TreeOf(*root));
+        return {{"ok", true},
+                {"tree",
+                 {{"name", ""}, {"path", "/"}, {"active", true}, {"activeInHierarchy", true},
+                  {"components", Json::array()}, {"children", std::move(roots)}}}};
+    }
+    return {{"ok", true}, {"tree", TreeOf(RequireObject(c))}};
+}
+
+Json Driver::Click(const Json& c) {
+    GameObject& o = RequireObject(c);
+    std::string reason;
+    if (!session.Input().Click(o, reason)) Fail("cannot click \"" + o.Path() + "\": " + reason);
+    return Ok();
+}
+
+Json Driver::Tap(const Json& c) {
+    const Vec2 p{static_cast<float>(RequireNumber(c, "x")), static_cast<float>(RequireNumber(c, "y"))};
+    InputRouter& input = session.Input();
+    GameObject* hit = input.HitTest(p);
+    Json answer = {{"ok", true}, {"hit", hit ? Json(hit->Path()) : Json(nullptr)}};
+    input.Queue({InputEvent::Kind::POINTER_DOWN, p, 0, {}});
+    input.Queue({InputEvent::Kind::POINTER_UP, p, 0, {}});
+    input.Process();
+    return answer;
+}
+
+Json Driver::Drag(const Json& c) {
+    const Vec2 from{static_cast<float>(RequireNumber(c, "x")), static_cast<float>(RequireNumber(c, "y"))};
+    const Vec2 to{static_cast<float>(RequireNumber(c, "toX")), static_cast<float>(RequireNumber(c, "toY"))};
+    InputRouter& input = session.Input();
+    input.Queue({InputEvent::Kind::POINTER_DOWN, from, 0, {}});
+    for (int i = 1; i <= kDragMoves; ++i) {
+        const float t = static_cast<float>(i) / kDragMoves;
+        input.Queue({InputEvent::Kind::POINTER_MOVE, from + (to - from) * t, 0, {}});
+    }
+    input.Queue({InputEvent::Kind::POINTER_UP, to, 0, {}});
+    input.Process();
+    return Ok();
+}
+
+Json Driver::Wheel(const Json& c) {
+    const Vec2 p{static_cast<float>(RequireNumber(c, "x")), static_cast<float>(RequireNumber(c, "y"))};
+    const float notches = static_cast<float>(RequireNumber(c, "notches"));
+    InputRouter& input = session.Input();
+    input.Queue({InputEvent::Kind::WHEEL, p, notches, {}});
+    input.Process();
+    return Ok();
+}
+
+Json Driver::Key(const Json& c) {
+    std::string key = RequireString(c, "key");
+    if (key.empty()) Fail("\"key\" is empty");
+    if (key == "escape" || key == "Escape") key = "back";
+    return {{"ok", true}, {"handled", InputRouter::DispatchKey(key)}};
+}
+
+Json Driver::Invoke(const Json& c) {
+    GameObject& o = RequireObject(c);
+    const std::string type = RequireString(c, "component");
+    const std::string method = RequireString(c, "method");
+    const std::optional<double> arg = OptionalArg(c);
+    TypeRegistry& registry = TypeRegistry::Get();
+    if (!registry.Find(type)) Fail("unknown component type \"" + type + "\"");
+    Component* component = registry.FindOn(o, type);
+    if (!component) Fail("\"" + o.Path() + "\" has no " + type);
+    std::string error;
+    if (!registry.Invoke(*component, method, arg, error)) Fail(error);
+    return Ok();
+}
+
+Json Driver::Prefs(const Json&) {
+    Json values = Json::object();
+    for (const PreferenceEntry& e : Prefs::Store().All()) {
+        std::visit([&](const auto& v) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, float>) values[e.key] = static_cast<double>(v);
+            else values[e.key] = v;
+        }, e.value);
+    }
+    return {{"ok", true}, {"prefs", std::move(values)}};
+}
+
+Json Driver::SetPref(const Json& c) {
+    const std::string key = RequireString(c, "key");
+    if (key.empty()) Fail("\"key\" is empty");
+    const Json* i = Field(c, "int");
+    const Json* f = Field(c, "float");
+    const Json* s = Field(c, "string");
+    if ((i ? 1 : 0) + (f ? 1 : 0) + (s ? 1 : 0) != 1) Fail("setpref needs exactly one of \"int\", \"float\" or \"string\"");
+    PreferenceStore& store = Prefs::Store();
+    bool written = false;
+    if (i) {
+        if (!i->is_number_integer()) Fail("\"int\" must be a whole number, got " + i->dump());
+        const bool fits = i->is_number_unsigned()
+                              ? i->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
+                              : i->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                                    i->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+        if (!fits) Fail("\"int\" does not fit in 32 bits: " + i->dump());
+        written = store.SetInt(key, static_cast<std::int32_t>(i->get<std::int64_t>()));
+    } else if (f) {
+        const double v = RequireNumber(c, "float");
+        written = store.SetFloat(key, static_cast<float>(v));
+    } else {
+        written = store.SetString(key, RequireString(c, "string"));
+    }
+    if (!written) Fail("the preference \"" + key + "\" could not be written (see the log)");
+    return Ok();
+}
+
+Json Driver::LogLines(const Json&) {
+    Json lines = Json::array();
+    for (const LogLine& l : logLines) {
+        lines.push_back({{"level", l.level == LogLevel::ERROR ? "error" : "info"}, {"text", l.text}});
+    }
+    Json answer = {{"ok", true}, {"lines", std::move(lines)}};
+    if (droppedLines > 0) answer["dropped"] = droppedLines;
+    logLines.clear();
+    droppedLines = 0;
+    return answer;
+}
+
+Json Driver::Screenshot(const Json& c) {
+    const std::string file = RequireString(c, "file");
+    std::string error;
+    Renderer* r = EnsureRenderer(error);
+    if (!r) Fail("no off-screen renderer: " + error);
+    r->Render(session.GetWorld());
+    if (!r->SaveScreenshot(file, error)) Fail("cannot write \"" + file + "\": " + error);
+    return {{"ok", true}, {"file", file}};
+}
+
+Json Driver::Render(const Json&) {
+    std::string error;
+    Renderer* r = EnsureRenderer(error);
+    if (!r) Fail("no off-screen renderer: " + error);
+    r->Render(session.GetWorld());
+    const RenderStats s = r->Stats();
+    return {{"ok", true},
+            {"textsRasterized", s.textsRasterized},
+            {"cachedTexts", s.cachedTexts},
+            {"cachedSprites", s.cachedSprites},
+            {"drawnObjects", s.drawnObjects}};
+}
+
+Json Driver::Stats(const Json&) {
+    World& world = session.GetWorld();
+    std::size_t objects = 0;
+    world.ForEachObject([&](GameObject&) { ++objects; });
+    Json answer = {{"ok", true},
+                   {"liveObjects", Object::LiveCount()},
+                   {"sceneObjects", objects},
+                   {"tweens", session.GetWorld().Tweens().ActiveCount()},
+                   {"time", std::round(world.Time().unscaledTime * 1e9) / 1e9},
+                   {"frame", world.Time().frameCount}};
+    if (renderer) {
+        const RenderStats s = renderer->Stats();
+        answer["cachedTexts"] = s.cachedTexts;
+        answer["cachedSprites"] = s.cachedSprites;
+    }
+    return answer;
+}
+
+Json Driver::Quit(const Json&) {
+    quit = true;
+    return Ok();
+}
+
+}  // namespace qd

@@ -1,0 +1,97 @@
+#include "app/GameSession.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "GameTypes.h"
+#include "content/WordIDs.h"
+#include "platform/InputRouter.h"
+#include "platform/Localization.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/SceneLoader.h"
+#include "platform/World.h"
+
+namespace qd {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool UseAssets(const Options& options, const char* executablePath, std::string& error) {
+    if (options.assets.empty()) {
+        Resources::UseDefaultRoot(executablePath);
+    } else {
+        std::error_code ec;
+        if (!fs::is_directory(options.assets, ec)) {
+            error = "assets folder not found: " + options.assets;
+            return false;
+        }
+        Resources::SetRoot(fs::absolute(options.assets, ec));
+    }
+    // A second session in the same process (tests) may use another folder: nothing cached from
+    // the last one may leak into this one.
+    Resources::ClearCache();
+    SceneLoader::ClearCache();
+    return true;
+}
+
+void RegisterTypesOnce() {
+    // Registration is process-wide and the same every time; once is enough.
+    static const bool registered = [] {
+        RegisterGameTypes();
+        return true;
+    }();
+    (void)registered;
+}
+
+bool LoadStartScene(World& world, const std::string& scene, std::string& error) {
+    // A scene outside the assets folder (a test's, a level being authored) is given as a file.
+    if (EndsWith(scene, ".json")) {
+        std::string readError;
+        auto text = Resources::LoadTextFile(scene, readError);
+        if (!text) {
+            error = scene + ": " + readError;
+            return false;
+        }
+        return SceneLoader::LoadSceneText(world, text->text, scene, error);
+    }
+    return SceneLoader::LoadScene(world, scene, error);
+}
+
+}  // namespace
+
+GameSession::GameSession(const Options& opts)
+    : options(opts), world(std::make_unique<World>()), input(std::make_unique<InputRouter>(*world)) {}
+
+GameSession::~GameSession() {
+    // The world's objects may still reach the router through the input phase while they go.
+    if (world) world->SetInputPhase({});
+    world.reset();
+    input.reset();
+}
+
+std::unique_ptr<GameSession> GameSession::Start(const Options& options, const char* executablePath, std::string& error) {
+    if (!UseAssets(options, executablePath, error)) return nullptr;
+    Prefs::Install(PreferenceStore::Open(options.prefs.empty() ? PreferenceStore::DefaultPath() : fs::path(options.prefs)));
+    if (options.seed) Random::Seed(*options.seed);
+    RegisterTypesOnce();
+    Localization::Reset();
+    RegisterGameWords();
+
+    std::unique_ptr<GameSession> session(new GameSession(options));
+    InputRouter* input = session->input.get();
+    session->world->SetInputPhase([input] { input->Process(); });
+    std::string loadError;
+    if (!LoadStartScene(*session->world, options.scene, loadError)) {
+        error = "cannot start: " + loadError;
+        return nullptr;
+    }
+    return session;
+}
+
+}  // namespace qd

@@ -1,0 +1,208 @@
+#include "app/WindowApp.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/GameSession.h"
+#include "platform/AudioDevice.h"
+#include "platform/Clock.h"
+#include "platform/Device.h"
+#include "platform/InputRouter.h"
+#include "platform/Log.h"
+#include "platform/Renderer.h"
+#include "platform/World.h"
+
+namespace qd {
+namespace {
+
+// Without vsync a frame loop would spin a core; this caps it when --fps does not.
+constexpr double kMinFrameSeconds = 1.0 / 240.0;
+
+const char* const kHeadlessHint =
+    "To see the game without a display, take a screenshot instead:\n"
+    "  quizdeck --headless --frames 120 --screenshot shot.png\n";
+
+bool Set(const char* variable) {
+    const char* v = std::getenv(variable);
+    return v && *v;
+}
+
+bool HasDisplay() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    // A console with SDL_VIDEODRIVER=kmsdrm has a screen too; "dummy" or "offscreen" would open
+    // an invisible window that nobody can close, so those count as no display.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || (driver && std::string(driver) == "kmsdrm");
+#else
+    return true;
+#endif
+}
+
+class WindowLoop {
+public:
+    WindowLoop(GameSession& s, Renderer& r) : session(s), renderer(r), window(static_cast<SDL_Window*>(r.Window())) {}
+
+    int Run() {
+        World& world = session.GetWorld();
+        world.SetRenderPhase([this, &world] { renderer.Render(world); });
+        const double minFrame = session.GetOptions().fpsGiven ? 1.0 / session.GetOptions().fps : kMinFrameSeconds;
+        while (running) {
+            SDL_Event e;
+            // Paused: sleep in the event queue instead of spinning, but keep answering the system.
+            if (paused && SDL_WaitEventTimeout(&e, 250)) Handle(e);
+            while (running && SDL_PollEvent(&e)) Handle(e);
+            if (!running || paused) continue;
+            const Uint64 start = SDL_GetPerformanceCounter();
+            world.Tick(clock);
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                                 static_cast<double>(SDL_GetPerformanceFrequency());
+            if (spent < minFrame) SDL_Delay(static_cast<Uint32>((minFrame - spent) * 1000.0));
+        }
+        world.SetRenderPhase({});
+        return 0;
+    }
+
+private:
+    void Pointer(InputEvent::Kind kind, float px, float py) {
+        session.Input().Queue({kind, renderer.PixelToCanvas(px, py), 0, {}});
+    }
+
+    void Finger(InputEvent::Kind kind, const SDL_TouchFingerEvent& f) {
+        // One finger plays; a second one landing meanwhile is ignored until the first lifts.
+        if (kind == InputEvent::Kind::POINTER_DOWN) {
+            if (fingerDown) return;
+            fingerDown = true;
+            finger = f.fingerId;
+        } else if (!fingerDown || f.fingerId != finger) {
+            return;
+        }
+        if (kind == InputEvent::Kind::POINTER_UP) fingerDown = false;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        Pointer(kind, f.x * static_cast<float>(w), f.y * static_cast<float>(h));
+    }
+
+    void Key(const SDL_KeyboardEvent& k) {
+        if (k.repeat) return;
+        const char* key = nullptr;
+        if (k.keysym.sym == SDLK_ESCAPE || k.keysym.scancode == SDL_SCANCODE_AC_BACK) key = "back";
+        else if (k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER) key = "enter";
+        else if (k.keysym.sym == SDLK_1 || k.keysym.sym == SDLK_KP_1) key = "1";
+        else if (k.keysym.sym == SDLK_2 || k.keysym.sym == SDLK_KP_2) key = "2";
+        else if (k.keysym.sym == SDLK_3 || k.keysym.sym == SDLK_KP_3) key = "3";
+        else if (k.keysym.sym == SDLK_4 || k.keysym.sym == SDLK_KP_4) key = "4";
+        if (key) session.Input().Queue({InputEvent::Kind::KEY, {}, 0, std::string(key)});
+    }
+
+    void Wheel(const SDL_MouseWheelEvent& w) {
+        float notches = w.preciseY;
+        if (w.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        if (notches == 0.0f) return;
+        InputEvent event;
+        event.kind = InputEvent::Kind::WHEEL;
+        event.position = renderer.PixelToCanvas(static_cast<float>(w.mouseX), static_cast<float>(w.mouseY));
+        event.wheel = notches;
+        session.Input().Queue(std::move(event));
+    }
+
+    void WindowEvent(const SDL_WindowEvent& w) {
+        switch (w.event) {
+        case SDL_WINDOWEVENT_MINIMIZED: minimized = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: minimized = false; break;
+        case SDL_WINDOWEVENT_HIDDEN: hidden = true; break;
+        case SDL_WINDOWEVENT_SHOWN: hidden = false; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: unfocused = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused = false; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // Paused frames are not ticked, but a window uncovered meanwhile still needs its picture.
+            if (paused) renderer.Render(session.GetWorld());
+            break;
+        default: break;
+        }
+    }
+
+    void Handle(const SDL_Event& e) {
+        using Kind = InputEvent::Kind;
+        switch (e.type) {
+        case SDL_QUIT: running = false; break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches also arrive as mouse events; the finger events below already carry them.
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                Pointer(e.type == SDL_MOUSEBUTTONDOWN ? Kind::POINTER_DOWN : Kind::POINTER_UP, static_cast<float>(e.button.x),
+                        static_cast<float>(e.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID) {
+                Pointer(Kind::POINTER_MOVE, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            }
+            break;
+        case SDL_FINGERDOWN: Finger(Kind::POINTER_DOWN, e.tfinger); break;
+        case SDL_FINGERMOTION: Finger(Kind::POINTER_MOVE, e.tfinger); break;
+        case SDL_FINGERUP: Finger(Kind::POINTER_UP, e.tfinger); break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which != SDL_TOUCH_MOUSEID) Wheel(e.wheel);
+            break;
+        case SDL_KEYDOWN: Key(e.key); break;
+        case SDL_WINDOWEVENT: WindowEvent(e.window); break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND: background = true; break;
+        case SDL_APP_DIDENTERFOREGROUND: background = false; break;
+        default: break;
+        }
+        UpdatePause();
+    }
+
+    void UpdatePause() {
+        const bool shouldPause = minimized || hidden || unfocused || background;
+        if (shouldPause == paused) return;
+        paused = shouldPause;
+        AudioDevice::Get().PauseAll(paused);
+        // Time spent in the background is not game time: the first frame back is a normal one.
+        if (!paused) clock.Resync();
+        Log::Info(paused ? "window in the background: game paused" : "window back: game resumed");
+    }
+
+    GameSession& session;
+    Renderer& renderer;
+    SDL_Window* window;
+    RealClock clock;
+    bool running = true;
+    bool paused = false;
+    bool minimized = false, hidden = false, unfocused = false, background = false;
+    bool fingerDown = false;
+    SDL_FingerID finger = 0;
+};
+
+}  // namespace
+
+int WindowApp::Run(GameSession& session) {
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "quizdeck: no display to open the game window on (DISPLAY and WAYLAND_DISPLAY are unset).\n%s",
+                     kHeadlessHint);
+        return 1;
+    }
+    const Options& options = session.GetOptions();
+    std::string error;
+    std::unique_ptr<Renderer> renderer = Renderer::CreateWindowed("QuizDeck", options.width, options.height, error);
+    if (!renderer) {
+        std::fprintf(stderr, "quizdeck: cannot open the game window: %s\n%s", error.c_str(), kHeadlessHint);
+        return 1;
+    }
+    if (auto audio = AudioDevice::OpenSdl()) AudioDevice::Install(std::move(audio));
+    else Log::Info("no sound device: the game plays silently");
+    Device::SetLive(true);
+
+    const int code = WindowLoop(session, *renderer).Run();
+
+    Device::SetLive(false);
+    return code;
+}
+
+}  // namespace qd

@@ -1,0 +1,17 @@
+#pragma once
+// `quizdeck`: the game in a window (540 x 960 unless --size says otherwise), played with the
+// mouse or touch; Escape and the Android back key arrive as the key "back". Real time drives the
+// frames; while the window is minimized, hidden or out of focus the game pauses (no frames, sound
+// paused) and resumes without a jump in time.
+
+namespace qd {
+
+class GameSession;
+
+class WindowApp {
+public:
+    /// Exit code: 0 when the window was closed, 1 when no window could be opened (no display).
+    static int Run(GameSession& session);
+};
+
+}  // namespace qd

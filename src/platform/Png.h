@@ -1,0 +1,36 @@
+#pragma once
+// PNG decoding and encoding through libspng, with limits so that a hostile picture cannot
+// exhaust memory.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace qd {
+
+/// 8-bit RGBA pixels, rows top to bottom.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+class Png {
+public:
+    static constexpr int kMaxSide = 8192;
+    /// A picture may be long and thin up to kMaxSide, but never more pixels than this (64 MB RGBA).
+    static constexpr long long kMaxPixels = 4096LL * 4096LL;
+    /// Files larger than this are refused before they are read.
+    static constexpr long long kMaxFileBytes = 64LL * 1024 * 1024;
+
+    /// Decodes a PNG; nothing with the reason in `error` for a broken or oversized picture.
+    static std::optional<Pixels> Decode(std::span<const std::uint8_t> bytes, std::string& error);
+    static std::optional<std::vector<std::uint8_t>> Encode(const Pixels& pixels, std::string& error);
+    static std::optional<Pixels> LoadFile(const std::filesystem::path& file, std::string& error);
+    static bool SaveFile(const std::filesystem::path& file, const Pixels& pixels, std::string& error);
+};
+
+}  // namespace qd

@@ -1,0 +1,56 @@
+#pragma once
+// Our own triangle rasterizer for the headless renderer: it fills SDL_Vertex triangles (flat or
+// textured, with vertex colours) straight into a 32-bit ARGB pixel buffer.
+//
+// SDL's software renderer spends several nanoseconds on every pixel of a triangle's bounding box
+// and takes a slow path for colour-modulated copies; a frame of a busy screen cost ~10 ms there.
+// This one walks spans, fills opaque spans with a plain store, and keeps to ~1 ns a pixel.
+//
+// Coverage follows the usual half-open rule at pixel centres, so triangles that share an edge
+// (with the same end points) neither overlap nor leave gaps, and blended shapes show no seams.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace qd {
+
+/// Straight-alpha ARGB pixels (0xAARRGGBB), rows top to bottom.
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    bool white = false;  ///< every texel white (rasterized text): only the alpha varies
+};
+
+class Rasterizer {
+public:
+    /// Draws into `pixels` (width x height, `pitch` pixels a row); the memory must outlive it.
+    Rasterizer(std::uint32_t* pixels, int width, int height, int pitch);
+
+    /// Limits drawing to `clip` (within the target); null: the whole target.
+    void SetClip(const SDL_Rect* clip);
+    /// Sets every pixel (clip ignored).
+    void Clear(SDL_Color color);
+    /// Fills a rectangle of pixels, blending when the colour is not opaque.
+    void FillRect(const SDL_Rect& rect, SDL_Color color);
+    /// Triangles by index; each in the colour of its first vertex.
+    void FillTriangles(const SDL_Vertex* vertices, const int* indices, int indexCount);
+    /// Textured triangles by index: texture coordinates 0..1, colours multiply the texels and are
+    /// interpolated across each triangle.
+    void DrawTriangles(const Bitmap& texture, const SDL_Vertex* vertices, const int* indices, int indexCount);
+
+private:
+    void FillTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+    void TextureTriangle(const Bitmap& texture, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+    void FillSpan(std::uint32_t* row, int x0, int x1, SDL_Color color);
+
+    std::uint32_t* target;
+    int width;
+    int height;
+    int pitch;
+    SDL_Rect clip;
+};
+
+}  // namespace qd

@@ -1,0 +1,44 @@
+#include "ui/CircleEffect.h"
+
+#include "platform/Log.h"
+#include "platform/TweenProperties.h"
+#include "platform/World.h"
+
+namespace qd {
+namespace {
+constexpr float kPulseSeconds = 2.0f;
+constexpr float kPulseScale = 1.5f;
+}  // namespace
+
+void CircleEffect::Play() {
+    if (isPlay) return;
+    GameObject* ring = circleEffect.Get();
+    auto* rect = ring ? ring->GetComponent<LayoutRect>() : nullptr;
+    auto* image = ring ? ring->GetComponent<Image>() : nullptr;
+    if (!rect || !image) {
+        Log::Error("CircleEffect::Play on \"" + Owner().Path() + "\": " +
+                   (ring ? "the ring \"" + ring->Path() + "\" needs an Image and a LayoutRect" : "no ring assigned"));
+        return;
+    }
+    ring->SetActive(true);
+    rect->scale = {1.0f, 1.0f};
+    image->color = Color::FromRGBA8(255, 255, 255, 255);
+    // Restarting loops begin again from the values just set, so every pulse starts small and opaque.
+    TweenEngine& tweens = GetWorld().Tweens();
+    tweens.To(*rect, kUniformScale, kPulseScale, kPulseSeconds).SetLoops(-1, LoopType::RESTART);
+    tweens.To(*image, kImageAlpha, 0.0f, kPulseSeconds).SetLoops(-1, LoopType::RESTART);
+    isPlay = true;
+}
+
+void CircleEffect::Stop() {
+    if (!isPlay) return;
+    isPlay = false;
+    GameObject* ring = circleEffect.Get();
+    if (!ring) return;  // the ring went away, and its tweens with it
+    TweenEngine& tweens = GetWorld().Tweens();
+    if (auto* rect = ring->GetComponent<LayoutRect>()) tweens.Kill(*rect);
+    if (auto* image = ring->GetComponent<Image>()) tweens.Kill(*image);
+    ring->SetActive(false);
+}
+
+}  // namespace qd

@@ -1,0 +1,33 @@
+#pragma once
+// A ring behind a button that pulses outwards forever to draw the eye: every 2 s it grows from
+// its size to one and a half times it while fading from opaque white to transparent, then starts
+// again. The main menu plays it on its play and shop buttons.
+
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Object.h"
+#include "platform/TypeRegistry.h"
+
+namespace qd {
+
+class CircleEffect : public Component {
+    QD_COMPONENT(CircleEffect)
+public:
+    /// The ring: an object with an Image and a LayoutRect, authored in the scene.
+    Ref<GameObject> circleEffect;
+    /// Whether the pulse is running.
+    bool isPlay = false;
+
+    /// Starts the pulse from scale 1 and opaque white; does nothing while it runs.
+    void Play();
+    /// Stops the pulse where it is and switches the ring off.
+    void Stop();
+
+    static void Reflect(TypeBuilder<CircleEffect>& type) {
+        type.Field("circleEffect", &CircleEffect::circleEffect)
+            .Method("Play", &CircleEffect::Play)
+            .Method("Stop", &CircleEffect::Stop);
+    }
+};
+
+}  // namespace qd

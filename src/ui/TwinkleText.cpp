@@ -1,0 +1,22 @@
+#include "ui/TwinkleText.h"
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/TweenProperties.h"
+#include "platform/World.h"
+
+namespace qd {
+
+void TwinkleText::OnCreate() {
+    text = Owner().GetComponent<TextLabel>();
+    if (!text) Log::Error("TwinkleText on \"" + Owner().Path() + "\": the object has no Text");
+}
+
+void TwinkleText::OnStart() {
+    if (!text) return;
+    // NOTE: the back curve overshoots both ends, so the alpha briefly leaves 0.5..1; the renderer
+    // clamps it.
+    GetWorld().Tweens().To(*text, kTextAlpha, 0.5f, 1.0f).SetEase(Ease::IN_OUT_BACK).SetLoops(-1, LoopType::YOYO);
+}
+
+}  // namespace qd

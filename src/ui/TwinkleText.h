@@ -1,0 +1,25 @@
+#pragma once
+// A text label whose opacity swings forever: from where it is to half and back, 2 s per cycle,
+// with a slight overshoot at each end. Attached in scenes; nothing calls it.
+
+#include "platform/Component.h"
+#include "platform/Object.h"
+#include "platform/TextLabel.h"
+#include "platform/TypeRegistry.h"
+
+namespace qd {
+
+class TwinkleText : public Component {
+    QD_COMPONENT(TwinkleText)
+public:
+    /// The text label on the same object, found at creation.
+    Ref<TextLabel> text;
+
+    static void Reflect(TypeBuilder<TwinkleText>&) {}
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+};
+
+}  // namespace qd

@@ -1,0 +1,23 @@
+#include "ui/rotate.h"
+
+#include <cmath>
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+
+namespace qd {
+
+void rotate::OnCreate() {
+    layoutRect = Owner().GetComponent<LayoutRect>();
+    if (!layoutRect) Log::Error("rotate on \"" + Owner().Path() + "\": the object has no LayoutRect");
+}
+
+void rotate::OnFrame() {
+    if (!layoutRect) return;
+    // Layout rotation is counter-clockwise, so clockwise on screen is negative. Kept within one
+    // turn so a spinner left running for hours does not lose precision.
+    layoutRect->rotation = std::fmod(layoutRect->rotation - speed * GetWorld().Time().deltaTime, 360.0f);
+}
+
+}  // namespace qd

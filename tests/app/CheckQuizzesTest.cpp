@@ -1,0 +1,157 @@
+// `quizdeck check-quizzes` end to end: the built binary on small tables in a temporary folder,
+// its JSON parsed back, and its exit codes.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string kHeader = "question,description,type,answer,e01,e02,e03,e04";
+
+struct CheckRun {
+    int code = -1;
+    json doc;
+};
+
+std::string ShellQuote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+class CheckQuizzesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir = fs::temp_directory_path() / ("qd_check_quizzes_" + std::to_string(rd()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return (dir / name).string();
+    }
+    static CheckRun Check(const std::vector<std::string>& files) {
+        std::string command = ShellQuote(QD_BINARY) + " check-quizzes";
+        for (const auto& f : files) command += " " + ShellQuote(f);
+        CheckRun run;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return run;
+        std::string output;
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+        const int status = pclose(pipe);
+        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.doc = json::parse(output, nullptr, false);
+        EXPECT_FALSE(run.doc.is_discarded()) << "not JSON:\n" << output;
+        return run;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(CheckQuizzesTest, GoodTablesPrintEveryStage) {
+    const auto en = Write("en.csv", kHeader + "\n\"Is it hot, or cold?\",Weather,1,2\nPick one,Choices,2,3,a,b,c,d\n");
+    const auto tr = Write("tr.csv", kHeader + "\n\"Sıcak mı, soğuk mu?\",Hava,1,2\nBirini seç,Şıklar,2,3,a,b,ç,d\n");
+    const CheckRun run = Check({en, tr});
+    EXPECT_EQ(run.code, 0) << run.doc.dump(2);
+    EXPECT_EQ(run.doc["ok"], true);
+    EXPECT_FALSE(run.doc.contains("errors"));
+    ASSERT_EQ(run.doc["tables"].size(), 2u);
+
+    const json& table = run.doc["tables"][0];
+    EXPECT_EQ(table["file"], en);
+    EXPECT_EQ(table["totalStage"], 3);  // the trailing break is an empty stage
+    ASSERT_EQ(table["stages"].size(), 3u);
+    EXPECT_EQ(table["stages"][0], json::parse(R"({"stage": 0, "quizzes": [{"type": 1, "description": "Weather",
+        "question": "Is it hot, or cold?", "answer": 2, "e01": null, "e02": null, "e03": null, "e04": null}]})"));
+    EXPECT_EQ(table["stages"][1]["quizzes"][0]["e04"], "d");
+    EXPECT_EQ(table["stages"][2], json::parse(R"({"stage": 2, "quizzes": []})"));
+    ASSERT_EQ(table["warnings"].size(), 1u);
+    EXPECT_NE(table["warnings"][0].get<std::string>().find("trailing line break"), std::string::npos);
+
+    const json& turkish = run.doc["tables"][1]["stages"];
+    EXPECT_EQ(turkish[0]["quizzes"][0]["question"], "Sıcak mı, soğuk mu?");
+    EXPECT_EQ(turkish[1]["quizzes"][0]["e03"], "ç");
+}
+
+TEST_F(CheckQuizzesTest, FormatErrorAndCountMismatchExitOne) {
+    const auto bad = Write("bad.csv", kHeader + "\nA,d,1,1\nB,d,yes,1\nC,d,1,2");
+    const CheckRun one = Check({bad});
+    EXPECT_EQ(one.code, 1);
+    EXPECT_EQ(one.doc["ok"], false);
+    const json& stages = one.doc["tables"][0]["stages"];
+    ASSERT_EQ(stages.size(), 3u);
+    EXPECT_EQ(stages[0]["quizzes"].size(), 1u);
+    EXPECT_FALSE(stages[1].contains("quizzes"));
+    const std::string error = stages[1]["error"];
+    EXPECT_NE(error.find("stage 1"), std::string::npos) << error;
+    EXPECT_NE(error.find("\"yes\""), std::string::npos) << error;
+    EXPECT_EQ(stages[2]["quizzes"][0]["answer"], 2);
+    ASSERT_EQ(one.doc["errors"].size(), 1u);
+
+    const auto two = Write("two.csv", kHeader + "\nA,d,1,1\nB,d,1,2");
+    const auto three = Write("three.csv", kHeader + "\nA,d,1,1\nB,d,1,2\nC,d,1,1");
+    const CheckRun mismatch = Check({two, three});
+    EXPECT_EQ(mismatch.code, 1);
+    EXPECT_EQ(mismatch.doc["ok"], false);
+    ASSERT_EQ(mismatch.doc["errors"].size(), 1u);
+    EXPECT_NE(mismatch.doc["errors"][0].get<std::string>().find("stage counts differ"), std::string::npos);
+}
+
+TEST_F(CheckQuizzesTest, UsageAndUnreadableFilesExitTwo) {
+    const CheckRun usage = Check({});
+    EXPECT_EQ(usage.code, 2);
+    EXPECT_EQ(usage.doc["ok"], false);
+    EXPECT_EQ(usage.doc["tables"], json::array());
+    EXPECT_EQ(usage.doc["errors"].size(), 1u);
+
+    const auto good = Write("good.csv", kHeader + "\nA,d,1,1");
+    const auto latin1 = Write("latin1.csv", kHeader + "\nA,caf\xe9,1,1");
+    // A file name that is not UTF-8 still gives valid JSON (bytes replaced).
+    const std::string missing = (dir / "missing\xff.csv").string();
+    const CheckRun run = Check({good, latin1, missing});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.doc["ok"], false);
+    ASSERT_EQ(run.doc["tables"].size(), 3u);
+    EXPECT_EQ(run.doc["tables"][0]["stages"][0]["quizzes"].size(), 1u) << "readable files are still checked";
+    EXPECT_NE(run.doc["tables"][1]["error"].get<std::string>().find("UTF-8"), std::string::npos);
+    EXPECT_TRUE(run.doc["tables"][2].contains("error"));
+    EXPECT_EQ(run.doc["errors"].size(), 2u);
+}
+
+// The tables the game ships: both read cleanly, without warnings, and have the same stages.
+TEST_F(CheckQuizzesTest, ShippedTables) {
+    const std::string data = std::string(QD_TEST_ASSETS) + "/Data/";
+    const CheckRun run = Check({data + "English_quizzes.csv", data + "Turkish_quizzes.csv"});
+    EXPECT_EQ(run.code, 0) << run.doc.dump(2);
+    ASSERT_EQ(run.doc["tables"].size(), 2u);
+    for (const json& table : run.doc["tables"]) {
+        EXPECT_GE(table["totalStage"], 20);
+        EXPECT_EQ(table["warnings"], json::array()) << table["file"];
+    }
+    const json& en = run.doc["tables"][0]["stages"];
+    const json& tr = run.doc["tables"][1]["stages"];
+    for (std::size_t i = 0; i < en.size() && i < tr.size(); ++i) {
+        const json& a = en[i]["quizzes"][0];
+        const json& b = tr[i]["quizzes"][0];
+        EXPECT_EQ(a["type"], b["type"]) << "stage " << i;
+        EXPECT_EQ(a["answer"], b["answer"]) << "stage " << i;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,403 @@
+// The automation driver end to end: the built quizdeck binary started with --drive on a test scene,
+// spoken to through pipes exactly as outside tools do, and the command line's other modes.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string kScene = std::string(QD_TEST_DATA) + "/scenes/driver.json";
+
+fs::path TempPath(const std::string& stem) {
+    std::random_device rd;
+    return fs::temp_directory_path() / (stem + "_" + std::to_string(rd()) + "_" + std::to_string(getpid()));
+}
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// quizdeck as a child process: standard input and output through pipes, standard error to a file.
+class Quizdeck {
+public:
+    explicit Quizdeck(const std::vector<std::string>& args) : errFile(TempPath("qd_driver_stderr")) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+        std::vector<std::string> argv = {QD_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> raw;
+        for (auto& a : argv) raw.push_back(a.data());
+        raw.push_back(nullptr);
+        if (posix_spawn(&pid, QD_BINARY, &actions, nullptr, raw.data(), environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        toChild = in[1];
+        fromChild = out[0];
+    }
+    ~Quizdeck() {
+        CloseInput();
+        if (fromChild >= 0) close(fromChild);
+        if (pid > 0 && !exited) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        std::error_code ec;
+        fs::remove(errFile, ec);
+    }
+
+    bool Started() const { return pid > 0; }
+
+    void SendLine(const std::string& line) {
+        const std::string text = line + "\n";
+        ASSERT_EQ(write(toChild, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    /// The next line the child writes, or nothing after `timeoutMs` or at its end of output.
+    std::optional<std::string> ReadLine(int timeoutMs = 30000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            if (auto nl = buffer.find('\n'); nl != std::string::npos) {
+                std::string line = buffer.substr(0, nl);
+                buffer.erase(0, nl + 1);
+                return line;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return std::nullopt;
+            pollfd p{fromChild, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+            char chunk[4096];
+            const ssize_t n = read(fromChild, chunk, sizeof chunk);
+            if (n <= 0) return std::nullopt;
+            buffer.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    /// Sends one command and parses its one answer line.
+    json Ask(const json& command) { return AskLine(command.dump()); }
+    json AskLine(const std::string& line) {
+        SendLine(line);
+        auto answer = ReadLine();
+        if (!answer) {
+            ADD_FAILURE() << "no answer to " << line << "\nstderr:\n" << ReadFile(errFile);
+            return json();
+        }
+        json parsed = json::parse(*answer, nullptr, false);
+        EXPECT_FALSE(parsed.is_discarded()) << "answer is not JSON: " << *answer;
+        EXPECT_TRUE(parsed.is_object() && parsed.contains("ok")) << "every answer has \"ok\": " << *answer;
+        return parsed;
+    }
+    void CloseInput() {
+        if (toChild >= 0) close(toChild);
+        toChild = -1;
+    }
+    /// The exit code, waiting up to `timeoutMs`; -1 when it did not end (or ended by a signal).
+    int Wait(int timeoutMs = 30000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        int status = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                exited = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return -1;
+    }
+    std::string Stderr() const { return ReadFile(errFile); }
+
+private:
+    pid_t pid = -1;
+    int toChild = -1, fromChild = -1;
+    bool exited = false;
+    std::string buffer;
+    fs::path errFile;
+};
+
+std::vector<std::string> DriveArgs(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--drive", "--prefs", ":memory:", "--seed", "7", "--assets", QD_TEST_ASSETS, "--scene", kScene};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+void ExpectRect(const json& rect, std::vector<double> expected, const char* what) {
+    ASSERT_TRUE(rect.is_array() && rect.size() == 4) << what << ": " << rect;
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(rect[i].get<double>(), expected[i], 0.01) << what << " [" << i << "]";
+}
+
+class DriverTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(game.Started()); }
+    Quizdeck game{DriveArgs()};
+};
+
+TEST_F(DriverTest, StepAdvancesFixedFramesOfSimulatedTime) {
+    EXPECT_EQ(game.Ask({{"cmd", "step"}, {"frames", 30}}), json::parse(R"({"ok": true, "time": 0.5, "frame": 30})"));
+    EXPECT_EQ(game.Ask({{"cmd", "step"}, {"seconds", 1}})["time"], 1.5);
+    EXPECT_EQ(game.Ask({{"cmd", "step"}, {"seconds", 0.001}})["frame"], 91) << "a part of a frame is one frame";
+    EXPECT_EQ(game.Ask({{"cmd", "step"}, {"frames", 0}})["frame"], 91);
+    const json tooLong = game.Ask({{"cmd", "step"}, {"frames", 5000000}});
+    EXPECT_EQ(tooLong["ok"], false);
+    EXPECT_NE(tooLong["error"].get<std::string>().find("frames per step"), std::string::npos) << tooLong;
+    EXPECT_EQ(game.Ask({{"cmd", "step"}, {"seconds", 1e12}})["ok"], false);
+    EXPECT_EQ(game.Ask({{"cmd", "step"}})["frame"], 92) << "the frame count did not move on refused steps";
+}
+
+TEST_F(DriverTest, FindGetAndTreeDescribeTheScene) {
+    game.Ask({{"cmd", "step"}, {"frames", 1}});
+    EXPECT_EQ(game.Ask({{"cmd", "find"}, {"component", "Button"}})["paths"],
+              json({"/Canvas/Turkish", "/Canvas/English", "/Canvas/Disabled", "/Canvas/Covered", "/Canvas/Hidden",
+                    "/Canvas/Rotated", "/Canvas/Nudge", "/Canvas/List/Content/Row"}))
+        << "every live button, inactive ones too, in hierarchy order";
+    EXPECT_EQ(game.Ask({{"cmd", "find"}, {"name", "Label"}})["paths"], json({"/Canvas/Turkish/Label"}));
+    EXPECT_EQ(game.Ask({{"cmd", "find"}, {"binding", "ChangeLanguage.ChangelanguagetoTurk"}})["paths"],
+              json({"/Canvas/Turkish", "/Canvas/Rotated"}));
+    EXPECT_EQ(game.Ask({{"cmd", "find"}, {"binding", "ChangeLanguage.ChangelanguagetoEnglish"}})["paths"],
+              json({"/Canvas/English", "/Canvas/Trigger"})) << "pointer triggers count as buttons";
+    EXPECT_EQ(game.Ask({{"cmd", "find"}, {"binding", "ScrollView.ScrollBy"}, {"arg", 100}})["paths"], json({"/Canvas/Nudge"}));
+    EXPECT_EQ(game.Ask({{"cmd", "find"}, {"binding", "ScrollView.ScrollBy"}})["paths"],
+              json({"/Canvas/Nudge", "/Canvas/List/Content/Row"}));
+    EXPECT_EQ(game.Ask({{"cmd", "find"}, {"name", "Nobody"}})["paths"], json::array());
+
+    const json turkish = game.Ask({{"cmd", "get"}, {"path", "/Canvas/Turkish"}});
+    EXPECT_EQ(turkish["ok"], true);
+    EXPECT_EQ(turkish["active"], true);
+    EXPECT_EQ(turkish["activeInHierarchy"], true);
+    EXPECT_EQ(turkish["alpha"], 1.0);
+    ExpectRect(turkish["rect"], {70, 1668, 400, 120}, "Turkish");
+    EXPECT_EQ(turkish["anchorMin"], json({0.25, 0.9}));
+    EXPECT_EQ(turkish["anchorMax"], json({0.25, 0.9}));
+    EXPECT_EQ(turkish["pos"], json({0.0, 0.0}));
+    EXPECT_EQ(turkish["scale"], json({1.0, 1.0}));
+    EXPECT_EQ(turkish["rotation"], 0.0);
+    EXPECT_EQ(turkish["components"], json({"LayoutRect", "Image", "Button"}));
+    EXPECT_EQ(turkish["color"], json({41, 171, 226, 255}));
+    EXPECT_EQ(turkish["interactable"], true);
+    EXPECT_FALSE(turkish.contains("text"));
+
+    EXPECT_EQ(game.Ask({{"cmd", "get"}, {"path", "/Canvas/Turkish/Label"}})["text"], "Türkçe");
+    EXPECT_EQ(game.Ask({{"cmd", "get"}, {"path", "/Canvas/Disabled"}})["interactable"], false);
+    const json hidden = game.Ask({{"cmd", "get"}, {"path", "/Canvas/Hidden"}});
+    EXPECT_EQ(hidden["active"], false);
+    EXPECT_EQ(hidden["interactable"], false);
+    const json faded = game.Ask({{"cmd", "get"}, {"path", "/Canvas/Faded/Inner"}});
+    EXPECT_EQ(faded["alpha"], 0.25) << "opacity groups multiply down the tree";
+    EXPECT_EQ(faded["color"], json({242, 68, 149, 200})) << "a label's colour when there is no image";
+    EXPECT_EQ(faded["text"], "Faded");
+    const json rotated = game.Ask({{"cmd", "get"}, {"path", "/Canvas/Rotated"}});
+    EXPECT_EQ(rotated["rotation"], 30.0);
+    EXPECT_EQ(rotated["scale"], json({0.8, 1.2}));
+    ExpectRect(rotated["rect"], {635.436, 1009.646, 349.128, 284.708}, "the on-screen bounds of the turned card");
+
+    const json tree = game.Ask({{"cmd", "tree"}, {"path", "/Canvas/List"}});
+    ASSERT_EQ(tree["ok"], true);
+    EXPECT_EQ(tree["tree"]["name"], "List");
+    EXPECT_EQ(tree["tree"]["path"], "/Canvas/List");
+    EXPECT_EQ(tree["tree"]["components"], json({"LayoutRect", "Image", "ScrollView"}));
+    const json& row = tree["tree"]["children"][0]["children"][0];
+    EXPECT_EQ(row["path"], "/Canvas/List/Content/Row");
+    EXPECT_EQ(row["active"], true);
+    EXPECT_EQ(row["children"], json::array());
+    const json whole = game.Ask({{"cmd", "tree"}});
+    ASSERT_EQ(whole["tree"]["children"].size(), 2u) << "without a path: the whole scene";
+    EXPECT_EQ(whole["tree"]["children"][1]["children"][5]["path"], "/Canvas/Hidden");
+    EXPECT_EQ(whole["tree"]["children"][1]["children"][5]["active"], false);
+}
+
+TEST_F(DriverTest, ClicksTapsKeysAndInvokesPlayLikeAPlayer) {
+    game.Ask({{"cmd", "step"}, {"frames", 1}});
+    const json start = game.Ask({{"cmd", "prefs"}})["prefs"]["language"];
+    ASSERT_TRUE(start.is_number_integer()) << "the language switch saves its default at start";
+    auto language = [&] {
+        game.Ask({{"cmd", "step"}, {"frames", 1}});
+        return game.Ask({{"cmd", "prefs"}})["prefs"]["language"];
+    };
+
+    EXPECT_EQ(game.Ask({{"cmd", "click"}, {"path", "/Canvas/Turkish"}}), json({{"ok", true}}));
+    const json turkish = language();
+    EXPECT_NE(turkish, start);
+    EXPECT_EQ(game.Ask({{"cmd", "click"}, {"path", "/Canvas/Trigger"}})["ok"], true);
+    EXPECT_EQ(language(), start);
+
+    struct Refusal {
+        const char* path;
+        const char* reason;
+    };
+    for (const Refusal& r : {Refusal{"/Canvas/Covered", "covered by /Canvas/Cover"}, Refusal{"/Canvas/Hidden", "inactive"},
+                             Refusal{"/Canvas/Disabled", "not interactable"}, Refusal{"/Canvas/Faded", "no button"},
+                             Refusal{"/Canvas/Nowhere", "no object at"}}) {
+        const json a = game.Ask({{"cmd", "click"}, {"path", r.path}});
+        EXPECT_EQ(a["ok"], false) << r.path;
+        EXPECT_NE(a.value("error", "").find(r.reason), std::string::npos) << r.path << ": " << a;
+    }
+
+    // Taps at canvas coordinates: the turned card where it is drawn (above where it would be
+    // unturned), then empty canvas.
+    const json tap = game.Ask({{"cmd", "tap"}, {"x", 810 + 190 * 0.866 * 0.8}, {"y", 1152 + 190 * 0.5 * 0.8}});
+    EXPECT_EQ(tap["hit"], "/Canvas/Rotated") << tap;
+    EXPECT_EQ(language(), turkish);
+    EXPECT_EQ(game.Ask({{"cmd", "tap"}, {"x", 540}, {"y", 1550}})["hit"], nullptr);
+    EXPECT_EQ(language(), turkish);
+
+    // Scrolling: a bound argument through a click, invoke with a number and with a bool, a drag, the wheel.
+    auto contentY = [&] { return game.Ask({{"cmd", "get"}, {"path", "/Canvas/List/Content"}})["pos"][1].get<double>(); };
+    game.Ask({{"cmd", "click"}, {"path", "/Canvas/Nudge"}});
+    EXPECT_EQ(contentY(), 100);
+    EXPECT_EQ(game.Ask({{"cmd", "invoke"}, {"path", "/Canvas/List"}, {"component", "ScrollView"}, {"method", "ScrollBy"}, {"arg", 20}})["ok"],
+              true);
+    EXPECT_EQ(contentY(), 120);
+    game.Ask({{"cmd", "invoke"}, {"path", "/Canvas/List"}, {"component", "ScrollView"}, {"method", "ScrollBy"}, {"arg", true}});
+    EXPECT_EQ(contentY(), 121) << "a bool argument arrives as 1";
+    game.Ask({{"cmd", "drag"}, {"x", 810}, {"y", 300}, {"toX", 810}, {"toY", 500}});
+    EXPECT_EQ(contentY(), 321);
+    game.Ask({{"cmd", "wheel"}, {"x", 810}, {"y", 300}, {"notches", 1}});
+    EXPECT_EQ(contentY(), 201);
+
+    for (const json& bad : {json{{"cmd", "invoke"}, {"path", "/Canvas/List"}, {"component", "ScrollView"}, {"method", "ScrollBy"}},
+                            json{{"cmd", "invoke"}, {"path", "/Canvas/List"}, {"component", "Button"}, {"method", "Click"}},
+                            json{{"cmd", "invoke"}, {"path", "/Canvas/List"}, {"component", "ScrollView"}, {"method", "Nope"}},
+                            json{{"cmd", "invoke"}, {"path", "/Canvas/List"}, {"component", "NoSuchType"}, {"method", "Nope"}}}) {
+        const json a = game.Ask(bad);
+        EXPECT_EQ(a["ok"], false) << bad;
+        EXPECT_TRUE(a["error"].is_string() && !a["error"].get<std::string>().empty()) << a;
+    }
+
+    const json back = game.Ask({{"cmd", "key"}, {"key", "escape"}});
+    EXPECT_EQ(back["ok"], true);
+    EXPECT_EQ(back["handled"], false) << "nothing in this scene listens for back";
+}
+
+TEST_F(DriverTest, PrefsLogAndScreenshot) {
+    game.Ask({{"cmd", "step"}, {"frames", 2}});
+    EXPECT_EQ(game.Ask({{"cmd", "setpref"}, {"key", "coins"}, {"int", 250}}), json({{"ok", true}}));
+    EXPECT_EQ(game.Ask({{"cmd", "setpref"}, {"key", "spintime"}, {"float", 12.5}})["ok"], true);
+    EXPECT_EQ(game.Ask({{"cmd", "setpref"}, {"key", "name"}, {"string", "Ayşe"}})["ok"], true);
+    const json prefs = game.Ask({{"cmd", "prefs"}})["prefs"];
+    EXPECT_EQ(prefs["coins"], 250);
+    EXPECT_EQ(prefs["spintime"], 12.5);
+    EXPECT_EQ(prefs["name"], "Ayşe");
+    EXPECT_TRUE(prefs.contains("language"));
+    EXPECT_EQ(game.Ask({{"cmd", "setpref"}, {"key", "coins"}, {"int", 4294967296LL}})["ok"], false);
+    EXPECT_EQ(game.Ask({{"cmd", "setpref"}, {"key", "coins"}, {"int", 1}, {"string", "1"}})["ok"], false);
+    EXPECT_EQ(game.Ask({{"cmd", "prefs"}})["prefs"]["coins"], 250) << "refused writes change nothing";
+
+    const json log = game.Ask({{"cmd", "log"}});
+    ASSERT_TRUE(log["lines"].is_array()) << log;
+    bool missingWord = false;
+    for (const json& line : log["lines"]) {
+        EXPECT_TRUE(line["level"] == "info" || line["level"] == "error") << line;
+        if (line["level"] == "error" && line["text"].get<std::string>().find("9999") != std::string::npos) missingWord = true;
+    }
+    EXPECT_TRUE(missingWord) << "the label with an unknown word logs an error: " << log;
+    EXPECT_EQ(game.Ask({{"cmd", "log"}})["lines"], json::array()) << "only lines since the last log";
+
+    const fs::path shot = TempPath("qd_driver_shot") += ".png";
+    EXPECT_EQ(game.Ask({{"cmd", "screenshot"}, {"file", shot.string()}})["ok"], true);
+    const std::string png = ReadFile(shot);
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    auto be32 = [&](std::size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 540);
+    EXPECT_EQ(be32(20), 960);
+    fs::remove(shot);
+    const json unwritable = game.Ask({{"cmd", "screenshot"}, {"file", "/nonexistent-folder/x.png"}});
+    EXPECT_EQ(unwritable["ok"], false);
+
+    EXPECT_EQ(game.Ask({{"cmd", "quit"}}), json({{"ok", true}}));
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.ReadLine(1000), std::nullopt) << "nothing after the quit answer";
+}
+
+TEST_F(DriverTest, BadLinesAnswerOkFalseAndTheGameGoesOn) {
+    const char* bad[] = {
+        "this is not json",
+        "{\"cmd\": \"step\"",              // cut short
+        "[1, 2, 3]",                       // JSON, but no command object
+        "{\"frames\": 1}",                 // no cmd
+        "{\"cmd\": 42}",
+        "{\"cmd\": \"dance\"}",
+        "{\"cmd\": \"get\", \"path\": \"/No/Such/Object\"}",
+        "{\"cmd\": \"get\"}",
+        "{\"cmd\": \"get\", \"path\": 5}",
+        "{\"cmd\": \"step\", \"frames\": \"ten\"}",
+        "{\"cmd\": \"step\", \"frames\": 1.5}",
+        "{\"cmd\": \"step\", \"frames\": -1}",
+        "{\"cmd\": \"step\", \"seconds\": 1, \"frames\": 1}",
+        "{\"cmd\": \"tap\", \"x\": \"left\", \"y\": 3}",
+        "{\"cmd\": \"find\"}",
+        "{\"cmd\": \"find\", \"component\": \"NoSuchType\"}",
+        "{\"cmd\": \"find\", \"binding\": \"NoDot\"}",
+        "{\"cmd\": \"key\", \"key\": 1}",
+        "{\"cmd\": \"setpref\", \"key\": \"x\", \"float\": \"a\"}",
+        "{\"cmd\": \"screenshot\"}",
+        "{\"cmd\": \"tree\", \"path\": \"/Nope\"}",
+    };
+    for (const char* line : bad) {
+        const json a = game.AskLine(line);
+        EXPECT_EQ(a["ok"], false) << line;
+        EXPECT_TRUE(a.contains("error") && a["error"].is_string() && !a["error"].get<std::string>().empty()) << line << " -> " << a;
+        EXPECT_EQ(game.Ask({{"cmd", "get"}, {"path", "/Canvas"}})["ok"], true) << "the next command after " << line;
+    }
+    game.SendLine("");  // a blank line is no command and gets no answer
+    EXPECT_EQ(game.Ask({{"cmd", "step"}})["frame"], 1);
+    game.CloseInput();
+    EXPECT_EQ(game.Wait(), 0) << "the end of input ends the run cleanly";
+}
+
+TEST(CommandLineTest, StartupFailuresAndTheHeadlessScreenshot) {
+    {
+        Quizdeck broken({"--drive", "--prefs", ":memory:", "--scene", std::string(QD_TEST_DATA) + "/scenes/none.json"});
+        EXPECT_EQ(broken.Wait(), 1);
+        EXPECT_NE(broken.Stderr().find("none.json"), std::string::npos) << broken.Stderr();
+        EXPECT_EQ(broken.ReadLine(1000), std::nullopt) << "no answers from a game that did not start";
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--fly"}, {"--fps", "0"}, {"--headless", "--drive"}, {"--size", "12"}, {"--seed"},
+          {"--screenshot", "x.png"}}) {
+        Quizdeck usage(args);
+        EXPECT_EQ(usage.Wait(), 2) << args[0];
+        EXPECT_NE(usage.Stderr().find("usage:"), std::string::npos) << args[0];
+    }
+
+    const fs::path shot = TempPath("qd_headless") += ".png";
+    Quizdeck headless({"--headless", "--frames", "3", "--size", "270x480", "--screenshot", shot.string(), "--prefs", ":memory:",
+                       "--assets", QD_TEST_ASSETS, "--scene", kScene});
+    EXPECT_EQ(headless.Wait(), 0) << headless.Stderr();
+    const std::string png = ReadFile(shot);
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(static_cast<unsigned char>(png[19]) | (static_cast<unsigned char>(png[18]) << 8), 270);
+    fs::remove(shot);
+}
+
+}  // namespace
