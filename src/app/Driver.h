@@ -6,7 +6,11 @@
 //
 // Besides the documented commands: "drag" (x, y to toX, toY as a finger would), "wheel" (x, y,
 // notches), "render" (draws the current frame off screen and answers the renderer's cache
-// figures) and "stats" (live and scene object counts, running tweens, frame count).
+// figures) and "stats" (live and scene object counts, running tweens, frame count). Besides the
+// documented fields: step answers "frame"; get adds "size", "pivot" and, on buttons, "pressed";
+// tree nodes carry "activeInHierarchy"; tap answers the "hit" path (or null); key answers
+// "handled"; log adds "dropped" when more than it keeps arrived. "tree" without a path is the
+// whole scene under a nameless node "/".
 //
 // NOTE: lifetime rule: the driver refers to the session's World and InputRouter; the session must
 // outlive it. While alive it owns the log sink (lines are kept for "log" and echoed to stderr).

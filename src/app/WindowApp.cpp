@@ -195,6 +195,14 @@ int WindowApp::Run(GameSession& session) {
         std::fprintf(stderr, "quizdeck: cannot open the game window: %s\n%s", error.c_str(), kHeadlessHint);
         return 1;
     }
+    // With no display server it can reach, SDL falls back to its off-screen video driver and the
+    // "window" exists nowhere: that is no display either, unless someone asked for it.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && !Set("SDL_VIDEODRIVER") &&
+                                                          (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
+        std::fprintf(stderr, "quizdeck: no display could be reached (SDL fell back to its %s video driver).\n%s", driver,
+                     kHeadlessHint);
+        return 1;
+    }
     if (auto audio = AudioDevice::OpenSdl()) AudioDevice::Install(std::move(audio));
     else Log::Info("no sound device: the game plays silently");
     Device::SetLive(true);

@@ -1,6 +1,7 @@
 #pragma once
 // Draws a World with SDL2: into a window (accelerated, vsync, resizable, letterboxed to the
-// portrait canvas, HiDPI aware) or headless into an off-screen surface with the software renderer.
+// portrait canvas, HiDPI aware) or headless into an off-screen SDL surface, drawn by our own
+// software rasterizer (no display needed).
 //
 // Draw order is hierarchy order; opacity multiplies down the tree; scroll views clip their
 // children. Images are drawn as transformed, vertex-coloured geometry, so rotation and scale
@@ -35,7 +36,9 @@ public:
 
     /// Draws one frame of `world` and shows it.
     virtual void Render(const World& world) = 0;
-    /// Writes the last drawn frame as a PNG.
+    /// Writes the last drawn frame as a PNG (the whole output, letterbox bars included).
+    /// NOTE: a window's frame is gone once shown, so a windowed renderer draws the last world
+    /// again for it: that world must still be alive.
     virtual bool SaveScreenshot(const std::filesystem::path& file, std::string& error) = 0;
     /// A window or surface pixel position (top-left origin) in canvas units (lower-left origin).
     virtual Vec2 PixelToCanvas(float px, float py) const = 0;

@@ -25,8 +25,9 @@ namespace {
 constexpr SDL_Color kBarColor{22, 27, 44, 255};
 constexpr int kMaxOutputSide = 16384;
 
-// SDL and SDL_ttf are shared by every renderer of the process (tests make several); the first
-// one in starts SDL_ttf, the last one out stops it.
+// SDL and SDL_ttf are shared by every renderer of the process (tests make several): the first
+// one in starts SDL_ttf, the last one out stops it. SDL_ttf counts its own users too, so code
+// outside the renderers that starts it as well keeps it running.
 std::mutex libraryMutex;
 int libraryUsers = 0;
 
@@ -36,7 +37,7 @@ bool AcquireLibraries(bool video, std::string& error) {
         error = std::string("SDL video cannot start: ") + SDL_GetError();
         return false;
     }
-    if (libraryUsers == 0 && !TTF_WasInit() && TTF_Init() != 0) {
+    if (libraryUsers == 0 && TTF_Init() != 0) {
         error = std::string("SDL_ttf cannot start: ") + TTF_GetError();
         if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
@@ -47,7 +48,7 @@ bool AcquireLibraries(bool video, std::string& error) {
 
 void ReleaseLibraries(bool video) {
     std::lock_guard lock(libraryMutex);
-    if (--libraryUsers == 0 && TTF_WasInit()) TTF_Quit();
+    if (--libraryUsers == 0) TTF_Quit();
     if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

@@ -3,9 +3,8 @@
 // own rectangle (0..size.x, 0..size.y, y up) and every vertex is then mapped by the object's
 // transform to output pixels, so rotation and scale look as they hit-test.
 //
-// Large flat parts are emitted as two-triangle quads (SDL's software renderer fills an
-// axis-aligned uniform quad as a rectangle), curves as horizontal strips whose triangles have
-// small bounding boxes: the software rasterizer visits every pixel of a triangle's box.
+// Flat parts are quads, curves strips or fans of thin triangles, and neighbouring pieces share
+// their end points exactly: a T-junction leaves pinholes along the seam.
 
 #include <SDL.h>
 

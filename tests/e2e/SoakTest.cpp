@@ -34,18 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // A card of the list: it pulses, changes colour endlessly and leaves by itself after a while, so
 // tweens, delayed calls and the animator all run on objects that get destroyed.
 class SoakCard : public Component {
@@ -187,9 +175,9 @@ struct Sample {
 };
 
 TEST(SoakTest, LongRandomPlayKeepsObjectsTweensAndCachesBounded) {
-    // Sanitized builds run a few times slower; the step chunks stay large so most of the cost is
-    // frames, and the goal of 10,000 simulated seconds holds there too unless it proves too slow.
-    const double kSimulatedSeconds = kSanitized ? 10000.0 : 10000.0;
+    // Steps come in large chunks between actions, so even the sanitizer build plays the whole
+    // span in well under a minute.
+    const double kSimulatedSeconds = 10000.0;
 
     TypeRegistry::Register<SoakCard>();
     TypeRegistry::Register<SoakSpawner>();
@@ -218,7 +206,8 @@ TEST(SoakTest, LongRandomPlayKeepsObjectsTweensAndCachesBounded) {
         return answer;
     };
     auto collectLog = [&] {
-        for (const json& line : ask({{"cmd", "log"}})["lines"]) {
+        const json log = ask({{"cmd", "log"}});
+        for (const json& line : log["lines"]) {
             if (line["level"] == "error") errors.push_back(line["text"].get<std::string>());
         }
     };

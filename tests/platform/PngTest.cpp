@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
 
 #include "platform/Png.h"
 

@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include "platform/Button.h"
 #include "platform/Image.h"
@@ -321,6 +324,7 @@ TEST_F(RendererTest, SpriteIsDrawnFromItsPng) {
     p = Draw();
     EXPECT_THAT(At(p, 10, 10), IsColor(kBlack, 1));
     EXPECT_THAT(At(p, 10, 96), IsColor(Color{1, 0, 0, 1}, 2));
+    Resources::SetRoot(QD_TEST_ASSETS);
     std::filesystem::remove_all(root);
 }
 

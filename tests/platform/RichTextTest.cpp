@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/RichText.h"
 #include "platform/TextLabel.h"
 
