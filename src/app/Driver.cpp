@@ -104,10 +104,7 @@ Json ComponentNames(const GameObject& o) {
 
 Json TreeOf(const GameObject& o) {
     Json children = Json::array();
-    for (std::size_t i = 0; i < o.ChildCount(); ++i) {
-        const GameObject* child = o.Child(i);
-        if (child->IsAlive()) children.push_back(TreeOf(*child));
-    }
+    o.ForEachChild([&](const GameObject& child) { children.push_back(TreeOf(child)); });
     return {{"name", o.Name()},
             {"path", o.Path()},
             {"active", o.ActiveSelf()},

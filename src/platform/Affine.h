@@ -45,4 +45,17 @@ struct Affine {
     }
 };
 
+/// A rectangle flipped by its anchors (negative size) still covers the span between its edges:
+/// moves the transform so that the rectangle spans 0..|size| and makes the size positive.
+inline void Unflip(Affine& m, Vec2& size) {
+    if (size.x < 0.0f) {
+        m = m * Affine::Translate({size.x, 0.0f});
+        size.x = -size.x;
+    }
+    if (size.y < 0.0f) {
+        m = m * Affine::Translate({0.0f, size.y});
+        size.y = -size.y;
+    }
+}
+
 }  // namespace qd

@@ -86,23 +86,10 @@ bool ReadFloats(const Json& j, std::size_t minCount, std::size_t maxCount, float
     return true;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool ReadHexColor(const std::string& s, Color& out) {
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-    int channels[4] = {0, 0, 0, 255};
-    for (std::size_t i = 1, c = 0; i < s.size(); i += 2, ++c) {
-        int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        channels[c] = hi * 16 + lo;
-    }
-    out = Color::FromRGBA8(channels[0], channels[1], channels[2], channels[3]);
-    return true;
+    auto color = Color::FromHex(s);
+    if (color) out = *color;
+    return color.has_value();
 }
 
 /// A string asset path or null; "" and null mean none.

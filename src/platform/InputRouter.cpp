@@ -1,5 +1,7 @@
 #include "platform/InputRouter.h"
 
+#include <vector>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -79,8 +81,11 @@ GameObject* HitIn(GameObject& object, Vec2 p) {
     // A scroll view clips its children: nothing of its content outside its rectangle is there to press.
     const bool clipped = object.GetComponent<ScrollView>() && !LayoutRect::Contains(object, p);
     if (!clipped) {
-        for (std::size_t i = object.ChildCount(); i-- > 0;) {
-            if (GameObject* hit = HitIn(*object.Child(i), p)) return hit;
+        // Last drawn is on top: try the children from the last one back.
+        std::vector<GameObject*> children;
+        object.ForEachChild([&](GameObject& child) { children.push_back(&child); });
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (GameObject* hit = HitIn(**it, p)) return hit;
         }
     }
     return TakesPress(object, p) ? &object : nullptr;

@@ -2,6 +2,8 @@
 // Small value types shared by layout, widgets and tweens.
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace qd {
 
@@ -35,6 +37,8 @@ struct Color {
         return {static_cast<float>(r8) / 255.0f, static_cast<float>(g8) / 255.0f, static_cast<float>(b8) / 255.0f,
                 static_cast<float>(a8) / 255.0f};
     }
+    /// "#RRGGBB" or "#RRGGBBAA", as scene files and rich-text tags write colours; nothing otherwise.
+    static std::optional<Color> FromHex(std::string_view text);
     constexpr Color operator+(Color o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
     constexpr Color operator-(Color o) const { return {r - o.r, g - o.g, b - o.b, a - o.a}; }
     constexpr Color operator*(float s) const { return {r * s, g * s, b * s, a * s}; }

@@ -27,24 +27,6 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<Color> ParseHexColor(std::string_view v) {
-    if ((v.size() != 7 && v.size() != 9) || v[0] != '#') return std::nullopt;
-    int channels[4] = {0, 0, 0, 255};
-    for (std::size_t i = 0; i * 2 + 1 < v.size(); ++i) {
-        int hi = HexDigit(v[1 + i * 2]);
-        int lo = HexDigit(v[2 + i * 2]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        channels[i] = hi * 16 + lo;
-    }
-    return Color::FromRGBA8(channels[0], channels[1], channels[2], channels[3]);
-}
 
 std::optional<float> ParseSize(std::string_view v) {
     if (v.empty()) return std::nullopt;
@@ -90,7 +72,7 @@ std::optional<Tag> MatchTag(std::string_view text) {
     std::string_view name = body.substr(0, eq);
     std::string_view value = body.substr(eq + 1);
     if (EqualsIgnoreCase(name, "color")) {
-        auto color = ParseHexColor(value);
+        auto color = Color::FromHex(value);
         if (!color) return std::nullopt;
         tag.kind = TagKind::COLOR;
         tag.color = *color;

@@ -64,17 +64,6 @@ Color Multiply(const Color& x, const Color& y) { return {x.r * y.r, x.g * y.g, x
 
 Color Lerp(const Color& x, const Color& y, float t) { return x + (y - x) * t; }
 
-/// Moves a rectangle flipped by its anchors (negative size) so that it spans 0..|size|.
-void Unflip(Affine& m, Vec2& size) {
-    if (size.x < 0.0f) {
-        m = m * Affine::Translate({size.x, 0.0f});
-        size.x = -size.x;
-    }
-    if (size.y < 0.0f) {
-        m = m * Affine::Translate({0.0f, size.y});
-        size.y = -size.y;
-    }
-}
 
 /// The byte length of the first `letters` UTF-8 letters of `s`.
 std::size_t PrefixBytes(std::string_view s, int letters) {
@@ -315,7 +304,7 @@ void SdlRenderer::Collect(const GameObject& object, const Affine& toCanvas, Vec2
         clip = static_cast<int>(clips.size()) - 1;
     }
     if (image || label) items.push_back({image, label, toPixels, size, alpha, clip});
-    for (std::size_t i = 0; i < object.ChildCount(); ++i) Collect(*object.Child(i), m, size, alpha, clip);
+    object.ForEachChild([&](GameObject& child) { Collect(child, m, size, alpha, clip); });
 }
 
 void SdlRenderer::FlushShapes() {

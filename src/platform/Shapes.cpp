@@ -76,16 +76,8 @@ void Shapes::AppendShape(const Image& image, Vec2 size, const Affine& toPixels, 
     if (color.a == 0 || size.x == 0.0f || size.y == 0.0f) return;
     float pixelScale = PixelScale(toPixels);
     if (pixelScale <= 0.0f) return;
-    // A rectangle flipped by its anchors (negative size) still covers the span between its edges.
     Affine m = toPixels;
-    if (size.x < 0.0f) {
-        m = m * Affine::Translate({size.x, 0.0f});
-        size.x = -size.x;
-    }
-    if (size.y < 0.0f) {
-        m = m * Affine::Translate({0.0f, size.y});
-        size.y = -size.y;
-    }
+    Unflip(m, size);
     switch (image.shape) {
         case ImageShape::RECT:
             AppendQuad(0.0f, 0.0f, size.x, size.y, m, color, out);
