@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/GameSession.h"
+#include "platform/Application.h"
 #include "platform/AudioDevice.h"
 #include "platform/Clock.h"
 #include "platform/Device.h"
@@ -56,6 +57,7 @@ public:
             if (paused && SDL_WaitEventTimeout(&e, 250)) Handle(e);
             while (running && SDL_PollEvent(&e)) Handle(e);
             if (!running || paused) continue;
+            if (Application::QuitRequested()) break;
             const Uint64 start = SDL_GetPerformanceCounter();
             world.Tick(clock);
             const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) /
