@@ -1,0 +1,331 @@
+// The content the game ships: both quiz tables go through the built `quizdeck check-quizzes`, so
+// they are judged exactly as the game reads them, and every stage's quiz is then checked for what a
+// player would notice (wrong answer index, missing or repeated choices, text too long for the card,
+// the two languages out of step). The interface words are checked in both languages too.
+//
+// Each problem is reported on its own line naming the language and the stage (counted from 0, as
+// the game counts them; the table line is the stage + 2, after the header).
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/WordIDs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kMinStages = 150;
+
+// Limits from what the quiz card shows, in characters (code points, so a Turkish letter counts
+// once). The card is 864 x 1536 on the 1080 x 1920 canvas and its labels shrink to fit down to
+// 40 px, where a line holds about 34 characters: the question box (754 x 460) then takes 160 in
+// five lines with room to spare, the description box (744 x 706) 260 in eight, and a choice
+// button's label (666 x 146) 40 in two lines.
+constexpr std::size_t kMaxQuestion = 160;
+constexpr std::size_t kMaxDescription = 260;
+constexpr std::size_t kMaxChoice = 40;
+
+const char* const kChoiceKeys[] = {"e01", "e02", "e03", "e04"};
+
+struct Language {
+    std::string name;
+    std::string table;  // file under assets/Data
+    std::string words;  // file under assets/Words
+};
+const Language kLanguages[] = {
+    {"English", "English_quizzes.csv", "English.json"},
+    {"Turkish", "Turkish_quizzes.csv", "Turkish.json"},
+};
+
+std::string Where(const std::string& language, std::size_t stage) {
+    return language + " stage " + std::to_string(stage) + " (line " + std::to_string(stage + 2) + "): ";
+}
+
+std::size_t CodePoints(const std::string& s) {
+    std::size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool Empty(const json& v) {
+    if (!v.is_string()) return true;
+    for (char c : v.get_ref<const std::string&>())
+        if (!IsBlank(c)) return false;
+    return true;
+}
+
+// Case folding for duplicate checks: ASCII letters only, which is enough to catch a question or
+// choice repeated with different capitals; blanks at the ends are ignored.
+std::string Fold(const std::string& s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && IsBlank(s[b])) ++b;
+    while (e > b && IsBlank(s[e - 1])) --e;
+    std::string out = s.substr(b, e - b);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+void CheckText(const json& v, const char* what, std::size_t limit, const std::string& where,
+               std::vector<std::string>& problems) {
+    if (Empty(v)) {
+        problems.push_back(where + "empty " + what);
+        return;
+    }
+    const std::string& s = v.get_ref<const std::string&>();
+    if (IsBlank(s.front()) || IsBlank(s.back())) problems.push_back(where + what + " has blanks at its ends");
+    if (CodePoints(s) > limit)
+        problems.push_back(where + what + " is " + std::to_string(CodePoints(s)) + " characters, more than " +
+                           std::to_string(limit) + " the card can show: " + s);
+}
+
+// The problems of one table as check-quizzes printed it.
+std::vector<std::string> QuizProblems(const json& table, const std::string& language) {
+    std::vector<std::string> problems;
+    if (table.contains("error")) return {language + ": " + table["error"].get<std::string>()};
+    for (const json& warning : table.value("warnings", json::array()))
+        problems.push_back(language + ": " + warning.get<std::string>());
+    std::map<std::string, std::size_t> questions;
+    const json& stages = table["stages"];
+    for (std::size_t k = 0; k < stages.size(); ++k) {
+        const std::string where = Where(language, k);
+        const json& stage = stages[k];
+        if (stage.contains("error")) {
+            problems.push_back(where + "does not read: " + stage["error"].get<std::string>());
+            continue;
+        }
+        if (stage["quizzes"].size() != 1) {
+            problems.push_back(where + "does not read: no quiz (empty line)");
+            continue;
+        }
+        const json& quiz = stage["quizzes"][0];
+        CheckText(quiz["question"], "question", kMaxQuestion, where, problems);
+        CheckText(quiz["description"], "description", kMaxDescription, where, problems);
+        if (!Empty(quiz["question"])) {
+            const auto [it, fresh] = questions.emplace(Fold(quiz["question"]), k);
+            if (!fresh) problems.push_back(where + "same question as stage " + std::to_string(it->second));
+        }
+        const int type = quiz["type"];
+        const int answer = quiz["answer"];
+        if (type == 1) {
+            if (answer < 1 || answer > 2)
+                problems.push_back(where + "answer " + std::to_string(answer) + " outside 1-2 of a true/false quiz");
+            for (const char* key : kChoiceKeys)
+                if (!Empty(quiz[key])) problems.push_back(where + "choice " + key + " on a true/false quiz");
+        } else if (type == 2) {
+            if (answer < 1 || answer > 4)
+                problems.push_back(where + "answer " + std::to_string(answer) + " outside 1-4 of a four-choice quiz");
+            std::set<std::string> seen;
+            for (const char* key : kChoiceKeys) {
+                const std::string what = std::string("choice ") + key;
+                CheckText(quiz[key], what.c_str(), kMaxChoice, where, problems);
+                if (!Empty(quiz[key]) && !seen.insert(Fold(quiz[key])).second)
+                    problems.push_back(where + "duplicated " + what + ": " + quiz[key].get<std::string>());
+            }
+        } else {
+            problems.push_back(where + "type " + std::to_string(type) +
+                               " is neither 1 (true/false) nor 2 (four choices)");
+        }
+    }
+    return problems;
+}
+
+// The two languages must hold the same quiz at every stage: same count, type and answer.
+std::vector<std::string> PairProblems(const json& english, const json& turkish) {
+    const json& en = english["stages"];
+    const json& tr = turkish["stages"];
+    std::vector<std::string> problems;
+    if (en.size() != tr.size())
+        problems.push_back("stage counts differ: English " + std::to_string(en.size()) + ", Turkish " +
+                           std::to_string(tr.size()));
+    for (std::size_t k = 0; k < en.size() && k < tr.size(); ++k) {
+        if (en[k].value("quizzes", json::array()).size() != 1 || tr[k].value("quizzes", json::array()).size() != 1)
+            continue;  // already reported per table
+        const json& a = en[k]["quizzes"][0];
+        const json& b = tr[k]["quizzes"][0];
+        for (const char* key : {"type", "answer"})
+            if (a[key] != b[key])
+                problems.push_back("stage " + std::to_string(k) + ": " + key + " differs, English " + a[key].dump() +
+                                   ", Turkish " + b[key].dump());
+    }
+    return problems;
+}
+
+// What the reader would silently change: it drops backslashes and strips quotes at a field's
+// ends, so a quote inside a field or a backslash anywhere would reach the player altered.
+std::vector<std::string> RawTextProblems(const std::string& text, const std::string& language) {
+    std::vector<std::string> problems;
+    std::istringstream lines(text);
+    std::string line;
+    for (std::size_t n = 0; std::getline(lines, line); ++n) {
+        const std::string where = n == 0 ? language + " header: " : Where(language, n - 1);
+        if (!line.empty() && line.back() == '\r') problems.push_back(where + "CR LF line break (write LF)");
+        if (line.find('\\') != std::string::npos) problems.push_back(where + "backslash in the text");
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] != '"') continue;
+            const bool opens = i == 0 || line[i - 1] == ',';
+            const bool closes = i + 1 == line.size() || line[i + 1] == ',' || line[i + 1] == '\r';
+            if (!opens && !closes) problems.push_back(where + "double quote inside a field");
+        }
+    }
+    return problems;
+}
+
+std::vector<std::string> WordProblems(const fs::path& file, const std::string& language) {
+    std::ifstream in(file);
+    const json words = json::parse(in, nullptr, false);
+    if (!words.is_object()) return {language + " words: " + file.string() + " is not a JSON object"};
+    std::vector<std::string> problems;
+    for (std::string_view name : qd::kWordNames) {
+        const std::string key(name);
+        if (!words.contains(key))
+            problems.push_back(language + " words: " + key + " missing");
+        else if (Empty(words[key]))
+            problems.push_back(language + " words: " + key + " empty or not a text");
+    }
+    return problems;
+}
+
+std::string ShellQuote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct CheckRun {
+    int code = -1;
+    json doc;
+};
+
+CheckRun Check(const std::vector<std::string>& files) {
+    std::string command = ShellQuote(QD_BINARY) + " check-quizzes";
+    for (const auto& f : files) command += " " + ShellQuote(f);
+    CheckRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::string output;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.doc = json::parse(output, nullptr, false);
+    return run;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Report(const std::vector<std::string>& problems) {
+    for (const auto& p : problems) ADD_FAILURE() << p;
+}
+
+TEST(ContentCheckTest, ShippedTablesAreAGoodQuiz) {
+    const fs::path data = fs::path(QD_TEST_ASSETS) / "Data";
+    const CheckRun run = Check({(data / kLanguages[0].table).string(), (data / kLanguages[1].table).string()});
+    ASSERT_FALSE(run.doc.is_discarded()) << "check-quizzes printed no JSON";
+    EXPECT_EQ(run.code, 0) << run.doc.value("errors", json::array()).dump(2);
+    ASSERT_EQ(run.doc["tables"].size(), 2u);
+
+    for (std::size_t i = 0; i < 2; ++i) {
+        const json& table = run.doc["tables"][i];
+        const Language& language = kLanguages[i];
+        EXPECT_GE(table.value("totalStage", 0), kMinStages) << language.name << " has too few stages";
+        Report(QuizProblems(table, language.name));
+        Report(RawTextProblems(ReadFile(data / language.table), language.name));
+    }
+    Report(PairProblems(run.doc["tables"][0], run.doc["tables"][1]));
+}
+
+TEST(ContentCheckTest, EveryWordInBothLanguages) {
+    for (const Language& language : kLanguages)
+        Report(WordProblems(fs::path(QD_TEST_ASSETS) / "Words" / language.words, language.name));
+}
+
+// The checks above pass on good content; this shows they find each kind of fault, with the stage
+// and language in the message.
+TEST(ContentCheckTest, FindsEachKindOfFault) {
+    std::random_device rd;
+    const fs::path dir = fs::temp_directory_path() / ("qd_content_check_" + std::to_string(rd()));
+    fs::create_directories(dir);
+    const std::string header = "question,description,type,answer,e01,e02,e03,e04";
+    struct Case {
+        std::string line;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"Fine,d,1,1", ""},
+        {"Three,d,3,1", "English stage 1 (line 3): type 3"},
+        {"Tf,d,1,3", "English stage 2 (line 4): answer 3 outside 1-2"},
+        {"Four,d,2,5,a,b,c,d", "English stage 3 (line 5): answer 5 outside 1-4"},
+        {",d,1,1", "English stage 4 (line 6): does not read: no quiz"},
+        {"Nodesc,,1,1", "English stage 5 (line 7): empty description"},
+        {"Gap,d,2,1,a,b,,d", "English stage 6 (line 8): empty choice e03"},
+        {"Twice,d,2,1,a,b,A,d", "English stage 7 (line 9): duplicated choice e03"},
+        {"Extra,d,1,1,a", "English stage 8 (line 10): choice e01 on a true/false quiz"},
+        {"FINE,d,1,2", "English stage 9 (line 11): same question as stage 0"},
+        {std::string(kMaxQuestion + 1, 'q') + ",d,1,1", "English stage 10 (line 12): question is 161 characters"},
+        {"Word,d,yes,1", "English stage 11 (line 13): does not read"},
+        {"Mid\"quote,d,1,1", "English stage 12 (line 14): double quote inside a field"},
+        {"Back\\slash,d,1,1", "English stage 13 (line 15): backslash in the text"},
+        {"Long,d,2,1," + std::string(kMaxChoice + 1, 'c') + ",b,c,d", "English stage 14 (line 16): choice e01 is 41"},
+    };
+    std::string en = header, tr = header;
+    for (const Case& c : cases) en += "\n" + c.line;
+    for (std::size_t i = 0; i + 1 < cases.size(); ++i) tr += "\nT" + std::to_string(i) + ",d,1," + (i == 0 ? "2" : "1");
+    std::ofstream(dir / "en.csv", std::ios::binary) << en;
+    std::ofstream(dir / "tr.csv", std::ios::binary) << tr;
+
+    const CheckRun run = Check({(dir / "en.csv").string(), (dir / "tr.csv").string()});
+    fs::remove_all(dir);
+    ASSERT_FALSE(run.doc.is_discarded());
+    EXPECT_NE(run.code, 0);
+    std::vector<std::string> problems = QuizProblems(run.doc["tables"][0], "English");
+    const auto raw = RawTextProblems(en, "English");
+    problems.insert(problems.end(), raw.begin(), raw.end());
+
+    std::string all;
+    for (const auto& p : problems) all += p + "\n";
+    for (const Case& c : cases) {
+        if (!c.expected.empty()) {
+            EXPECT_NE(all.find(c.expected), std::string::npos) << c.expected << "\nfound:\n" << all;
+        }
+    }
+    EXPECT_EQ(all.find("stage 0 "), std::string::npos) << "a good stage was flagged:\n" << all;
+
+    const auto pair = PairProblems(run.doc["tables"][0], run.doc["tables"][1]);
+    std::string pairs;
+    for (const auto& p : pair) pairs += p + "\n";
+    EXPECT_NE(pairs.find("stage counts differ: English 15, Turkish 14"), std::string::npos) << pairs;
+    EXPECT_NE(pairs.find("stage 0: answer differs, English 1, Turkish 2"), std::string::npos) << pairs;
+    EXPECT_NE(pairs.find("stage 1: type differs, English 3, Turkish 1"), std::string::npos) << pairs;
+
+    const fs::path words = fs::temp_directory_path() / ("qd_content_words_" + std::to_string(rd()) + ".json");
+    json partial = json::object();
+    for (std::string_view name : qd::kWordNames) partial[std::string(name)] = "x";
+    partial.erase("won10");
+    partial["ok"] = " ";
+    std::ofstream(words) << partial.dump();
+    const auto wordProblems = WordProblems(words, "Turkish");
+    fs::remove(words);
+    EXPECT_EQ(wordProblems, (std::vector<std::string>{"Turkish words: ok empty or not a text",
+                                                      "Turkish words: won10 missing"}));
+}
+
+}  // namespace
