@@ -1,9 +1,28 @@
 #include "GameTypes.h"
 
 #include "content/ChangeLanguage.h"
+#include "hearts/Heart.h"
+#include "platform/CountdownRing.h"
 #include "platform/TypeRegistry.h"
 #include "screens/ConfirmPopupController.h"
 #include "screens/PopupController.h"
+#include "stage/DescriptionCardController.h"
+#include "stage/DescriptionPanelController.h"
+#include "stage/GameCanvasController.h"
+#include "stage/LevelBox.h"
+#include "stage/NextDescriptionPanelController.h"
+#include "stage/QuizCardController.h"
+#include "stage/QuizDescriptionCardController.h"
+#include "stage/StageClear.h"
+#include "stage/ButtonAreaPanelController.h"
+#include "stage/EditMode.h"
+#include "stage/ExampleButton.h"
+#include "stage/ExampleButtonAreaPanelController.h"
+#include "stage/NextPanelController.h"
+#include "stage/OXButtonAreaPanelController.h"
+#include "stage/OXExampleButton.h"
+#include "stage/QuizPanelController.h"
+#include "stage/TextExampleButton.h"
 #include "ui/CircleEffect.h"
 #include "ui/Element.h"
 #include "ui/TwinkleText.h"
@@ -20,6 +39,25 @@ void RegisterGameTypes() {
     TypeRegistry::Register<rotate>();
     TypeRegistry::Register<PopupController>();
     TypeRegistry::Register<ConfirmPopupController>();
+    TypeRegistry::Register<LevelBox>();
+    TypeRegistry::Register<StageClear>();
+    TypeRegistry::Register<DescriptionPanelController>();
+    TypeRegistry::Register<NextDescriptionPanelController>();
+    TypeRegistry::Register<QuizCardController>();
+    TypeRegistry::Register<DescriptionCardController>();
+    TypeRegistry::Register<QuizDescriptionCardController>();
+    TypeRegistry::Register<GameCanvasController>();
+    TypeRegistry::Register<CountdownRing>();
+    TypeRegistry::Register<EditMode>();
+    TypeRegistry::Register<ExampleButton>();
+    TypeRegistry::Register<OXExampleButton>();
+    TypeRegistry::Register<TextExampleButton>();
+    TypeRegistry::Register<ButtonAreaPanelController>();
+    TypeRegistry::Register<OXButtonAreaPanelController>();
+    TypeRegistry::Register<ExampleButtonAreaPanelController>();
+    TypeRegistry::Register<QuizPanelController>();
+    TypeRegistry::Register<Heart>();
+    TypeRegistry::Register<NextPanelController>();
 }
 
 }  // namespace qd

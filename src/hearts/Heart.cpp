@@ -1,0 +1,181 @@
+#include "hearts/Heart.h"
+
+#include <string>
+
+#include "content/Informations.h"
+#include "platform/Image.h"
+#include "platform/Log.h"
+#include "platform/TweenProperties.h"
+#include "platform/World.h"
+
+namespace qd {
+
+namespace {
+
+// The number rolls vertically only; x stays where it was authored.
+constexpr TweenProperty<LayoutRect, float> kAnchoredY{[](const LayoutRect& r) { return r.anchoredPosition.y; },
+                                                       [](LayoutRect& r, const float& y) { r.anchoredPosition.y = y; }};
+constexpr float kRollDistance = 40.0f;
+constexpr float kHalfRoll = 0.2f;
+
+int CodePoints(const std::string& text) {
+    int count = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+void Heart::OnCreate() {
+    if (GameObject* effect = heartEffectImageObject.Get()) effect->SetActive(false);
+    rectTranform = Owner().GetComponent<LayoutRect>();
+    if (LayoutRect* rect = rectTranform.Get()) {
+        currentAnchoredPosition = rect->anchoredPosition;
+        currentAnchoredSize = rect->sizeDelta;
+    }
+    opacityGroup = Owner().GetComponent<OpacityGroup>();
+    audioSource = Owner().GetComponent<AudioPlayer>();
+    if (!opacityGroup) Log::Error("Heart on \"" + Owner().Path() + "\": the object has no OpacityGroup");
+    if (!heartText) Log::Error("Heart on \"" + Owner().Path() + "\": no heartText");
+    Hide(0.0f);
+}
+
+void Heart::SetHeartAmount(int heartAmount) {
+    TextLabel* label = heartText.Get();
+    if (!label) {
+        Log::Error("Heart on \"" + Owner().Path() + "\": no heartText to show " + std::to_string(heartAmount));
+        return;
+    }
+    label->text = std::to_string(heartAmount);
+    AutofitText();
+}
+
+void Heart::AutofitText() {
+    TextLabel* label = heartText.Get();
+    if (!label) return;
+    float width = 35.0f * static_cast<float>(CodePoints(label->text));
+    if (LayoutRect* rect = rectTranform.Get()) rect->sizeDelta = {width + 100.0f, 64.0f};
+    if (LayoutRect* textRect = label->Owner().GetComponent<LayoutRect>()) textRect->sizeDelta = {width, 64.0f};
+}
+
+void Heart::Show(float duration) {
+    Owner().SetActive(true);
+    SetHeartAmount(Informations::HeartAmount());
+    LayoutRect* rect = rectTranform.Get();
+    OpacityGroup* group = opacityGroup.Get();
+    if (duration <= 0.0f) {
+        if (rect) rect->anchoredPosition = currentAnchoredPosition;
+        if (group) group->alpha = 1.0f;
+        return;
+    }
+    TweenEngine& tweens = GetWorld().Tweens();
+    if (rect) tweens.To(*rect, kAnchoredPosition, currentAnchoredPosition, duration).SetEase(Ease::OUT_BOUNCE);
+    if (group) tweens.To(*group, kOpacity, 1.0f, duration);
+}
+
+void Heart::Hide(float duration) {
+    Vec2 hidden{currentAnchoredPosition.x, currentAnchoredPosition.y + currentAnchoredSize.y};
+    OpacityGroup* group = opacityGroup.Get();
+    if (duration <= 0.0f || !group) {
+        if (group) group->alpha = 0.0f;
+        if (LayoutRect* rect = rectTranform.Get()) rect->anchoredPosition = hidden;
+        Owner().SetActive(false);
+        return;
+    }
+    GetWorld().Tweens().To(*group, kOpacity, 0.0f, duration).SetLink(*this).OnComplete([this, hidden] {
+        if (LayoutRect* rect = rectTranform.Get()) rect->anchoredPosition = hidden;
+        Owner().SetActive(false);
+    });
+}
+
+void Heart::SubtractHeart(AfterSubtractHeart callback) {
+    TweenEngine& tweens = GetWorld().Tweens();
+    GameObject* effect = heartEffectImageObject.Get();
+    LayoutRect* effectRect = effect ? effect->GetComponent<LayoutRect>() : nullptr;
+    Image* effectImage = effect ? effect->GetComponent<Image>() : nullptr;
+    if (effectRect && effectImage) {
+        effect->SetActive(true);
+        tweens.To(*effectRect, kUniformScale, 3.0f, 1.0f);
+        tweens.To(*effectImage, kImageAlpha, 0.0f, 1.0f).SetLink(*effect).OnComplete([effectRect, effectImage, effect] {
+            // Both 1 s tweens end in this frame's tween phase, the scale one first (it was made first).
+            effectRect->scale = {1.0f, 1.0f};
+            effectImage->color.a = 1.0f;
+            effect->SetActive(false);
+        });
+    } else {
+        Log::Error("Heart on \"" + Owner().Path() + "\": no effect image with an Image to burst");
+    }
+
+    tweens.DelayedCall(0.5f, [this, done = std::move(callback)]() mutable {
+                   ChangeTextAnimation(false, [this, done = std::move(done)]() mutable {
+                       GetWorld()
+                           .Tweens()
+                           .DelayedCall(1.0f, [done = std::move(done)] {
+                               if (done) done();
+                           })
+                           .SetTimeMode(TimeMode::UNSCALED)
+                           .SetLink(*this);
+                   });
+               })
+        .SetTimeMode(TimeMode::UNSCALED)
+        .SetLink(*this);
+}
+
+void Heart::NotEnough(AfterSubtractHeart callback) {
+    if (AudioPlayer* player = audioSource.Get()) {
+        player->PlayOneShot(notEnoughFX);
+    } else {
+        Log::Error("Heart on \"" + Owner().Path() + "\": no AudioPlayer for the buzzer");
+    }
+    LayoutRect* rect = rectTranform.Get();
+    if (!rect) {
+        Log::Error("Heart on \"" + Owner().Path() + "\": no layout rectangle to shake");
+        return;
+    }
+    GetWorld().Tweens().Punch(*rect, kPosition3, Vec3{20.0f, 0.0f, 0.0f}, 1.0f, 7, 1.0f).SetLink(*this).OnComplete(
+        [done = std::move(callback)] {
+            if (done) done();
+        });
+}
+
+void Heart::AddHeart(int heartAmount, std::function<void()> callback) {
+    // The three rolls add one each, so the saved amount starts three below its final value.
+    Informations::SetHeartAmount(Informations::HeartAmount() + heartAmount - 3);
+    Sequence& steps = GetWorld().Tweens().NewSequence();
+    for (int i = 0; i < 3; ++i) {
+        steps.AppendCallback([this] { ChangeTextAnimation(true, nullptr); }).AppendInterval(0.5f);
+    }
+    steps.AppendCallback([done = std::move(callback)] {
+        if (done) done();
+    });
+    steps.SetTarget(*this);
+}
+
+void Heart::ChangeTextAnimation(bool isAdd, std::function<void()> completion) {
+    TextLabel* label = heartText.Get();
+    LayoutRect* textRect = label ? label->Owner().GetComponent<LayoutRect>() : nullptr;
+    if (!label || !textRect) {
+        Log::Error("Heart on \"" + Owner().Path() + "\": no heartText to roll");
+        return;
+    }
+    TweenEngine& tweens = GetWorld().Tweens();
+    tweens.To(*textRect, kAnchoredY, -kRollDistance, kHalfRoll);
+    tweens.To(*label, kTextAlpha, 0.0f, kHalfRoll)
+        .SetLink(*this)
+        .OnComplete([this, isAdd, label, textRect, done = std::move(completion)]() mutable {
+            int amount = Informations::HeartAmount() + (isAdd ? 1 : -1);
+            Informations::SetHeartAmount(amount);
+            label->text = std::to_string(Informations::HeartAmount());
+            AutofitText();
+            textRect->anchoredPosition.y = kRollDistance;
+            TweenEngine& t = GetWorld().Tweens();
+            t.To(*textRect, kAnchoredY, 0.0f, kHalfRoll);
+            t.To(*label, kTextAlpha, 1.0f, kHalfRoll).SetLink(*this).OnComplete([done = std::move(done)] {
+                if (done) done();
+            });
+        });
+}
+
+}  // namespace qd

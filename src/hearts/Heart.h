@@ -1,0 +1,88 @@
+#pragma once
+// The heart counter: a heart icon with the number of hearts beside it. The one place where a
+// spent heart is animated (a burst, then the number rolls down); it also refuses with a shake and
+// a buzzer, counts added hearts up, drops into view and fades out.
+//
+// It keeps no amount of its own: every roll reads the saved heart amount, changes it by one,
+// writes it back and shows what it wrote. Animations are started and forgotten; two overlapping
+// spends take two hearts.
+
+#include <functional>
+
+#include "platform/AssetRefs.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/LayoutRect.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
+#include "platform/OpacityGroup.h"
+#include "platform/TextLabel.h"
+#include "platform/TypeRegistry.h"
+
+namespace qd {
+
+class Heart : public Component {
+    QD_COMPONENT(Heart)
+public:
+    using AfterSubtractHeart = std::function<void()>;
+    using AfterAddHeart = std::function<void()>;
+
+    /// Laid over the icon; bursts when a heart is lost, inactive at rest. Carries an Image.
+    Ref<GameObject> heartEffectImageObject;
+    /// The number; other components may write it directly.
+    Ref<TextLabel> heartText;
+    /// The buzzer of a refused spend.
+    AudioClip notEnoughFX;
+    // Taken from the widget's own object at creation.
+    Ref<AudioPlayer> audioSource;
+    Ref<OpacityGroup> opacityGroup;
+    Ref<LayoutRect> rectTranform;
+    /// The authored anchored position: where the widget is shown.
+    Vec2 currentAnchoredPosition;
+    /// The authored size; its y is how far above the shown position the widget hides.
+    Vec2 currentAnchoredSize;
+
+    /// Shows `heartAmount` and fits the widget to it; the saved amount is not touched.
+    void SetHeartAmount(int heartAmount);
+    /// Activates the widget with the saved amount; drops it in with a bounce over `duration`
+    /// (at once when 0 or less).
+    void Show(float duration);
+    /// Fades out over `duration`, then parks the widget one height above and switches it off.
+    void Hide(float duration);
+    /// Spends one heart: burst and roll; the saved amount drops 0.7 s after the call and the
+    /// callback runs after 1.9 s. Does not check the amount: callers use NotEnough at 0.
+    void SubtractHeart(AfterSubtractHeart callback = nullptr);
+    /// Buzzer and a 1 s shake, amount unchanged, then the callback.
+    void NotEnough(AfterSubtractHeart callback = nullptr);
+    /// Adds `heartAmount` hearts, counting the display up in three rolls; callback after 1.5 s.
+    void AddHeart(int heartAmount, std::function<void()> callback = nullptr);
+
+    // For bindings and the driver: the same without a callback.
+    void SubtractHeartNow() { SubtractHeart(); }
+    void NotEnoughNow() { NotEnough(); }
+    void AddHeartNow(int heartAmount) { AddHeart(heartAmount); }
+
+    static void Reflect(TypeBuilder<Heart>& type) {
+        type.Field("heartEffectImageObject", &Heart::heartEffectImageObject)
+            .Field("heartText", &Heart::heartText)
+            .Field("notEnoughFX", &Heart::notEnoughFX)
+            .Method("SetHeartAmount", &Heart::SetHeartAmount)
+            .Method("Show", &Heart::Show)
+            .Method("Hide", &Heart::Hide)
+            .Method("SubtractHeart", &Heart::SubtractHeartNow)
+            .Method("NotEnough", &Heart::NotEnoughNow)
+            .Method("AddHeart", &Heart::AddHeartNow);
+    }
+
+protected:
+    void OnCreate() override;
+
+private:
+    /// One roll of the number that adds or takes one saved heart (0.4 s), then `completion`.
+    void ChangeTextAnimation(bool isAdd, std::function<void()> completion);
+    /// The fit rule for the number now shown.
+    void AutofitText();
+};
+
+}  // namespace qd

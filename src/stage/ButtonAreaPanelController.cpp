@@ -1,0 +1,37 @@
+#include "stage/ButtonAreaPanelController.h"
+
+#include <string>
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "stage/ExampleButton.h"
+
+namespace qd {
+
+void ButtonAreaPanelController::SetCorrectIncorrectButton(int index, bool isCorrect) {
+    if (index < 0 || static_cast<std::size_t>(index) >= buttons.size()) {
+        Log::Error("ButtonAreaPanelController on \"" + Owner().Path() + "\": no answer button " +
+                   std::to_string(index) + " (the area has " + std::to_string(buttons.size()) + ")");
+        return;
+    }
+    Button* button = buttons[static_cast<std::size_t>(index)].Get();
+    ExampleButton* look = button ? button->Owner().GetComponent<ExampleButton>() : nullptr;
+    if (!look) {
+        Log::Error("ButtonAreaPanelController on \"" + Owner().Path() + "\": answer button " +
+                   std::to_string(index) + " is gone or has no ExampleButton");
+        return;
+    }
+    if (isCorrect) {
+        look->SetCorrect();
+    } else {
+        look->SetIncorrect();
+    }
+}
+
+void ButtonAreaPanelController::SetInteractableButtons(bool isInteractable) {
+    for (const Ref<Button>& button : buttons) {
+        if (Button* b = button.Get()) b->interactable = isInteractable;
+    }
+}
+
+}  // namespace qd

@@ -1,0 +1,88 @@
+#pragma once
+// The base of every card of the stage screen's deck. It owns the card's place in the deck and the
+// animated motions between the three places; the concrete cards (quiz card, description cards)
+// supply the content through ShowSubPanel and SetQuiz.
+//
+// Places: FIRST is the front card (full size, opaque, drawn above its siblings, content shown);
+// SECOND the card behind (smaller, raised, half transparent, content hidden); NONE away (switched
+// off). Forward: NONE -> SECOND -> FIRST -> NONE; backward: NONE -> FIRST -> SECOND -> NONE.
+//
+// A new card is switched on but transparent, at the front anchor box, drawn beneath its siblings,
+// at NONE. The recorded place is written before any animation of a motion runs. A motion never
+// cancels an earlier one of the same card: both run to their ends and both callbacks run.
+//
+// NOTE: the card never destroys itself; the stage controller does. A motion of a destroyed card is
+// dropped with its callback.
+//
+// NOTE: the type registry cannot make an abstract type, so CardController itself is not
+// registered: each concrete card lists the base's authored fields through ReflectCard.
+
+#include <cstdint>
+#include <functional>
+
+#include "content/Quiz.h"
+#include "platform/AssetRefs.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Component.h"
+#include "platform/LayoutRect.h"
+#include "platform/Object.h"
+#include "platform/OpacityGroup.h"
+#include "platform/TypeRegistry.h"
+
+namespace qd {
+
+class GameCanvasController;
+
+class CardController : public Component {
+public:
+    enum class PositionType : std::int32_t { NONE = 0, FIRST = 1, SECOND = 2 };
+    enum class SubPanelType : std::int32_t { NONE = 0, QUIZ = 1, NEXT = 2 };
+    using FinishedMove = std::function<void()>;
+
+    /// The audio player on the card's own object, found at creation.
+    Ref<AudioPlayer> audioSource;
+    /// The confirm popup the concrete cards make to ask before quitting.
+    TemplateRef confirmPopupPanelTemplate;
+    /// The place the card rests in or is moving to.
+    PositionType currentPositionType = PositionType::NONE;
+    /// The card's own layout rectangle and opacity group, found at creation.
+    Ref<LayoutRect> rectTransform;
+    Ref<OpacityGroup> canvasGroup;
+    /// The stage controller at "/Game Canvas", found at creation.
+    Ref<GameCanvasController> gameCanvasController;
+
+    /// Shows the content of `type` and hides the other content sub-panels.
+    virtual void ShowSubPanel(SubPanelType type) = 0;
+    /// Stores the quiz, its zero-based place in the stage and the stage's quiz count; shows NONE.
+    virtual void SetQuiz(const Quiz& quiz, int currentQuizSequence, int maxQuizAmount) = 0;
+
+    /// The forward motion into `type`; `callback` (may be empty) runs once when it has finished.
+    void SetNextPosition(PositionType type, FinishedMove callback = nullptr);
+    /// The backward motion into `type`.
+    void SetPreviousPosition(PositionType type, FinishedMove callback = nullptr);
+    /// The next place of the forward cycle; returns the card.
+    CardController* MoveToNext(FinishedMove callback = nullptr);
+    /// The next place of the backward cycle; returns the card.
+    CardController* MoveToPrevious(FinishedMove callback = nullptr);
+
+    /// The base's authored fields, for the Reflect of each concrete card.
+    template <class T>
+    static void ReflectCard(TypeBuilder<T>& type) {
+        type.Field("confirmPopupPanelTemplate", &CardController::confirmPopupPanelTemplate);
+    }
+
+protected:
+    /// Finds the rectangle, opacity group, stage controller and audio player and puts the card at
+    /// the front anchor box, transparent, beneath its siblings. Overrides run this first.
+    void OnCreate() override;
+
+    /// Makes a confirm popup from confirmPopupPanelTemplate under the card's parent and asks the
+    /// quit question: confirm finishes the stage, cancel runs `onCancel`. Shared by every card.
+    void AskToQuit(std::function<void()> onCancel);
+    /// Squeezes the card shut (x scale to 0), runs `turn` and opens it again: the card's flip.
+    void TurnOver(std::function<void()> turn);
+    /// A short rotation shake of the card.
+    void Shake();
+};
+
+}  // namespace qd

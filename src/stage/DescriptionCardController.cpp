@@ -1,0 +1,49 @@
+#include "stage/DescriptionCardController.h"
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "stage/GameCanvasController.h"
+
+namespace qd {
+
+void DescriptionCardController::SetQuiz(const Quiz& newQuiz, int sequence, int amount) {
+    ShowSubPanel(SubPanelType::NONE);
+    quiz = newQuiz;
+    currentQuizSequence = sequence;
+    maxQuizAmount = amount;
+}
+
+void DescriptionCardController::ShowSubPanel(SubPanelType type) {
+    if (!descriptionPanelController) {
+        Log::Error("DescriptionCardController on \"" + Owner().Path() + "\": descriptionPanelController is required");
+        return;
+    }
+    switch (type) {
+    case SubPanelType::QUIZ:
+        descriptionPanelController->SetDescription(quiz.description.value_or(""), currentQuizSequence, maxQuizAmount);
+        descriptionPanelController->Owner().SetActive(true);
+        break;
+    case SubPanelType::NONE: descriptionPanelController->Owner().SetActive(false); break;
+    case SubPanelType::NEXT: break;
+    }
+}
+
+void DescriptionCardController::OnClickNextButton() {
+    if (descriptionPanelController) descriptionPanelController->SetInteractableButtons(false);
+    if (gameCanvasController) gameCanvasController->NextQuiz();
+}
+
+void DescriptionCardController::OnClickPreviousButton() {
+    if (descriptionPanelController) descriptionPanelController->SetInteractableButtons(false);
+    if (gameCanvasController) gameCanvasController->PreviousQuiz();
+}
+
+void DescriptionCardController::OnClickExitButton() {
+    if (descriptionPanelController) descriptionPanelController->SetInteractableButtons(false);
+    Ref<DescriptionPanelController> panel = descriptionPanelController;
+    AskToQuit([panel] {
+        if (panel) panel->SetInteractableButtons(true);
+    });
+}
+
+}  // namespace qd

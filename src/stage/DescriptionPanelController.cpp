@@ -1,0 +1,27 @@
+#include "stage/DescriptionPanelController.h"
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+
+namespace qd {
+
+void DescriptionPanelController::OnActivate() { SetInteractableButtons(true); }
+
+void DescriptionPanelController::SetDescription(const std::string& description, int currentQuizSequence,
+                                                int maxQuizAmount) {
+    if (descriptionText) {
+        descriptionText->text = description;
+    } else {
+        Log::Error("DescriptionPanelController on \"" + Owner().Path() + "\": no descriptionText");
+    }
+    if (previousButton) previousButton->Owner().SetActive(currentQuizSequence != 0);
+    if (nextButton) nextButton->Owner().SetActive(currentQuizSequence + 1 != maxQuizAmount);
+}
+
+void DescriptionPanelController::SetInteractableButtons(bool isInteractable) {
+    for (const Ref<Button>& button : buttons) {
+        if (button) button->interactable = isInteractable;
+    }
+}
+
+}  // namespace qd

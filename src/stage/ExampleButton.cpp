@@ -1,0 +1,28 @@
+#include "stage/ExampleButton.h"
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+
+namespace qd {
+
+void ExampleButton::OnCreate() {
+    buttonImage = Owner().GetComponent<Image>();
+    if (!buttonImage) Log::Error("ExampleButton on \"" + Owner().Path() + "\": the object has no Image");
+}
+
+// Through the virtual slot, so a variant also restores its mark or label.
+void ExampleButton::OnActivate() { SetNormal(); }
+
+void ExampleButton::SetCorrect() {
+    if (Image* image = buttonImage.Get()) image->color = darkBlueColor;
+}
+
+void ExampleButton::SetIncorrect() {
+    if (Image* image = buttonImage.Get()) image->color = blackPinkColor;
+}
+
+void ExampleButton::SetNormal() {
+    if (Image* image = buttonImage.Get()) image->color = whiteGrayColor;
+}
+
+}  // namespace qd

@@ -1,0 +1,38 @@
+#pragma once
+// An answer button's look: normal (light grey), correct (dark blue) or incorrect (pink). It comes
+// back normal every time it is shown. The variants colour their mark or label to match.
+
+#include "platform/Component.h"
+#include "platform/Image.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
+#include "platform/TypeRegistry.h"
+
+namespace qd {
+
+class ExampleButton : public Component {
+    QD_COMPONENT(ExampleButton)
+public:
+    /// The image on the button's own object, taken at creation.
+    Ref<Image> buttonImage;
+    // The palette, fixed for every answer button rather than authored per button.
+    const Color darkBlueColor = Color::FromRGBA8(44, 55, 89, 255);
+    const Color whiteGrayColor = Color::FromRGBA8(242, 242, 242, 255);
+    const Color blackPinkColor = Color::FromRGBA8(242, 68, 149, 255);
+
+    virtual void SetCorrect();
+    virtual void SetIncorrect();
+    virtual void SetNormal();
+
+    static void Reflect(TypeBuilder<ExampleButton>& type) {
+        type.Method("SetCorrect", &ExampleButton::SetCorrect)
+            .Method("SetIncorrect", &ExampleButton::SetIncorrect)
+            .Method("SetNormal", &ExampleButton::SetNormal);
+    }
+
+protected:
+    void OnCreate() override;
+    void OnActivate() override;
+};
+
+}  // namespace qd

@@ -1,0 +1,329 @@
+#include "stage/GameCanvasController.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "content/CSVReader.h"
+#include "content/ChangeLanguage.h"
+#include "content/Informations.h"
+#include "platform/Button.h"
+#include "platform/GameObject.h"
+#include "platform/InputRouter.h"
+#include "platform/Log.h"
+#include "platform/SceneLoader.h"
+#include "platform/TweenProperties.h"
+#include "platform/World.h"
+#include "screens/ConfirmPopupController.h"
+#include "stage/StageClear.h"
+
+namespace qd {
+namespace {
+
+using PositionType = CardController::PositionType;
+
+constexpr float kLevelBoxZoomSeconds = 0.3f;
+constexpr float kStageClearDuration = 3.0f;
+constexpr float kAfterClearSeconds = 0.5f;
+constexpr float kTintSeconds = 0.2f;
+constexpr float kTintHoldSeconds = 3.0f;
+constexpr float kTintReturnSeconds = 1.0f;
+constexpr float kSecondCardQuitDelay = 0.2f;
+
+}  // namespace
+
+void GameCanvasController::OnCreate() {
+    if (gamePanel) gamePanelImage = gamePanel->Owner().GetComponent<Image>();
+    if (!gamePanel || !gamePanelImage) {
+        Log::Error("GameCanvasController on \"" + Owner().Path() + "\": gamePanel with an Image is required");
+    }
+    // Skipped by the router while the stage screen is switched off.
+    InputRouter::AddKeyHandler(*this, [this](std::string_view key) { return OnKey(key); });
+}
+
+bool GameCanvasController::OnKey(std::string_view key) {
+    if (key.size() == 1 && key[0] >= '1' && key[0] <= '4') {
+        return PressFrontButton({"OnClickExampleButton"}, static_cast<double>(key[0] - '1'));
+    }
+    if (key == "enter") return PressFrontButton({"OnClickNextButton", "OnClickContinueButton"}, std::nullopt);
+    if (key == "back") return PressFrontButton({"OnClickFinishButton", "OnClickExitButton"}, std::nullopt);
+    return false;
+}
+
+bool GameCanvasController::PressFrontButton(std::initializer_list<std::string_view> methods, std::optional<double> arg) {
+    if (!firstQuizCard) return false;
+    for (std::string_view method : methods) {
+        Button* found = nullptr;
+        std::vector<GameObject*> open{&firstQuizCard->Owner()};
+        while (!open.empty() && !found) {
+            GameObject* object = open.back();
+            open.pop_back();
+            if (!object->ActiveInHierarchy()) continue;
+            if (Button* button = object->GetComponent<Button>(); button && button->IsInteractable()) {
+                for (const Binding& binding : button->onClick) {
+                    if (binding.method == method && (!arg || binding.arg == arg)) found = button;
+                }
+            }
+            object->ForEachChild([&open](GameObject& child) { open.push_back(&child); });
+        }
+        if (found) {
+            found->Click();
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameCanvasController::StartGameCanvas(int levelIndex) { StartStage(levelIndex, true); }
+
+void GameCanvasController::StartStage(int levelIndex, bool fromPress) {
+    currentQuizSequence = 0;
+    quizList.clear();
+    std::shared_ptr<CSVReader> reader = CSVReader::Instance();
+    std::optional<std::vector<Quiz>> quizzes;
+    if (reader) quizzes = reader->Read(levelIndex);
+    if (!quizzes || quizzes->empty()) {
+        GiveUpStage(levelIndex, fromPress);
+        return;
+    }
+    quizList = std::move(*quizzes);
+    if (!gamePanel) {
+        Log::Error("GameCanvasController::StartGameCanvas: no gamePanel to show the stage on");
+        return;
+    }
+    GameObject* banner = SceneLoader::Instantiate(GetWorld(), levelBoxTemplate, &gamePanel->Owner());
+    levelBox = banner ? banner->GetComponent<LevelBox>() : nullptr;
+    if (!levelBox) {
+        Log::Error("GameCanvasController: levelBoxTemplate \"" + levelBoxTemplate.path + "\" gave no LevelBox");
+        if (banner) GetWorld().Destroy(banner);
+        InitializeQuizCard(levelIndex);
+        return;
+    }
+    Ref<LevelBox> shown = levelBox;
+    levelBox->ShowAndHide(levelIndex, kLevelBoxZoomSeconds, [this, shown, levelIndex] {
+        if (shown) GetWorld().Destroy(&shown->Owner());
+        InitializeQuizCard(levelIndex);
+    });
+}
+
+void GameCanvasController::GiveUpStage(int levelIndex, bool fromPress) {
+    bool played = levelIndex == Informations::StageIndex();
+    Log::Error("stage " + std::to_string(levelIndex + 1) + " has no quiz that can be read; back to the menu" +
+               (fromPress && played ? ", the heart spent on it given back" : ""));
+    if (fromPress && played) Informations::SetHeartAmount(Informations::HeartAmount() + 1);
+    // The canvas manager may still be in the middle of switching to this screen: return to the
+    // menu from the next tween phase rather than from inside its call.
+    GetWorld().Tweens().DelayedCall(0.0f, [this] { ShowMain(); }).SetTimeMode(TimeMode::UNSCALED).SetLink(*this);
+}
+
+CardController* GameCanvasController::CreateCard(const TemplateRef& tmpl) {
+    if (!gamePanel) {
+        Log::Error("GameCanvasController: no gamePanel to deal a card onto");
+        return nullptr;
+    }
+    GameObject* object = SceneLoader::Instantiate(GetWorld(), tmpl, &gamePanel->Owner());
+    CardController* card = object ? object->GetComponent<CardController>() : nullptr;
+    if (!card) {
+        Log::Error("GameCanvasController: card template \"" + tmpl.path + "\" gave no card");
+        if (object) GetWorld().Destroy(object);
+    }
+    return card;
+}
+
+void GameCanvasController::InitializeQuizCard(int levelIndex) {
+    const TemplateRef& tmpl = levelIndex == Informations::StageIndex() ? quizCardTemplate : descriptionCardTemplate;
+    if (quizList.empty()) return;
+    CardController* card = CreateCard(tmpl);
+    if (!card) return;
+    firstQuizCard = card;
+    card->SetQuiz(quizList[static_cast<std::size_t>(currentQuizSequence)], currentQuizSequence,
+                  static_cast<int>(quizList.size()));
+    TemplateRef chosen = tmpl;
+    card->SetNextPosition(PositionType::FIRST, [this, chosen] {
+        if (quizList.size() <= 1) return;
+        CardController* second = CreateCard(chosen);
+        if (!second) return;
+        secondQuizCard = second;
+        second->SetNextPosition(PositionType::SECOND);
+    });
+}
+
+void GameCanvasController::NextQuiz() {
+    if (!firstQuizCard) return;
+    DestroyCard(tempQuizCard);
+    tempQuizCard = firstQuizCard->MoveToNext([this] {
+        firstQuizCard.Reset();
+        if (!secondQuizCard) {
+            ClearStage();
+            return;
+        }
+        ++currentQuizSequence;
+        int count = static_cast<int>(quizList.size());
+        if (currentQuizSequence >= count) {
+            Log::Error("GameCanvasController::NextQuiz: a card behind the last quiz");
+            return;
+        }
+        secondQuizCard->SetQuiz(quizList[static_cast<std::size_t>(currentQuizSequence)], currentQuizSequence, count);
+        firstQuizCard = secondQuizCard->MoveToNext([this] {
+            secondQuizCard.Reset();
+            if (currentQuizSequence + 1 >= static_cast<int>(quizList.size())) return;
+            if (!tempQuizCard) return;
+            secondQuizCard = tempQuizCard->MoveToNext([this] { tempQuizCard.Reset(); });
+        });
+    });
+}
+
+void GameCanvasController::ClearStage() {
+    DestroyCard(tempQuizCard);
+    Informations::SetStageIndex(Informations::StageIndex() + 1);
+    if (!gamePanel) return;
+    GameObject* banner = SceneLoader::Instantiate(GetWorld(), stageClearTemplate, &gamePanel->Owner());
+    StageClear* clear = banner ? banner->GetComponent<StageClear>() : nullptr;
+    if (!clear) {
+        Log::Error("GameCanvasController: stageClearTemplate \"" + stageClearTemplate.path + "\" gave no StageClear");
+        if (banner) GetWorld().Destroy(banner);
+        return;
+    }
+    Ref<GameObject> shown = banner;
+    clear->Show(kStageClearDuration, [this, shown] {
+        int next = Informations::StageIndex();
+        std::shared_ptr<CSVReader> reader = CSVReader::Instance();
+        bool more = reader && next < reader->TotalStage();
+        GetWorld()
+            .Tweens()
+            .DelayedCall(kAfterClearSeconds, [this, shown, more] {
+                if (shown) GetWorld().Destroy(shown.Get());
+                if (more) {
+                    StartStage(Informations::StageIndex(), false);
+                } else {
+                    AllClearGame();
+                }
+            })
+            .SetTimeMode(TimeMode::UNSCALED)
+            .SetLink(*this);
+    });
+}
+
+void GameCanvasController::PreviousQuiz() {
+    if (currentQuizSequence < 1) return;
+    auto setQuizOnTemp = [this] {
+        --currentQuizSequence;
+        if (tempQuizCard) {
+            tempQuizCard->SetQuiz(quizList[static_cast<std::size_t>(currentQuizSequence)], currentQuizSequence,
+                                  static_cast<int>(quizList.size()));
+        }
+    };
+    if (secondQuizCard) {
+        tempQuizCard = secondQuizCard->MoveToPrevious([this, setQuizOnTemp] {
+            secondQuizCard.Reset();
+            if (!firstQuizCard) return;
+            secondQuizCard = firstQuizCard->MoveToPrevious([this, setQuizOnTemp] {
+                firstQuizCard.Reset();
+                setQuizOnTemp();
+                if (!tempQuizCard) return;
+                firstQuizCard = tempQuizCard->MoveToPrevious([this] { tempQuizCard.Reset(); });
+            });
+        });
+        return;
+    }
+    if (!firstQuizCard) return;
+    secondQuizCard = firstQuizCard->MoveToPrevious([this, setQuizOnTemp] {
+        firstQuizCard.Reset();
+        setQuizOnTemp();
+        if (!tempQuizCard) return;
+        firstQuizCard = tempQuizCard->MoveToPrevious([this] { tempQuizCard.Reset(); });
+    });
+}
+
+void GameCanvasController::ChangeBackgrounColor(bool isCorrect) {
+    if (!gamePanelImage) {
+        Log::Error("GameCanvasController::ChangeBackgrounColor: no game panel image");
+        return;
+    }
+    Color target = isCorrect ? kCorrectColor : kIncorrectColor;
+    TweenEngine& tweens = GetWorld().Tweens();
+    tweens.BlendTo(*gamePanelImage, kImageColor, target, kTintSeconds);
+    Ref<Image> image = gamePanelImage;
+    tweens.DelayedCall(kTintHoldSeconds, [this, image] {
+              if (image) GetWorld().Tweens().BlendTo(*image, kImageColor, kRestColor, kTintReturnSeconds);
+          })
+        .SetTimeMode(TimeMode::UNSCALED)
+        .SetLink(*this);
+}
+
+void GameCanvasController::AllClearGame() {
+    DestroyCard(firstQuizCard);
+    DestroyCard(secondQuizCard);
+    DestroyCard(tempQuizCard);
+    GameObject* object = SceneLoader::Instantiate(GetWorld(), confirmPopupTemplate, &Owner());
+    ConfirmPopupController* popup = object ? object->GetComponent<ConfirmPopupController>() : nullptr;
+    if (!popup) {
+        Log::Error("GameCanvasController: confirmPopupTemplate \"" + confirmPopupTemplate.path +
+                   "\" gave no ConfirmPopupController; back to the menu");
+        if (object) GetWorld().Destroy(object);
+        ShowMain();
+        return;
+    }
+    bool english = !ChangeLanguage::ins || ChangeLanguage::ins->isEnglish;
+    std::string message = english ? "All stages have been cleared.\nWe will create new quiz content soon."
+                                  : "Tüm aşamalar temizlendi.\nYakında yeni test içeriği oluşturacağız.";
+    Ref<GameCanvasController> self = this;
+    popup->Show(message, ConfirmPopupController::ConfirmType::NORMAL, false, [self] {
+        if (self) self->ShowMain();
+    });
+}
+
+void GameCanvasController::FinishGame() {
+    Ref<CardController> second = secondQuizCard;
+    bool hadSecond = static_cast<bool>(second);
+    if (hadSecond) {
+        GetWorld()
+            .Tweens()
+            .DelayedCall(kSecondCardQuitDelay, [this, second] {
+                if (!second) return;
+                second->SetNextPosition(PositionType::NONE, [this, second] {
+                    ShowMain();
+                    DestroyCard(second);
+                });
+            })
+            .SetTimeMode(TimeMode::UNSCALED)
+            .SetLink(*this);
+    }
+    if (firstQuizCard) {
+        Ref<CardController> first = firstQuizCard;
+        first->SetNextPosition(PositionType::NONE, [this, first, hadSecond] {
+            if (!hadSecond) ShowMain();
+            DestroyCard(first);
+        });
+    }
+    DestroyCard(tempQuizCard);
+}
+
+void GameCanvasController::StopCanvas(DidFinishedStopCanvas callback) {
+    if (callback) callback();
+}
+
+void GameCanvasController::ShowMain() {
+    GameObject* manager = GetWorld().Find("/Canvas Manager");
+    if (!manager) {
+        Log::Error("GameCanvasController: no canvas manager at \"/Canvas Manager\" to show the menu");
+        return;
+    }
+    TypeRegistry& registry = TypeRegistry::Get();
+    Component* canvasManager = registry.FindOn(*manager, "CanvasManager");
+    if (!canvasManager) {
+        Log::Error("GameCanvasController: \"/Canvas Manager\" has no CanvasManager to show the menu");
+        return;
+    }
+    std::string error;
+    if (!registry.Invoke(*canvasManager, "ShowMain", std::nullopt, error)) {
+        Log::Error("GameCanvasController: CanvasManager::ShowMain failed: " + error);
+    }
+}
+
+void GameCanvasController::DestroyCard(const Ref<CardController>& card) {
+    if (card) GetWorld().Destroy(&card->Owner());
+}
+
+}  // namespace qd

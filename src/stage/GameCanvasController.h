@@ -1,0 +1,119 @@
+#pragma once
+// Runs one stage on the stage screen ("/Game Canvas"): loads the stage's quiz list, opens it with
+// the level banner, deals the cards onto the game panel, steps them forward and backward when the
+// cards ask, tints the panel after each answer, and after the last quiz shows the stage-clear
+// banner, advances the saved stage index and goes straight on to the next stage. On a quit it
+// sends the cards away and hands back to the canvas manager; after the table's last stage it says
+// so in a confirm popup.
+//
+// A stage is played when its index equals the saved stage index (quiz cards) and reviewed
+// otherwise (the description-card template). Every card and banner it creates it also destroys.
+// References to destroyed cards test empty and are relied on as such.
+//
+// NOTE: one step at a time: the cards switch their buttons off before they call NextQuiz,
+// PreviousQuiz or FinishGame, and the controller does not guard against overlapping steps.
+//
+// Keys: 1-4 press the front card's answer buttons, Enter its next or continue button, Escape/back
+// its finish or exit button; each only when that button could be clicked now.
+//
+// NOTE: a stage whose quiz cannot be read (an empty line, a broken row, no table) would leave the
+// player on an empty screen after a heart was spent to open it. The controller logs it, gives the
+// heart back when the stage was opened from the menu as the played stage, and returns to the menu.
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "content/Quiz.h"
+#include "platform/AssetRefs.h"
+#include "platform/Component.h"
+#include "platform/Image.h"
+#include "platform/LayoutRect.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
+#include "platform/TypeRegistry.h"
+#include "stage/CardController.h"
+#include "stage/LevelBox.h"
+
+namespace qd {
+
+class GameCanvasController : public Component {
+    QD_COMPONENT(GameCanvasController)
+public:
+    using DidFinishedStopCanvas = std::function<void()>;
+
+    static constexpr Color kCorrectColor = Color::FromRGBA8(41, 171, 226, 255);
+    static constexpr Color kIncorrectColor = Color::FromRGBA8(44, 55, 89, 255);
+    static constexpr Color kRestColor = Color::FromRGBA8(242, 68, 149, 255);
+
+    /// The parent of every card and banner; its image carries the background colour.
+    Ref<LayoutRect> gamePanel;
+    TemplateRef levelBoxTemplate;
+    TemplateRef quizCardTemplate;
+    TemplateRef descriptionCardTemplate;
+    TemplateRef stageClearTemplate;
+    TemplateRef confirmPopupTemplate;
+    /// The image on gamePanel, found at creation.
+    Ref<Image> gamePanelImage;
+    Ref<LevelBox> levelBox;
+    /// The card at the front, the card behind it, and a card away from the deck.
+    Ref<CardController> firstQuizCard;
+    Ref<CardController> secondQuizCard;
+    Ref<CardController> tempQuizCard;
+    /// Zero-based index in quizList of the quiz on the front card.
+    std::int32_t currentQuizSequence = 0;
+    std::vector<Quiz> quizList;
+
+    /// Starts the zero-based stage `levelIndex` (the canvas manager calls it after a press).
+    void StartGameCanvas(int levelIndex);
+    /// Calls `callback` at once, if present; nothing else.
+    void StopCanvas(DidFinishedStopCanvas callback);
+    /// Forward step; after the last quiz, stage clear.
+    void NextQuiz();
+    /// Backward step; nothing at the first quiz.
+    void PreviousQuiz();
+    /// The panel turns light blue (right) or dark blue (wrong) and, 3 s later, back to pink.
+    void ChangeBackgrounColor(bool isCorrect);
+    /// Sends the cards away and returns to the menu: after 0.4 s, or 0.6 s with a card behind.
+    void FinishGame();
+    /// Every stage is cleared: the cards go and a confirm popup says so.
+    void AllClearGame();
+
+    static void Reflect(TypeBuilder<GameCanvasController>& type) {
+        type.Field("gamePanel", &GameCanvasController::gamePanel)
+            .Field("levelBoxTemplate", &GameCanvasController::levelBoxTemplate)
+            .Field("quizCardTemplate", &GameCanvasController::quizCardTemplate)
+            .Field("descriptionCardTemplate", &GameCanvasController::descriptionCardTemplate)
+            .Field("stageClearTemplate", &GameCanvasController::stageClearTemplate)
+            .Field("confirmPopupTemplate", &GameCanvasController::confirmPopupTemplate)
+            .Method("StartGameCanvas", &GameCanvasController::StartGameCanvas)
+            .Method("NextQuiz", &GameCanvasController::NextQuiz)
+            .Method("PreviousQuiz", &GameCanvasController::PreviousQuiz)
+            .Method("ChangeBackgrounColor", &GameCanvasController::ChangeBackgrounColor)
+            .Method("FinishGame", &GameCanvasController::FinishGame)
+            .Method("AllClearGame", &GameCanvasController::AllClearGame);
+    }
+
+protected:
+    void OnCreate() override;
+
+private:
+    /// `fromPress`: opened from the menu (a heart was spent on it) rather than after a stage clear.
+    void StartStage(int levelIndex, bool fromPress);
+    void InitializeQuizCard(int levelIndex);
+    /// A card from `tmpl` on the game panel, or null (logged).
+    CardController* CreateCard(const TemplateRef& tmpl);
+    void ClearStage();
+    void GiveUpStage(int levelIndex, bool fromPress);
+    /// CanvasManager::ShowMain on "/Canvas Manager", reached through the type registry.
+    void ShowMain();
+    void DestroyCard(const Ref<CardController>& card);
+    /// Clicks the first clickable button of the front card bound to one of `methods` (with `arg`).
+    bool PressFrontButton(std::initializer_list<std::string_view> methods, std::optional<double> arg);
+    bool OnKey(std::string_view key);
+};
+
+}  // namespace qd

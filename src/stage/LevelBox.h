@@ -1,0 +1,43 @@
+#pragma once
+// The level banner that opens a stage: it zooms in with the stage's number, holds for 2 s, zooms
+// out and reports that it has finished. The stage screen (and the slide stage screen) create one
+// per showing and destroy it in the completion; the banner never destroys itself.
+//
+// A new banner is switched off and transparent. With zoom-in `duration` d the completion comes
+// d + 2 + 0.4 s after ShowAndHide; afterwards the banner stays switched on and transparent.
+
+#include <functional>
+
+#include "platform/Component.h"
+#include "platform/LayoutRect.h"
+#include "platform/Object.h"
+#include "platform/OpacityGroup.h"
+#include "platform/TextLabel.h"
+#include "platform/TypeRegistry.h"
+
+namespace qd {
+
+class LevelBox : public Component {
+    QD_COMPONENT(LevelBox)
+public:
+    using DidFinishedShow = std::function<void()>;
+
+    /// Shows the stage number.
+    Ref<TextLabel> levelText;
+
+    /// Shows the zero-based `stageIndex` as `stageIndex` + 1, zooming in over `duration`, then
+    /// holds, zooms out and calls `didFinishedShow` (which may be empty).
+    void ShowAndHide(int stageIndex, float duration, DidFinishedShow didFinishedShow = nullptr);
+
+    static void Reflect(TypeBuilder<LevelBox>& type) { type.Field("levelText", &LevelBox::levelText); }
+
+protected:
+    void OnCreate() override;
+
+private:
+    // Found on the banner's own object at creation.
+    Ref<LayoutRect> rectTransform;
+    Ref<OpacityGroup> canvasGroup;
+};
+
+}  // namespace qd

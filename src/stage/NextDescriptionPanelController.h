@@ -1,0 +1,48 @@
+#pragma once
+// The result side of the review quiz card: the description after a right answer, a plain
+// incorrect face after a wrong one (nothing is at stake in a review: no hearts, gauge or
+// message). Next shows only before the stage's last quiz, so a review never clears a stage.
+
+#include <string>
+#include <vector>
+
+#include "platform/Button.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Object.h"
+#include "platform/TextLabel.h"
+#include "platform/TypeRegistry.h"
+
+namespace qd {
+
+class NextDescriptionPanelController : public Component {
+    QD_COMPONENT(NextDescriptionPanelController)
+public:
+    Ref<GameObject> correctArea;
+    Ref<GameObject> incorrectArea;
+    /// Switched together by SetInteractableButtons.
+    std::vector<Ref<Button>> buttons;
+    Ref<GameObject> nextButton;
+    Ref<TextLabel> descriptionText;
+    std::string quizDescription;
+
+    /// Stores the description and decides at once whether next is shown.
+    void SetDescription(const std::string& description, int currentQuizSequence, int maxQuizAmount);
+    void SetPanel(bool isCorrect);
+    void SetInteractableButtons(bool isInteractable);
+
+    static void Reflect(TypeBuilder<NextDescriptionPanelController>& type) {
+        type.Field("correctArea", &NextDescriptionPanelController::correctArea)
+            .Field("incorrectArea", &NextDescriptionPanelController::incorrectArea)
+            .Field("buttons", &NextDescriptionPanelController::buttons)
+            .Field("nextButton", &NextDescriptionPanelController::nextButton)
+            .Field("descriptionText", &NextDescriptionPanelController::descriptionText)
+            .Method("SetPanel", &NextDescriptionPanelController::SetPanel)
+            .Method("SetInteractableButtons", &NextDescriptionPanelController::SetInteractableButtons);
+    }
+
+protected:
+    void OnActivate() override;
+};
+
+}  // namespace qd

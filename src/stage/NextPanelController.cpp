@@ -1,0 +1,106 @@
+#include "stage/NextPanelController.h"
+
+#include <string>
+
+#include "content/ChangeLanguage.h"
+#include "content/Informations.h"
+#include "platform/LayoutRect.h"
+#include "platform/Log.h"
+#include "platform/TweenProperties.h"
+#include "platform/World.h"
+
+namespace qd {
+
+namespace {
+
+void SetObjectActive(const Ref<GameObject>& object, bool active) {
+    if (GameObject* o = object.Get()) o->SetActive(active);
+}
+
+}  // namespace
+
+void NextPanelController::OnActivate() {
+    SetObjectActive(correctArea, false);
+    SetObjectActive(incorrectArea, false);
+}
+
+void NextPanelController::SetDescription(const std::string& description, int quizSequence, int quizAmount) {
+    quizDescription = description;
+    currentQuizSequence = quizSequence;
+    maxQuizAmount = quizAmount;
+}
+
+std::string NextPanelController::LevelUpMessage(bool english, int remaining) {
+    std::string format = english ? "You have to solve {0} quizzes\nto level up."
+                                 : "çözmek zorundasın {0} sınavlar\nseviye atlamak için.";
+    const std::string placeholder = "{0}";
+    format.replace(format.find(placeholder), placeholder.size(), std::to_string(remaining));
+    return format;
+}
+
+void NextPanelController::SetPanel(bool isCorrect) {
+    SetInteractableButtons(true);
+    if (isCorrect) {
+        SetObjectActive(correctArea, true);
+        SetObjectActive(incorrectArea, false);
+        if (TextLabel* label = descriptionText.Get()) label->text = quizDescription;
+        return;
+    }
+
+    SetObjectActive(correctArea, false);
+    SetObjectActive(incorrectArea, true);
+    if (Heart* counter = heart.Get()) {
+        counter->Show(0.0f);
+    } else {
+        Log::Error("NextPanelController on \"" + Owner().Path() + "\": no heart counter");
+    }
+
+    LayoutRect* gauge = nullptr;
+    if (Image* image = guageImage.Get()) gauge = image->Owner().GetComponent<LayoutRect>();
+    if (gauge) {
+        float share = 0.0f;
+        if (maxQuizAmount > 0) {
+            share = static_cast<float>(currentQuizSequence) / static_cast<float>(maxQuizAmount);
+        } else {
+            Log::Error("NextPanelController on \"" + Owner().Path() + "\": the stage has " +
+                       std::to_string(maxQuizAmount) + " quizzes; the gauge stays empty");
+        }
+        gauge->anchorMax = {0.0f, 1.0f};
+        GetWorld().Tweens().To(*gauge, kAnchorMax, Vec2{share, 1.0f}, 1.0f);
+    } else {
+        Log::Error("NextPanelController on \"" + Owner().Path() + "\": no gauge image");
+    }
+
+    if (TextLabel* label = levelUpMessageText.Get()) {
+        ChangeLanguage* language = ChangeLanguage::ins.Get();
+        label->text = LevelUpMessage(language == nullptr || language->isEnglish, maxQuizAmount - currentQuizSequence);
+    }
+
+    bool noHeart = Informations::HeartAmount() < 1;
+    SetObjectActive(continueButton, !noHeart);
+    SetObjectActive(continueAfterAdsButton, noHeart);
+}
+
+void NextPanelController::SetInteractableButtons(bool isInteractable) {
+    for (const Ref<Button>& button : buttons) {
+        if (Button* b = button.Get()) b->interactable = isInteractable;
+    }
+}
+
+void NextPanelController::SetSubtractHeart(Heart::AfterSubtractHeart callback) {
+    if (Heart* counter = heart.Get()) {
+        counter->SubtractHeart(std::move(callback));
+    } else {
+        Log::Error("NextPanelController on \"" + Owner().Path() + "\": no heart counter to spend from");
+    }
+}
+
+void NextPanelController::SetNotEnough(Heart::AfterSubtractHeart callback) {
+    if (Heart* counter = heart.Get()) {
+        counter->NotEnough(std::move(callback));
+    } else {
+        Log::Error("NextPanelController on \"" + Owner().Path() + "\": no heart counter");
+    }
+}
+
+}  // namespace qd

@@ -1,0 +1,71 @@
+#pragma once
+// The result side of a quiz card. The correct face shows the quiz's description and the way on;
+// the incorrect face shows the hearts, a gauge of the stage's progress, how many quizzes remain,
+// continue (or continue-after-ads when no heart is left) and finish. The card decides what the
+// buttons do; the panel only shows its faces.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hearts/Heart.h"
+#include "platform/Button.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Object.h"
+#include "platform/TextLabel.h"
+#include "platform/TypeRegistry.h"
+
+namespace qd {
+
+class NextPanelController : public Component {
+    QD_COMPONENT(NextPanelController)
+public:
+    Ref<GameObject> correctArea;
+    Ref<GameObject> incorrectArea;
+    /// Switched together by SetInteractableButtons.
+    std::vector<Ref<Button>> buttons;
+    Ref<GameObject> continueButton;
+    Ref<GameObject> continueAfterAdsButton;
+    Ref<TextLabel> descriptionText;
+    Ref<Heart> heart;
+    /// Its layout rectangle's right anchor shows the share of the stage before this quiz.
+    Ref<Image> guageImage;
+    Ref<TextLabel> levelUpMessageText;
+    std::string quizDescription;
+    std::int32_t maxQuizAmount = 0;
+    std::int32_t currentQuizSequence = 0;
+
+    /// Stores what the faces show; draws nothing yet.
+    void SetDescription(const std::string& description, int quizSequence, int quizAmount);
+    /// Shows and fills the correct or the incorrect face, and makes the buttons usable.
+    void SetPanel(bool isCorrect);
+    void SetInteractableButtons(bool isInteractable);
+    /// One heart spent on the panel's counter with its animation, then `callback`.
+    void SetSubtractHeart(Heart::AfterSubtractHeart callback);
+    /// The counter's refusal animation, then `callback`.
+    void SetNotEnough(Heart::AfterSubtractHeart callback);
+
+    /// The remaining-quizzes message with `remaining` in place, in English or Turkish.
+    static std::string LevelUpMessage(bool english, int remaining);
+
+    static void Reflect(TypeBuilder<NextPanelController>& type) {
+        type.Field("correctArea", &NextPanelController::correctArea)
+            .Field("incorrectArea", &NextPanelController::incorrectArea)
+            .Field("buttons", &NextPanelController::buttons)
+            .Field("continueButton", &NextPanelController::continueButton)
+            .Field("continueAfterAdsButton", &NextPanelController::continueAfterAdsButton)
+            .Field("descriptionText", &NextPanelController::descriptionText)
+            .Field("heart", &NextPanelController::heart)
+            .Field("guageImage", &NextPanelController::guageImage)
+            .Field("levelUpMessageText", &NextPanelController::levelUpMessageText)
+            .Method("SetPanel", &NextPanelController::SetPanel)
+            .Method("SetInteractableButtons", &NextPanelController::SetInteractableButtons);
+    }
+
+protected:
+    void OnActivate() override;
+};
+
+}  // namespace qd

@@ -1,0 +1,15 @@
+#pragma once
+// The true/false area: two buttons, O (answer 1) and X (answer 2) as the template arranges them.
+
+#include "platform/TypeRegistry.h"
+#include "stage/ButtonAreaPanelController.h"
+
+namespace qd {
+
+class OXButtonAreaPanelController : public ButtonAreaPanelController {
+    QD_COMPONENT(OXButtonAreaPanelController)
+public:
+    static void Reflect(TypeBuilder<OXButtonAreaPanelController>& type) { type.Base("ButtonAreaPanelController"); }
+};
+
+}  // namespace qd

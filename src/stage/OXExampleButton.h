@@ -1,0 +1,27 @@
+#pragma once
+// A button of the true/false area: its O or X mark turns light on a coloured button.
+
+#include "platform/Object.h"
+#include "platform/TypeRegistry.h"
+#include "stage/ExampleButton.h"
+
+namespace qd {
+
+class OXExampleButton : public ExampleButton {
+    QD_COMPONENT(OXExampleButton)
+public:
+    Ref<Image> oxImage;
+
+    void SetCorrect() override;
+    void SetIncorrect() override;
+    void SetNormal() override;
+
+    static void Reflect(TypeBuilder<OXExampleButton>& type) {
+        type.Base("ExampleButton").Field("oxImage", &OXExampleButton::oxImage);
+    }
+
+protected:
+    void OnCreate() override;
+};
+
+}  // namespace qd

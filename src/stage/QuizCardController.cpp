@@ -1,0 +1,121 @@
+#include "stage/QuizCardController.h"
+
+#include <utility>
+
+#include "content/Informations.h"
+#include "platform/Device.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Tween.h"
+#include "platform/World.h"
+#include "stage/GameCanvasController.h"
+
+namespace qd {
+namespace {
+
+constexpr float kResultDelaySeconds = 3.0f;
+
+}  // namespace
+
+void QuizCardController::OnCreate() { CardController::OnCreate(); }
+
+void QuizCardController::SetQuiz(const Quiz& newQuiz, int sequence, int amount) {
+    ShowSubPanel(SubPanelType::NONE);
+    quiz = newQuiz;
+    currentQuizSequence = sequence;
+    maxQuizAmount = amount;
+}
+
+void QuizCardController::ShowSubPanel(SubPanelType type) {
+    if (!quizPanelController || !nextPanelController) {
+        Log::Error("QuizCardController on \"" + Owner().Path() + "\": quizPanelController and nextPanelController are required");
+        return;
+    }
+    switch (type) {
+    case SubPanelType::QUIZ:
+        quizPanelController->Owner().SetActive(true);
+        quizPanelController->SetQuiz(quiz, currentQuizSequence);
+        quizPanelController->SetInteractableButtons(true);
+        nextPanelController->Owner().SetActive(false);
+        break;
+    case SubPanelType::NEXT:
+        nextPanelController->Owner().SetActive(true);
+        nextPanelController->SetDescription(quiz.description.value_or(""), currentQuizSequence, maxQuizAmount);
+        quizPanelController->Owner().SetActive(false);
+        break;
+    case SubPanelType::NONE:
+        quizPanelController->Owner().SetActive(false);
+        nextPanelController->Owner().SetActive(false);
+        break;
+    }
+}
+
+void QuizCardController::OnClickExampleButton(int buttonIndex) {
+    if (!quizPanelController) return;
+    quizPanelController->SetInteractableButtons(false);
+    if (buttonIndex + 1 == quiz.answer) {
+        Log::Error("Answer is Correct");
+        quizPanelController->SetCorrectIncorrectButton(buttonIndex, true);
+        Judge(true, QuizPanelController::ResultType::CORRECT);
+        return;
+    }
+    if (Prefs::GetInt("Vibration", 0) == 1) Device::Vibrate();
+    quizPanelController->SetCorrectIncorrectButton(buttonIndex, false);
+    Judge(false, QuizPanelController::ResultType::INCORRECT);
+}
+
+void QuizCardController::Timeout() {
+    if (!quizPanelController) return;
+    quizPanelController->SetInteractableButtons(false);
+    Judge(false, QuizPanelController::ResultType::TIMEOUT);
+}
+
+void QuizCardController::Judge(bool isCorrect, QuizPanelController::ResultType result) {
+    if (gameCanvasController) gameCanvasController->ChangeBackgrounColor(isCorrect);
+    quizPanelController->ShowResult(result);
+    if (!isCorrect) Shake();
+    GetWorld()
+        .Tweens()
+        .DelayedCall(kResultDelaySeconds,
+                     [this, isCorrect] {
+                         TurnOver([this, isCorrect] {
+                             ShowSubPanel(SubPanelType::NEXT);
+                             if (nextPanelController) nextPanelController->SetPanel(isCorrect);
+                         });
+                     })
+        .SetTimeMode(TimeMode::UNSCALED)
+        .SetLink(*this);
+}
+
+void QuizCardController::OnClickNextButton() {
+    if (nextPanelController) nextPanelController->SetInteractableButtons(false);
+    if (gameCanvasController) gameCanvasController->NextQuiz();
+}
+
+void QuizCardController::OnClickContinueButton() {
+    if (!nextPanelController) return;
+    nextPanelController->SetInteractableButtons(false);
+    Ref<QuizCardController> self = this;
+    if (Informations::HeartAmount() <= 0) {
+        nextPanelController->SetNotEnough([self] {
+            if (self && self->nextPanelController) self->nextPanelController->SetInteractableButtons(true);
+        });
+        return;
+    }
+    nextPanelController->SetSubtractHeart([self] {
+        if (self) self->TurnOver([self] {
+            if (self) self->ShowSubPanel(SubPanelType::QUIZ);
+        });
+    });
+}
+
+void QuizCardController::OnClickFinishButton() {
+    if (nextPanelController) nextPanelController->SetInteractableButtons(false);
+    Ref<NextPanelController> panel = nextPanelController;
+    AskToQuit([panel] {
+        if (panel) panel->SetInteractableButtons(true);
+    });
+}
+
+}  // namespace qd

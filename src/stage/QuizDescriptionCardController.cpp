@@ -1,0 +1,99 @@
+#include "stage/QuizDescriptionCardController.h"
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Tween.h"
+#include "platform/World.h"
+#include "stage/GameCanvasController.h"
+
+namespace qd {
+namespace {
+
+constexpr float kResultDelaySeconds = 3.0f;
+
+}  // namespace
+
+void QuizDescriptionCardController::OnCreate() { CardController::OnCreate(); }
+
+void QuizDescriptionCardController::SetQuiz(const Quiz& newQuiz, int sequence, int amount) {
+    ShowSubPanel(SubPanelType::NONE);
+    quiz = newQuiz;
+    currentQuizSequence = sequence;
+    maxQuizAmount = amount;
+}
+
+void QuizDescriptionCardController::ShowSubPanel(SubPanelType type) {
+    if (!quizPanelController || !nextPanelController) {
+        Log::Error("QuizDescriptionCardController on \"" + Owner().Path() +
+                   "\": quizPanelController and nextPanelController are required");
+        return;
+    }
+    switch (type) {
+    case SubPanelType::QUIZ:
+        quizPanelController->Owner().SetActive(true);
+        quizPanelController->SetQuiz(quiz, currentQuizSequence);
+        quizPanelController->SetInteractableButtons(true);
+        nextPanelController->Owner().SetActive(false);
+        break;
+    case SubPanelType::NEXT:
+        nextPanelController->Owner().SetActive(true);
+        nextPanelController->SetDescription(quiz.description.value_or(""), currentQuizSequence, maxQuizAmount);
+        quizPanelController->Owner().SetActive(false);
+        break;
+    case SubPanelType::NONE:
+        quizPanelController->Owner().SetActive(false);
+        nextPanelController->Owner().SetActive(false);
+        break;
+    }
+}
+
+void QuizDescriptionCardController::OnClickExampleButton(int buttonIndex) {
+    if (!quizPanelController) return;
+    quizPanelController->SetInteractableButtons(false);
+    bool correct = buttonIndex + 1 == quiz.answer;
+    quizPanelController->SetCorrectIncorrectButton(buttonIndex, correct);
+    Judge(correct, correct ? QuizPanelController::ResultType::CORRECT : QuizPanelController::ResultType::INCORRECT);
+}
+
+void QuizDescriptionCardController::Timeout() {
+    if (!quizPanelController) return;
+    quizPanelController->SetInteractableButtons(false);
+    Judge(false, QuizPanelController::ResultType::TIMEOUT);
+}
+
+void QuizDescriptionCardController::Judge(bool isCorrect, QuizPanelController::ResultType result) {
+    if (gameCanvasController) gameCanvasController->ChangeBackgrounColor(isCorrect);
+    quizPanelController->ShowResult(result);
+    if (!isCorrect) Shake();
+    GetWorld()
+        .Tweens()
+        .DelayedCall(kResultDelaySeconds,
+                     [this, isCorrect] {
+                         TurnOver([this, isCorrect] {
+                             ShowSubPanel(SubPanelType::NEXT);
+                             if (nextPanelController) nextPanelController->SetPanel(isCorrect);
+                         });
+                     })
+        .SetTimeMode(TimeMode::UNSCALED)
+        .SetLink(*this);
+}
+
+void QuizDescriptionCardController::OnClickNextButton() {
+    if (nextPanelController) nextPanelController->SetInteractableButtons(false);
+    if (gameCanvasController) gameCanvasController->NextQuiz();
+}
+
+void QuizDescriptionCardController::OnClickContinueButton() {
+    if (nextPanelController) nextPanelController->SetInteractableButtons(false);
+    TurnOver([this] { ShowSubPanel(SubPanelType::QUIZ); });
+}
+
+void QuizDescriptionCardController::OnClickFinishButton() {
+    if (nextPanelController) nextPanelController->SetInteractableButtons(false);
+    Ref<NextDescriptionPanelController> panel = nextPanelController;
+    AskToQuit([panel] {
+        if (panel) panel->SetInteractableButtons(true);
+    });
+}
+
+}  // namespace qd

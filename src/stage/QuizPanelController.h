@@ -1,0 +1,82 @@
+#pragma once
+// The quiz side of a quiz card. The quiz face shows the quiz's number, its question, the choice
+// area of its type and the countdown ring; the result face shows the result mark, an exclamation
+// typed out letter by letter and, for a correct answer, two flashes. The card judges answers and
+// calls SetQuiz, SetInteractableButtons, SetCorrectIncorrectButton and ShowResult in turn.
+
+#include <string>
+#include <vector>
+
+#include "content/Quiz.h"
+#include "platform/Animator.h"
+#include "platform/Component.h"
+#include "platform/CountdownRing.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Object.h"
+#include "platform/TextLabel.h"
+#include "platform/TypeRegistry.h"
+#include "stage/ButtonAreaPanelController.h"
+
+namespace qd {
+
+class QuizPanelController : public Component {
+    QD_COMPONENT(QuizPanelController)
+public:
+    enum class ResultType { CORRECT = 0, INCORRECT = 1, TIMEOUT = 2 };
+
+    Ref<GameObject> quizArea;
+    Ref<GameObject> resultArea;
+    /// Carries an ExampleButtonAreaPanelController.
+    Ref<GameObject> exampleButtonArea;
+    /// Carries an OXButtonAreaPanelController.
+    Ref<GameObject> oxButtonArea;
+    /// The choice area of the current quiz, chosen by SetQuiz; absent for an unknown quiz type.
+    Ref<ButtonAreaPanelController> buttonAreaPanelController;
+    Ref<CountdownRing> timer;
+    Ref<TextLabel> quizSequenceText;
+    Ref<TextLabel> quizText;
+    Ref<Animator> correctAnimator;
+    Ref<Animator> incorrectAnimator;
+    Ref<TextLabel> resultText;
+    Ref<Image> pangEffectImage;
+    Ref<Image> quizCardEffectImage;
+    // Rebuilt in the current language each time the panel is shown.
+    std::vector<std::string> correctMessages;
+    std::vector<std::string> incorrectMessages;
+    std::vector<std::string> timesupMessages;
+
+    /// `quizSequence` is the zero-based place of the quiz in its stage; the label shows it + 1.
+    void SetQuiz(const Quiz& quiz, int quizSequence);
+    void ShowResult(ResultType type);
+    /// ShowResult by the enumeration's number (0 correct, 1 incorrect, 2 time-out), for bindings.
+    void ShowResultIndex(int type);
+    void SetCorrectIncorrectButton(int index, bool isCorrect);
+    void SetInteractableButtons(bool isInteractable);
+
+    static void Reflect(TypeBuilder<QuizPanelController>& type) {
+        type.Field("quizArea", &QuizPanelController::quizArea)
+            .Field("resultArea", &QuizPanelController::resultArea)
+            .Field("exampleButtonArea", &QuizPanelController::exampleButtonArea)
+            .Field("oxButtonArea", &QuizPanelController::oxButtonArea)
+            .Field("timer", &QuizPanelController::timer)
+            .Field("quizSequenceText", &QuizPanelController::quizSequenceText)
+            .Field("quizText", &QuizPanelController::quizText)
+            .Field("correctAnimator", &QuizPanelController::correctAnimator)
+            .Field("incorrectAnimator", &QuizPanelController::incorrectAnimator)
+            .Field("resultText", &QuizPanelController::resultText)
+            .Field("pangEffectImage", &QuizPanelController::pangEffectImage)
+            .Field("quizCardEffectImage", &QuizPanelController::quizCardEffectImage)
+            .Method("ShowResultIndex", &QuizPanelController::ShowResultIndex)
+            .Method("SetInteractableButtons", &QuizPanelController::SetInteractableButtons);
+    }
+
+protected:
+    void OnActivate() override;
+
+private:
+    void PlayCorrectFlashes();
+    void RevealMessage(const std::vector<std::string>& messages);
+};
+
+}  // namespace qd

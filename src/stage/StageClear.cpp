@@ -1,0 +1,69 @@
+#include "stage/StageClear.h"
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/TweenProperties.h"
+#include "platform/World.h"
+
+namespace qd {
+namespace {
+
+constexpr Vec2 kRest{0.0f, 0.0f};
+constexpr Vec2 kStageHidden{-400.0f, 0.0f};
+constexpr Vec2 kClearHidden{400.0f, 0.0f};
+constexpr float kEnterShare = 0.15f;
+constexpr float kHoldShare = 0.7f;
+
+}  // namespace
+
+void StageClear::OnCreate() {
+    canvasGroup = Owner().GetComponent<OpacityGroup>();
+    audioSource = Owner().GetComponent<AudioPlayer>();
+    if (!canvasGroup) Log::Error("StageClear on \"" + Owner().Path() + "\": the object has no OpacityGroup");
+    Hide(0.0f);
+}
+
+void StageClear::Show(float duration, DidFinishShow callback) {
+    if (!stageObject || !clearObject || !canvasGroup) {
+        Log::Error("StageClear::Show on \"" + Owner().Path() + "\": a half or the opacity group is missing");
+        return;
+    }
+    TweenEngine& tweens = GetWorld().Tweens();
+    float enter = kEnterShare * duration;
+    tweens.To(*stageObject, kAnchoredPosition, kRest, enter).SetEase(Ease::OUT_BACK);
+    tweens.To(*clearObject, kAnchoredPosition, kRest, enter).SetEase(Ease::OUT_BACK);
+    tweens.To(*canvasGroup, kOpacity, 1.0f, enter).SetEase(Ease::OUT_BACK);
+    if (audioSource) {
+        audioSource->PlayOneShot(clearSFX);
+    } else {
+        Log::Error("StageClear on \"" + Owner().Path() + "\": no audio player for the clear sound");
+    }
+    tweens.DelayedCall(kHoldShare * duration, [this, duration, done = std::move(callback)]() mutable {
+              Hide(kEnterShare * duration, std::move(done));
+          })
+        .SetTimeMode(TimeMode::UNSCALED)
+        .SetLink(*this);
+}
+
+void StageClear::Hide(float duration, DidFinishShow callback) {
+    if (duration == 0.0f) {
+        if (stageObject) stageObject->anchoredPosition = kStageHidden;
+        if (clearObject) clearObject->anchoredPosition = kClearHidden;
+        if (canvasGroup) canvasGroup->alpha = 0.0f;
+        return;
+    }
+    if (!stageObject || !clearObject || !canvasGroup) {
+        Log::Error("StageClear::Hide on \"" + Owner().Path() + "\": a half or the opacity group is missing");
+        return;
+    }
+    TweenEngine& tweens = GetWorld().Tweens();
+    tweens.To(*stageObject, kAnchoredPosition, kStageHidden, duration).SetEase(Ease::IN_BACK);
+    tweens.To(*canvasGroup, kOpacity, 0.0f, duration).SetEase(Ease::IN_BACK);
+    tweens.To(*clearObject, kAnchoredPosition, kClearHidden, duration)
+        .SetEase(Ease::IN_BACK)
+        .OnComplete([done = std::move(callback)] {
+            if (done) done();
+        });
+}
+
+}  // namespace qd

@@ -1,0 +1,55 @@
+#pragma once
+// The stage-clear banner: its two halves slide in from the left and the right with the clear
+// sound, hold, slide out again and report that they have finished. The stage screen creates one
+// per cleared stage and destroys it in the completion; the banner never destroys itself.
+//
+// A new banner is switched on, transparent, its halves at their hidden places: (-400, 0) for
+// the first half, (400, 0) for the second. With `duration` 3 the halves are in place after
+// 0.45 s, start leaving at 2.1 s, and the completion comes at 2.55 s.
+
+#include <functional>
+
+#include "platform/AssetRefs.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Component.h"
+#include "platform/LayoutRect.h"
+#include "platform/Object.h"
+#include "platform/OpacityGroup.h"
+#include "platform/TypeRegistry.h"
+
+namespace qd {
+
+class StageClear : public Component {
+    QD_COMPONENT(StageClear)
+public:
+    using DidFinishShow = std::function<void()>;
+
+    /// The first half; it enters from the left.
+    Ref<LayoutRect> stageObject;
+    /// The second half; it enters from the right.
+    Ref<LayoutRect> clearObject;
+    /// Played once when the banner enters.
+    AudioClip clearSFX;
+
+    /// The whole enter-hold-leave sequence, its parts scaled by `duration`; then `callback`.
+    void Show(float duration, DidFinishShow callback = nullptr);
+    /// Slides both halves out and fades over `duration`, then `callback`; with 0 it puts them
+    /// there at once and calls nothing.
+    void Hide(float duration, DidFinishShow callback = nullptr);
+
+    static void Reflect(TypeBuilder<StageClear>& type) {
+        type.Field("stageObject", &StageClear::stageObject)
+            .Field("clearObject", &StageClear::clearObject)
+            .Field("clearSFX", &StageClear::clearSFX);
+    }
+
+protected:
+    void OnCreate() override;
+
+private:
+    // Found on the banner's own object at creation.
+    Ref<OpacityGroup> canvasGroup;
+    Ref<AudioPlayer> audioSource;
+};
+
+}  // namespace qd

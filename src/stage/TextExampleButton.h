@@ -1,0 +1,28 @@
+#pragma once
+// A button of the four-choice area: its choice text turns light on a coloured button.
+
+#include "platform/Object.h"
+#include "platform/TextLabel.h"
+#include "platform/TypeRegistry.h"
+#include "stage/ExampleButton.h"
+
+namespace qd {
+
+class TextExampleButton : public ExampleButton {
+    QD_COMPONENT(TextExampleButton)
+public:
+    Ref<TextLabel> buttonText;
+
+    void SetCorrect() override;
+    void SetIncorrect() override;
+    void SetNormal() override;
+
+    static void Reflect(TypeBuilder<TextExampleButton>& type) {
+        type.Base("ExampleButton").Field("buttonText", &TextExampleButton::buttonText);
+    }
+
+protected:
+    void OnCreate() override;
+};
+
+}  // namespace qd
