@@ -6,6 +6,7 @@
 #include "platform/TypeRegistry.h"
 #include "screens/ConfirmPopupController.h"
 #include "screens/PopupController.h"
+#include "stage/CardController.h"
 #include "stage/DescriptionCardController.h"
 #include "stage/DescriptionPanelController.h"
 #include "stage/GameCanvasController.h"
@@ -43,6 +44,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<StageClear>();
     TypeRegistry::Register<DescriptionPanelController>();
     TypeRegistry::Register<NextDescriptionPanelController>();
+    TypeRegistry::Register<CardController>();
     TypeRegistry::Register<QuizCardController>();
     TypeRegistry::Register<DescriptionCardController>();
     TypeRegistry::Register<QuizDescriptionCardController>();

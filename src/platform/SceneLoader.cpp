@@ -367,7 +367,10 @@ public:
         const TypeRegistry& registry = TypeRegistry::Get();
         for (const ComponentSpec& c : spec.components) {
             const TypeInfo* type = registry.Find(c.type);
-            if (!type || !type->create) return Fail(c.loc.At("type"), "unknown component type \"" + c.type + "\"");
+            if (!type) return Fail(c.loc.At("type"), "unknown component type \"" + c.type + "\"");
+            if (!type->create) {
+                return Fail(c.loc.At("type"), "\"" + c.type + "\" is a base type; use one of the types built on it");
+            }
             std::unique_ptr<Component> instance = type->create();
             Component* component = instance.get();
             object->AddComponent(std::move(instance));

@@ -163,10 +163,12 @@ public:
 
     /// Registers T under T::kTypeName through T::Reflect (when T has one). Registering again
     /// replaces the earlier entry.
+    /// An abstract base registers too (its fields and methods are inherited with Base()), but
+    /// scenes cannot place it.
     template <class T>
     static void Register() {
         TypeInfo& info = Get().Entry(T::kTypeName);
-        info.create = [] { return std::unique_ptr<Component>(new T()); };
+        if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::unique_ptr<Component>(new T()); };
         info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         TypeBuilder<T> builder(info);
         if constexpr (requires { T::Reflect(builder); }) T::Reflect(builder);

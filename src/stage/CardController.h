@@ -14,8 +14,8 @@
 // NOTE: the card never destroys itself; the stage controller does. A motion of a destroyed card is
 // dropped with its callback.
 //
-// NOTE: the type registry cannot make an abstract type, so CardController itself is not
-// registered: each concrete card lists the base's authored fields through ReflectCard.
+// NOTE: CardController is registered as an abstract base: scenes place the concrete cards, which
+// inherit its fields and methods with Base("CardController").
 
 #include <cstdint>
 #include <functional>
@@ -34,6 +34,7 @@ namespace qd {
 class GameCanvasController;
 
 class CardController : public Component {
+    QD_COMPONENT(CardController)
 public:
     enum class PositionType : std::int32_t { NONE = 0, FIRST = 1, SECOND = 2 };
     enum class SubPanelType : std::int32_t { NONE = 0, QUIZ = 1, NEXT = 2 };
@@ -65,9 +66,7 @@ public:
     /// The next place of the backward cycle; returns the card.
     CardController* MoveToPrevious(FinishedMove callback = nullptr);
 
-    /// The base's authored fields, for the Reflect of each concrete card.
-    template <class T>
-    static void ReflectCard(TypeBuilder<T>& type) {
+    static void Reflect(TypeBuilder<CardController>& type) {
         type.Field("confirmPopupPanelTemplate", &CardController::confirmPopupPanelTemplate);
     }
 

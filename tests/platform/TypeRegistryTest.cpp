@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "platform/SceneLoader.h"
 #include "platform/TypeRegistry.h"
 #include "platform/World.h"
 
@@ -37,6 +38,23 @@ class FancyGauge : public Gauge {
 public:
     float glow = 0.0f;
     static void Reflect(TypeBuilder<FancyGauge>& type) { type.Base("Gauge").Field("glow", &FancyGauge::glow); }
+};
+
+// An abstract base, as the card family has: registered for its fields, never placed itself.
+class Dial : public Component {
+    QD_COMPONENT(Dial)
+public:
+    int notches = 0;
+    virtual void Turn() = 0;
+    static void Reflect(TypeBuilder<Dial>& type) { type.Field("notches", &Dial::notches).Method("Turn", &Dial::Turn); }
+};
+
+class KnobDial : public Dial {
+    QD_COMPONENT(KnobDial)
+public:
+    int turns = 0;
+    void Turn() override { ++turns; }
+    static void Reflect(TypeBuilder<KnobDial>& type) { type.Base("Dial"); }
 };
 
 class TypeRegistryTest : public testing::Test {
@@ -115,6 +133,25 @@ TEST_F(TypeRegistryTest, DerivedTypesReachTheirBasesFieldsAndMethods) {
     EXPECT_EQ(TypeRegistry::Get().FindOn(*other, "FancyGauge"), derived);
     EXPECT_EQ(TypeRegistry::Get().FindOn(*object, "FancyGauge"), nullptr);
     EXPECT_EQ(TypeRegistry::Get().FindOn(*object, "NoSuchType"), nullptr);
+}
+
+TEST_F(TypeRegistryTest, AbstractBasesLendFieldsAndMethodsButCannotBePlaced) {
+    TypeRegistry::Register<Dial>();
+    TypeRegistry::Register<KnobDial>();
+    World w;
+    std::string error;
+    ASSERT_TRUE(SceneLoader::LoadSceneText(
+        w, R"({"objects": [{"name": "K", "components": [{"type": "KnobDial", "notches": 3}]}]})", "scenes/k.json", error))
+        << error;
+    auto* knob = w.Find("/K")->GetComponent<KnobDial>();
+    EXPECT_EQ(knob->notches, 3);
+    ASSERT_TRUE(TypeRegistry::Get().Invoke(*knob, "Turn", std::nullopt, error)) << error;
+    EXPECT_EQ(knob->turns, 1) << "the virtual call reaches the derived type";
+    EXPECT_EQ(TypeRegistry::Get().FindOn(*w.Find("/K"), "Dial"), knob);
+
+    EXPECT_FALSE(SceneLoader::LoadSceneText(w, R"({"objects": [{"name": "D", "components": [{"type": "Dial"}]}]})",
+                                            "scenes/d.json", error));
+    EXPECT_NE(error.find("base type"), std::string::npos) << error;
 }
 
 TEST_F(TypeRegistryTest, RegisteringAgainReplacesTheEntryAndAllIsSorted) {
