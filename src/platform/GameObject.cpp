@@ -131,7 +131,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     components.push_back(std::move(component));
     if (world->creationDepth > 0) {
-        world->creationPending = true;
+        world->pendingCreation.push_back(this);
         return;
     }
     raw->created = true;

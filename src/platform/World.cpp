@@ -1,6 +1,7 @@
 #include "platform/World.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/Log.h"
 #include "platform/Tween.h"
@@ -109,22 +110,55 @@ void World::BeginCreation() { ++creationDepth; }
 
 void World::EndCreation() {
     if (creationDepth == 0) return;
-    if (--creationDepth == 0 && creationPending) RunPendingCreation();
+    if (--creationDepth == 0 && !pendingCreation.empty()) RunPendingCreation();
 }
 
 void World::RunPendingCreation() {
-    creationPending = false;
+    // Raw pointers are safe here: nothing is freed before the end of the frame.
+    std::vector<GameObject*> touched;
+    touched.swap(pendingCreation);
+    std::unordered_set<const GameObject*> marked(touched.begin(), touched.end());
+    auto coveredByAncestor = [&](const GameObject* o) {
+        for (const GameObject* p = o->parent; p; p = p->parent) {
+            if (marked.count(p)) return true;
+        }
+        return false;
+    };
+    // The topmost touched objects, once each, in hierarchy order (sibling-index paths compared).
+    std::vector<GameObject*> tops;
+    std::unordered_set<const GameObject*> seen;
+    for (GameObject* o : touched) {
+        if (o->IsAlive() && !coveredByAncestor(o) && seen.insert(o).second) tops.push_back(o);
+    }
+    auto key = [](const GameObject* o) {
+        std::vector<std::size_t> path;
+        for (; o && o->parent; o = o->parent) path.push_back(o->SiblingIndex());
+        return std::vector<std::size_t>(path.rbegin(), path.rend());
+    };
+    if (tops.size() > 1) {
+        std::vector<std::pair<std::vector<std::size_t>, GameObject*>> keyed;
+        for (GameObject* o : tops) keyed.emplace_back(key(o), o);
+        std::sort(keyed.begin(), keyed.end());
+        for (std::size_t i = 0; i < keyed.size(); ++i) tops[i] = keyed[i].second;
+    }
+
     std::vector<Component*> pending;
-    ForEachObject([&](GameObject& o) {
+    std::function<void(GameObject&)> collect = [&](GameObject& o) {
         for (auto& c : o.components) {
             if (c->IsAlive() && !c->created) pending.push_back(c.get());
         }
-    });
+        for (std::size_t i = 0; i < o.children.size(); ++i) {
+            if (o.children[i]->IsAlive()) collect(*o.children[i]);
+        }
+    };
+    for (GameObject* top : tops) collect(*top);
     for (Component* c : pending) c->created = true;
     for (Component* c : pending) {
         if (c->IsAlive()) c->OnCreate();
     }
-    SyncActivation(*root);
+    for (GameObject* top : tops) {
+        if (top->IsAlive()) SyncActivation(*top);
+    }
 }
 
 void World::SyncActivation(GameObject& from) {

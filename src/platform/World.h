@@ -75,7 +75,9 @@ private:
     std::unique_ptr<TweenEngine> tweens;
     FrameTime time;
     int creationDepth = 0;
-    bool creationPending = false;
+    // Objects that received components inside the open batch; only their subtrees are visited
+    // when it closes, so instantiating a template costs its own size, not the world's.
+    std::vector<GameObject*> pendingCreation;
     std::vector<GameObject*> destroyedObjects;
     std::vector<Component*> destroyedComponents;
     std::vector<Component*> frameList;  // reused every frame to avoid allocating
