@@ -4,8 +4,16 @@
 #include "hearts/Heart.h"
 #include "platform/CountdownRing.h"
 #include "platform/TypeRegistry.h"
+#include "screens/CanvasManager.h"
 #include "screens/ConfirmPopupController.h"
+#include "screens/LevelButton.h"
+#include "screens/LevelGridLayout.h"
+#include "screens/LevelsPopupController.h"
+#include "screens/MainCanvasController.h"
 #include "screens/PopupController.h"
+#include "screens/QuizLogo.h"
+#include "screens/SettingsPopupController.h"
+#include "screens/ShopPopupController.h"
 #include "stage/CardController.h"
 #include "stage/DescriptionCardController.h"
 #include "stage/DescriptionPanelController.h"
@@ -40,6 +48,12 @@ void RegisterGameTypes() {
     TypeRegistry::Register<rotate>();
     TypeRegistry::Register<PopupController>();
     TypeRegistry::Register<ConfirmPopupController>();
+    TypeRegistry::Register<QuizLogo>();
+    TypeRegistry::Register<LevelButton>();
+    TypeRegistry::Register<LevelGridLayout>();
+    TypeRegistry::Register<LevelsPopupController>();
+    TypeRegistry::Register<SettingsPopupController>();
+    TypeRegistry::Register<ShopPopupController>();
     TypeRegistry::Register<LevelBox>();
     TypeRegistry::Register<StageClear>();
     TypeRegistry::Register<DescriptionPanelController>();
@@ -60,6 +74,8 @@ void RegisterGameTypes() {
     TypeRegistry::Register<QuizPanelController>();
     TypeRegistry::Register<Heart>();
     TypeRegistry::Register<NextPanelController>();
+    TypeRegistry::Register<MainCanvasController>();
+    TypeRegistry::Register<CanvasManager>();
 }
 
 }  // namespace qd

@@ -1,7 +1,7 @@
 // A played stage on the real scene and templates, in process, clicked through the automation
 // driver as a player would: from StartGameCanvas to the next stage's level banner, with the
-// stage's timings to a frame (1/60 s). The canvas manager is not part of the scene yet, so the
-// test switches the screens itself.
+// stage's timings to a frame (1/60 s). After the canvas manager's start step has shown the menu,
+// the test swaps the screens itself, as the canvas manager does when the menu has left.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -42,6 +42,7 @@ protected:
         ASSERT_NE(session, nullptr) << error;
         driver = std::make_unique<Driver>(*session, Driver::Echo::QUIET);
         World& world = session->GetWorld();
+        Frames(1);
         world.Find("/Main Canvas")->SetActive(false);
         stage = world.Find("/Game Canvas");
         stage->SetActive(true);

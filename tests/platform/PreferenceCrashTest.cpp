@@ -79,6 +79,13 @@ TEST(PreferenceCrashTest, KilledWriterLosesNoAcknowledgedWrite) {
             WriteUntilKilled(file, fds[1]);
         }
         close(fds[1]);
+        // Wait for the first acknowledged write, so that a slow start on a loaded machine still
+        // leaves the kill landing in the middle of writing, not before it.
+        const std::int32_t before = acknowledged;
+        std::int32_t first = 0;
+        if (read(fds[0], &first, sizeof first) == static_cast<ssize_t>(sizeof first)) {
+            acknowledged = std::max(acknowledged, first);
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
@@ -86,7 +93,6 @@ TEST(PreferenceCrashTest, KilledWriterLosesNoAcknowledgedWrite) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended by itself: " << status;
 
         // The write end closed with the child, so this drains to the end of what it reported.
-        const std::int32_t before = acknowledged;
         std::int32_t value = 0;
         while (read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) {
             acknowledged = std::max(acknowledged, value);

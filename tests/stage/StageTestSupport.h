@@ -23,27 +23,28 @@
 #include "platform/SceneLoader.h"
 #include "platform/TypeRegistry.h"
 #include "platform/World.h"
+#include "screens/CanvasManager.h"
 #include "stage/GameCanvasController.h"
 
 namespace qd::stagetest {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-/// Stands in for the menu's canvas manager, which the stage reaches only by path and type name.
-class FakeCanvasManager : public Component {
+/// The canvas manager without the screens: it only counts ShowMain, which the stage reaches by
+/// path and registered type name.
+class FakeCanvasManager : public CanvasManager {
 public:
-    static constexpr std::string_view kTypeName = "CanvasManager";
-    std::string_view TypeName() const override { return kTypeName; }
     int showMainCalls = 0;
-    void ShowMain() { ++showMainCalls; }
-    static void Reflect(TypeBuilder<FakeCanvasManager>& type) { type.Method("ShowMain", &FakeCanvasManager::ShowMain); }
+    void ShowMain() override { ++showMainCalls; }
+
+protected:
+    void OnCreate() override {}
+    void OnStart() override {}
 };
 
 inline void RegisterTypesOnce() {
     static const bool done = [] {
         RegisterGameTypes();
-        // Only while the game has no canvas manager of its own: the real one wins once it exists.
-        if (!TypeRegistry::Get().Find("CanvasManager")) TypeRegistry::Register<FakeCanvasManager>();
         return true;
     }();
     (void)done;

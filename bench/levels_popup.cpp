@@ -1,0 +1,140 @@
+// The levels popup over a 1,000-stage table: made from its template (one button per stage, the
+// table read N + 3 times) and shown (every button's look refreshed, the slide started), as the
+// menu does it at start and at every press of the levels button. Goal: at most 0.1 s together.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "GameTypes.h"
+#include "content/CSVReader.h"
+#include "content/ChangeLanguage.h"
+#include "content/WordIDs.h"
+#include "content/Informations.h"
+#include "platform/AudioDevice.h"
+#include "platform/GameObject.h"
+#include "platform/LayoutRect.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Resources.h"
+#include "platform/SceneLoader.h"
+#include "platform/World.h"
+#include "screens/LevelsPopupController.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kStages = 1000;
+
+/// A scratch asset root with a generated English table, borrowing the real templates and sounds.
+fs::path AssetRoot() {
+    static const fs::path root = [] {
+        fs::path dir = fs::temp_directory_path() / "qd_bench_levels_popup";
+        fs::remove_all(dir);
+        fs::create_directories(dir / "Data");
+        const fs::path real = QD_TEST_ASSETS;
+        for (const char* sub : {"templates", "sounds", "fonts", "Words"}) fs::create_directory_symlink(real / sub, dir / sub);
+        std::ofstream table(dir / "Data" / "English_quizzes.csv", std::ios::binary);
+        table << "question,description,type,answer,e01,e02,e03,e04";
+        for (int i = 0; i < kStages; ++i) {
+            table << "\nWhich of these is stage " << i << "?,Stage " << i << " explains itself at some length,2,3,One,Two,Three,Four";
+        }
+        return dir;
+    }();
+    return root;
+}
+
+struct Menu {
+    qd::World world;
+    qd::GameObject* canvas = nullptr;
+    Menu() {
+        world.CreateObject("Canvas Manager")->AddComponent<qd::ChangeLanguage>();
+        canvas = world.CreateObject("Main Canvas");
+        canvas->AddComponent<qd::LayoutRect>()->Stretch();
+    }
+    qd::LevelsPopupController* Create() {
+        std::string error;
+        qd::GameObject* object = qd::SceneLoader::Instantiate(world, "templates/LevelsPopup", canvas, error);
+        return object ? object->GetComponent<qd::LevelsPopupController>() : nullptr;
+    }
+};
+
+void Prepare() {
+    static const bool done = [] {
+        qd::RegisterGameTypes();
+        qd::RegisterGameWords();
+        qd::AudioDevice::Install(nullptr);
+        return true;
+    }();
+    (void)done;
+    qd::Log::SetEchoInfo(false);
+    qd::Prefs::Install(qd::PreferenceStore::OpenInMemory());
+    qd::Informations::SetStageIndex(kStages / 2);
+    qd::Resources::SetRoot(AssetRoot());
+    qd::Resources::ClearCache();
+    qd::SceneLoader::ClearCache();
+}
+
+void BM_LevelsPopupCreateAndShow(benchmark::State& state) {
+    Prepare();
+    Menu menu;
+    for (auto _ : state) {
+        qd::LevelsPopupController* popup = menu.Create();
+        if (!popup || popup->levelButtons.size() != static_cast<std::size_t>(kStages)) {
+            return state.SkipWithError("the popup did not build one button per stage");
+        }
+        popup->Show();
+        menu.world.Tick(1.0 / 60);  // the slide's first frame
+        state.PauseTiming();
+        menu.world.Destroy(&popup->Owner());
+        menu.world.Tick(1.0 / 60);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LevelsPopupCreateAndShow)->Unit(benchmark::kMillisecond);
+
+// Every later press of the levels button: the looks and the scroll row refreshed.
+void BM_LevelsPopupShowAgain(benchmark::State& state) {
+    Prepare();
+    Menu menu;
+    qd::LevelsPopupController* popup = menu.Create();
+    if (!popup) return state.SkipWithError("no popup");
+    for (auto _ : state) {
+        popup->Show();
+        menu.world.Tick(1.0 / 60);
+    }
+}
+BENCHMARK(BM_LevelsPopupShowAgain)->Unit(benchmark::kMillisecond);
+
+// The two halves of the creation step, to see which one a regression is in: the N + 3 table reads...
+void BM_LevelsPopupTableReads(benchmark::State& state) {
+    Prepare();
+    Menu menu;
+    for (auto _ : state) {
+        for (int i = 0; i < kStages + 3; ++i) benchmark::DoNotOptimize(qd::CSVReader::Instance());
+    }
+}
+BENCHMARK(BM_LevelsPopupTableReads)->Unit(benchmark::kMillisecond);
+
+// ... and the N buttons made from their template.
+void BM_LevelsPopupButtons(benchmark::State& state) {
+    Prepare();
+    Menu menu;
+    qd::GameObject* content = menu.world.CreateObject("Content", menu.canvas);
+    for (auto _ : state) {
+        {
+            qd::CreationBatch batch(menu.world);  // as the popup makes them: one creation pass
+            for (int i = 0; i < kStages; ++i) qd::SceneLoader::Instantiate(menu.world, qd::TemplateRef{"templates/LevelButton"}, content);
+        }
+        state.PauseTiming();
+        menu.world.Destroy(content);
+        menu.world.Tick(1.0 / 60);
+        content = menu.world.CreateObject("Content", menu.canvas);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LevelsPopupButtons)->Unit(benchmark::kMillisecond);
+
+}  // namespace

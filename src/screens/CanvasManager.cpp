@@ -1,0 +1,83 @@
+#include "screens/CanvasManager.h"
+
+#include "content/Informations.h"
+#include "platform/Log.h"
+#include "screens/MainCanvasController.h"
+#include "stage/GameCanvasController.h"
+
+namespace qd {
+
+void CanvasManager::OnCreate() {
+    if (mainCanvas) mainCanvasController = mainCanvas->GetComponent<MainCanvasController>();
+    if (gameCanvas) gameCanvasController = gameCanvas->GetComponent<GameCanvasController>();
+    audioPlayer = Owner().GetComponent<AudioPlayer>();
+}
+
+void CanvasManager::OnStart() {
+    // A manager built in code may get its roots after its creation step.
+    if (!mainCanvasController && mainCanvas) mainCanvasController = mainCanvas->GetComponent<MainCanvasController>();
+    if (!gameCanvasController && gameCanvas) gameCanvasController = gameCanvas->GetComponent<GameCanvasController>();
+    if (!audioPlayer) audioPlayer = Owner().GetComponent<AudioPlayer>();
+    ShowMain();
+    CheckBGM();
+}
+
+bool CanvasManager::HasScreens(const char* operation) const {
+    if (mainCanvasController && gameCanvasController) return true;
+    Log::Error(std::string("CanvasManager::") + operation + " on \"" + Owner().Path() + "\": " +
+               (mainCanvasController ? "" : "mainCanvas carries no MainCanvasController; ") +
+               (gameCanvasController ? "" : "gameCanvas carries no GameCanvasController"));
+    return false;
+}
+
+void CanvasManager::ShowGame(int levelIndex) {
+    if (!HasScreens("ShowGame")) return;
+    const std::int32_t saved = Informations::StageIndex();
+    auto swap = [this, levelIndex] {
+        if (!mainCanvasController || !gameCanvasController) {
+            Log::Error("CanvasManager::ShowGame: a screen went away during the switch");
+            return;
+        }
+        mainCanvas->SetActive(false);
+        gameCanvas->SetActive(true);
+        gameCanvasController->StartGameCanvas(levelIndex);
+    };
+    // The stage to be played fades the menu out; a cleared stage to be reviewed cuts to the dim.
+    mainCanvasController->StopCanvas(levelIndex != saved, swap);
+}
+
+void CanvasManager::ShowMain() {
+    if (!HasScreens("ShowMain")) return;
+    gameCanvasController->StopCanvas([this] {
+        if (!mainCanvasController || !gameCanvasController) return;
+        gameCanvas->SetActive(false);
+        mainCanvas->SetActive(true);
+        mainCanvasController->StartMainCanvas();
+    });
+}
+
+void CanvasManager::CheckBGM() {
+    if (!audioPlayer) {
+        Log::Error("CanvasManager::CheckBGM on \"" + Owner().Path() + "\": no AudioPlayer for the music");
+        return;
+    }
+    if (Informations::IsPlayBGM()) {
+        audioPlayer->Play();
+    } else {
+        audioPlayer->Stop();
+    }
+}
+
+void CanvasManager::SetBGM(bool isOn) {
+    if (!audioPlayer) {
+        Log::Error("CanvasManager::SetBGM on \"" + Owner().Path() + "\": no AudioPlayer for the music");
+        return;
+    }
+    if (isOn && Informations::IsPlayBGM()) {
+        audioPlayer->Play();
+    } else {
+        audioPlayer->Stop();
+    }
+}
+
+}  // namespace qd

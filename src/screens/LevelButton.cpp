@@ -1,0 +1,57 @@
+#include "screens/LevelButton.h"
+
+#include <optional>
+#include <string>
+
+#include "platform/Log.h"
+#include "platform/World.h"
+
+namespace qd {
+
+void LevelButton::SetType(LevelButtonType value) {
+    type = value;
+    bool normalOn = false;
+    bool clearOn = false;
+    bool lockOn = false;
+    switch (value) {
+        case LevelButtonType::NORMAL: normalOn = true; break;
+        case LevelButtonType::CLEAR: clearOn = true; break;
+        case LevelButtonType::LOCK: lockOn = true; break;
+        default: return;  // stored, but no look to switch to
+    }
+    if (normalButton) normalButton->SetActive(normalOn);
+    if (clearButton) clearButton->SetActive(clearOn);
+    if (lockButton) lockButton->SetActive(lockOn);
+}
+
+void LevelButton::Show(LevelButtonType buttonType, std::int32_t index) {
+    SetType(buttonType);
+    currentIndex = index;
+    const std::string number = std::to_string(static_cast<long long>(index) + 1);
+    for (const Ref<TextLabel>& label : levelIndexTexts) {
+        if (label) label->text = number;
+    }
+}
+
+void LevelButton::OnClickNormalButton() {}
+
+void LevelButton::OnClickClearButton() {
+    // Reached by path and type name so the stage buttons need nothing of the menu but its scene.
+    GameObject* menu = GetWorld().Find("/Main Canvas");
+    if (!menu) {
+        Log::Error("LevelButton: no menu screen at \"/Main Canvas\" to open stage " + std::to_string(currentIndex));
+        return;
+    }
+    TypeRegistry& registry = TypeRegistry::Get();
+    Component* controller = registry.FindOn(*menu, "MainCanvasController");
+    if (!controller) {
+        Log::Error("LevelButton: \"/Main Canvas\" has no MainCanvasController to open stage " + std::to_string(currentIndex));
+        return;
+    }
+    std::string error;
+    if (!registry.Invoke(*controller, "ShowDescriptions", static_cast<double>(currentIndex), error)) {
+        Log::Error("LevelButton: MainCanvasController::ShowDescriptions failed: " + error);
+    }
+}
+
+}  // namespace qd

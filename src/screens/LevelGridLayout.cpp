@@ -1,0 +1,36 @@
+#include "screens/LevelGridLayout.h"
+
+#include <algorithm>
+
+#include "platform/GameObject.h"
+#include "platform/LayoutRect.h"
+
+namespace qd {
+
+void LevelGridLayout::OnStart() { Arrange(); }
+
+void LevelGridLayout::OnFrame() {
+    if (!arranged || Owner().ChildCount() != arrangedCount) Arrange();
+}
+
+void LevelGridLayout::Arrange() {
+    const int perRow = std::max(1, columns);
+    std::size_t i = 0;
+    Owner().ForEachChild([&](GameObject& child) {
+        if (auto* rect = child.GetComponent<LayoutRect>()) {
+            const int column = static_cast<int>(i % static_cast<std::size_t>(perRow));
+            const int row = static_cast<int>(i / static_cast<std::size_t>(perRow));
+            rect->anchorMin = {0.0f, 1.0f};
+            rect->anchorMax = {0.0f, 1.0f};
+            rect->pivot = {0.0f, 1.0f};
+            rect->sizeDelta = cellSize;
+            rect->anchoredPosition = {static_cast<float>(column) * (cellSize.x + spacing.x),
+                                      -static_cast<float>(row) * (cellSize.y + spacing.y)};
+        }
+        ++i;
+    });
+    arrangedCount = i;
+    arranged = true;
+}
+
+}  // namespace qd

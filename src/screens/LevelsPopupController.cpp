@@ -1,0 +1,72 @@
+#include "screens/LevelsPopupController.h"
+
+#include <memory>
+#include <string>
+
+#include "content/CSVReader.h"
+#include "content/Informations.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/SceneLoader.h"
+#include "platform/World.h"
+
+namespace qd {
+namespace {
+// The stage count of a fresh reader for the current language; 0 (logged by the reader) when the
+// table cannot be read.
+int CurrentTotalStage() {
+    std::shared_ptr<CSVReader> reader = CSVReader::Instance();
+    return reader ? reader->TotalStage() : 0;
+}
+}  // namespace
+
+void LevelsPopupController::OnCreate() {
+    PopupController::OnCreate();
+    levelButtons.clear();
+    if (!contentArea) {
+        Log::Error("LevelsPopupController on \"" + Owner().Path() + "\": no contentArea for the stage buttons");
+        return;
+    }
+    const int total = CurrentTotalStage();
+    const int rows = total / 3 + (total % 3 != 0 ? 1 : 0);
+    contentArea->sizeDelta = {0.0f, static_cast<float>(rows) * kRowHeight + static_cast<float>(rows - 1) * kRowGap +
+                                        kExtraHeight};
+    if (!levelButtonTemplate) {
+        Log::Error("LevelsPopupController on \"" + Owner().Path() + "\": no levelButtonTemplate");
+        return;
+    }
+    // One creation pass for all the buttons: otherwise every instance walks the whole world for
+    // its creation steps, and a long table makes that quadratic.
+    CreationBatch batch(GetWorld());
+    // The count is read again before every comparison: each read builds a new reader.
+    for (int i = 0; i < CurrentTotalStage(); ++i) {
+        GameObject* made = SceneLoader::Instantiate(GetWorld(), levelButtonTemplate, &contentArea->Owner());
+        LevelButton* button = made ? made->GetComponent<LevelButton>() : nullptr;
+        if (!button) {
+            Log::Error("LevelsPopupController: template \"" + levelButtonTemplate.path + "\" gave no LevelButton");
+            if (made) GetWorld().Destroy(made);
+            return;
+        }
+        levelButtons.emplace_back(button);
+    }
+}
+
+PopupController* LevelsPopupController::Show() {
+    for (std::size_t i = 0; i < levelButtons.size(); ++i) {
+        const int stageIndex = Informations::StageIndex();
+        const int index = static_cast<int>(i);
+        if (!levelButtons[i]) continue;
+        levelButtons[i]->Show(index < stageIndex ? LevelButton::LevelButtonType::CLEAR
+                                                 : LevelButton::LevelButtonType::LOCK,
+                              index);
+    }
+    // The row of the last cleared stage (S - 1) comes to the top; C++ division truncates toward
+    // zero, so S = 0 also gives row 0.
+    const int row = (Informations::StageIndex() - 1) / 3;
+    if (contentArea) {
+        contentArea->anchoredPosition = {0.0f, static_cast<float>(row) * kRowHeight + static_cast<float>(row) * kRowGap};
+    }
+    return PopupController::Show();
+}
+
+}  // namespace qd

@@ -1,0 +1,230 @@
+#include "screens/MainCanvasController.h"
+
+#include <string>
+
+#include "content/CSVReader.h"
+#include "content/Informations.h"
+#include "platform/Button.h"
+#include "platform/InputRouter.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Tween.h"
+#include "platform/World.h"
+#include "screens/CanvasManager.h"
+
+namespace qd {
+namespace {
+constexpr const char* kPlaySoundKey = "PlaySound";
+constexpr float kLogoSeconds = 2.0f;
+constexpr float kEntranceDelay = 2.5f;
+constexpr float kFadeInSeconds = 0.5f;
+constexpr float kUsableDelay = 0.5f;
+constexpr float kReturnSeconds = 1.0f;
+constexpr float kLeaveSeconds = 0.4f;
+constexpr float kPanelSeconds = 0.4f;
+constexpr float kWaitSeconds = 0.5f;
+
+/// The stage count of the current language's table; 0 (logged by the reader) when there is none.
+std::int32_t TotalStage() {
+    std::shared_ptr<CSVReader> reader = CSVReader::Instance();
+    return reader ? reader->TotalStage() : 0;
+}
+}  // namespace
+
+void MainCanvasController::OnCreate() {
+    // The router skips the handler while the menu screen is switched off.
+    InputRouter::AddKeyHandler(*this, [this](std::string_view key) { return OnKey(key); });
+}
+
+void MainCanvasController::OnStart() {
+    if (!Prefs::HasKey(kPlaySoundKey)) Prefs::SetInt(kPlaySoundKey, 1);
+}
+
+void MainCanvasController::OnFrame() {
+    const bool usable = state == State::IDLE;
+    for (const Ref<Element>& element : mainButtons) {
+        if (!element) continue;
+        if (auto* button = element->Owner().GetComponent<Button>()) button->interactable = usable;
+    }
+}
+
+bool MainCanvasController::OnKey(std::string_view key) {
+    if (key != "back" || !currentPopupController) return false;
+    HideModalPanel();
+    return true;
+}
+
+void MainCanvasController::CheckHeartAmount() {
+    const std::int32_t stageIndex = Informations::StageIndex();
+    const std::int32_t heartAmount = Informations::HeartAmount();
+    if (levelText) {
+        levelText->text = std::to_string(stageIndex + 1);
+    } else {
+        Log::Error("MainCanvasController on \"" + Owner().Path() + "\": no levelText for the stage number");
+    }
+    if (heart) {
+        heart->SetHeartAmount(heartAmount);
+    } else {
+        Log::Error("MainCanvasController on \"" + Owner().Path() + "\": no heart counter");
+    }
+    bool playPulses = false;
+    bool shopPulses = false;
+    if (stageIndex >= TotalStage()) {
+        // everything cleared: nothing left to draw the eye to
+    } else if (heartAmount <= 0) {
+        shopPulses = true;
+    } else {
+        playPulses = true;
+    }
+    if (playButtonCircleEffect) playPulses ? playButtonCircleEffect->Play() : playButtonCircleEffect->Stop();
+    if (shopButtonCircleEffect) shopPulses ? shopButtonCircleEffect->Play() : shopButtonCircleEffect->Stop();
+}
+
+void MainCanvasController::CheckPlayButtonState() {
+    const bool playable = Informations::StageIndex() < TotalStage();
+    if (playButtonObject) playButtonObject->SetActive(playable);
+    if (allClearTextObject) allClearTextObject->SetActive(!playable);
+}
+
+void MainCanvasController::StartMainCanvas() {
+    CheckHeartAmount();
+    if (!dimPanel) {
+        Log::Error("MainCanvasController::StartMainCanvas on \"" + Owner().Path() + "\": no dimPanel");
+        return;
+    }
+    if (isInitialized) {
+        dimPanel->Hide(kReturnSeconds, [this] {
+            state = State::IDLE;
+            CheckPlayButtonState();
+        });
+        return;
+    }
+    dimPanel->Hide(0.0f);
+    Initialize([this] { state = State::IDLE; });
+}
+
+void MainCanvasController::Initialize(DidFinishedInitialize callback) {
+    if (logo) {
+        logo->Show(kLogoSeconds);
+    } else {
+        Log::Error("MainCanvasController on \"" + Owner().Path() + "\": no logo for the entrance");
+    }
+    TweenEngine& tweens = GetWorld().Tweens();
+    tweens
+        .DelayedCall(kEntranceDelay,
+                     [this, done = std::move(callback)]() mutable {
+                         if (subTitle) subTitle->Show(kFadeInSeconds, Ease::LINEAR);
+                         if (heart) heart->Show(kFadeInSeconds);
+                         if (levelText) {
+                             if (auto* element = levelText->Owner().GetComponent<Element>()) {
+                                 element->Show(kFadeInSeconds, Ease::LINEAR);
+                             } else {
+                                 Log::Error("MainCanvasController: levelText \"" + levelText->Owner().Path() +
+                                            "\" carries no Element");
+                             }
+                         }
+                         for (const Ref<Element>& button : mainButtons) {
+                             if (button) button->Show(kFadeInSeconds, Ease::LINEAR);
+                         }
+                         CheckPlayButtonState();
+                         GetWorld()
+                             .Tweens()
+                             .DelayedCall(kUsableDelay,
+                                          [this, finished = std::move(done)] {
+                                              if (finished) finished();
+                                              isInitialized = true;
+                                          })
+                             .SetTimeMode(TimeMode::UNSCALED)
+                             .SetLink(*this);
+                     })
+        .SetTimeMode(TimeMode::UNSCALED)
+        .SetLink(*this);
+}
+
+void MainCanvasController::StopCanvas(bool immediately, DidFinishedStopCanvas callback) {
+    if (!isInitialized || !dimPanel) {
+        if (isInitialized) Log::Error("MainCanvasController::StopCanvas on \"" + Owner().Path() + "\": no dimPanel");
+        if (callback) callback();
+        return;
+    }
+    if (immediately) {
+        dimPanel->Show(0.0f, Ease::LINEAR, [this, done = std::move(callback)]() mutable {
+            GetWorld()
+                .Tweens()
+                .DelayedCall(kLeaveSeconds,
+                             [finished = std::move(done)] {
+                                 if (finished) finished();
+                             })
+                .SetTimeMode(TimeMode::UNSCALED)
+                .SetLink(*this);
+        });
+        return;
+    }
+    dimPanel->Show(kLeaveSeconds, Ease::LINEAR, [done = std::move(callback)] {
+        if (done) done();
+    });
+}
+
+void MainCanvasController::OnClickPlayButton() {
+    state = State::BUSY;
+    if (playButtonCircleEffect) playButtonCircleEffect->Stop();
+    if (!heart) {
+        Log::Error("MainCanvasController::OnClickPlayButton on \"" + Owner().Path() + "\": no heart counter");
+        state = State::IDLE;
+        return;
+    }
+    if (Informations::HeartAmount() <= 0) {
+        heart->NotEnough([this] { state = State::IDLE; });
+        return;
+    }
+    // The index is read when the heart is spent, not at the press.
+    heart->SubtractHeart([this] { ShowGame(Informations::StageIndex()); });
+}
+
+void MainCanvasController::OpenPopup(PopupController* popup, const char* which) {
+    if (currentPopupController) return;
+    if (!popup) {
+        Log::Error("MainCanvasController on \"" + Owner().Path() + "\": no " + which + " popup");
+        return;
+    }
+    currentPopupController = popup->Show();
+    if (darkPanel) darkPanel->Show(kPanelSeconds, Ease::IN_OUT_BACK);
+}
+
+void MainCanvasController::OnClickLevelsButton() { OpenPopup(levelsPopupController.Get(), "levels"); }
+void MainCanvasController::OnClickSettingsButton() { OpenPopup(settingsPopupController.Get(), "settings"); }
+void MainCanvasController::OnClickShopButton() { OpenPopup(shopPopupController.Get(), "shop"); }
+
+void MainCanvasController::HideModalPanel() {
+    if (!currentPopupController) return;
+    CheckHeartAmount();
+    currentPopupController->Hide(true);
+    currentPopupController.Reset();
+    if (darkPanel) darkPanel->Hide(kPanelSeconds);
+}
+
+void MainCanvasController::ShowDescriptions(int index) {
+    HideModalPanel();
+    ShowGame(index);
+}
+
+void MainCanvasController::ShowGame(int levelIndex) {
+    GameObject* managerObject = GetWorld().Find("/Canvas Manager");
+    auto* manager = managerObject ? managerObject->GetComponent<CanvasManager>() : nullptr;
+    if (!manager) {
+        Log::Error("MainCanvasController: no CanvasManager at \"/Canvas Manager\" to open stage " +
+                   std::to_string(levelIndex + 1));
+        return;
+    }
+    manager->ShowGame(levelIndex);
+}
+
+void MainCanvasController::ShowWaitPopup() {
+    if (waitPopupPanel) waitPopupPanel->Show(kWaitSeconds, Ease::LINEAR);
+}
+
+void MainCanvasController::HideWaitPopup() {
+    if (waitPopupPanel) waitPopupPanel->Hide(kWaitSeconds);
+}
+
+}  // namespace qd

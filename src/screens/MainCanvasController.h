@@ -1,0 +1,131 @@
+#pragma once
+// The menu screen ("/Main Canvas"): title logo, subtitle, next stage number, heart counter, the
+// play button (or the all-cleared label once every stage is cleared) and the buttons of the
+// levels, settings and shop popups.
+//
+// The first time it is shown in a run it plays its entrance (logo 2 s, then everything else
+// fades in; usable 3.0 s after it is shown); every later return from the stage screen fades the
+// dim panel away over 1.0 s. Play spends a heart and asks the canvas manager for the saved stage,
+// or shakes the heart counter when none is left. At most one popup is open, over the dark panel.
+//
+// The main buttons are interactable exactly while `state` is IDLE; the popup buttons do not look
+// at `state`. Back (Escape / Android back) closes the open popup and does nothing on the bare
+// menu.
+//
+// Delayed calls run on real time; tweens use the library's default ease unless named.
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Object.h"
+#include "platform/TextLabel.h"
+#include "platform/TypeRegistry.h"
+#include "hearts/Heart.h"
+#include "screens/LevelsPopupController.h"
+#include "screens/PopupController.h"
+#include "screens/QuizLogo.h"
+#include "screens/SettingsPopupController.h"
+#include "screens/ShopPopupController.h"
+#include "ui/CircleEffect.h"
+#include "ui/Element.h"
+
+namespace qd {
+
+class MainCanvasController : public Component {
+    QD_COMPONENT(MainCanvasController)
+public:
+    enum class State { IDLE = 0, BUSY = 1, NONE = 2 };
+    using DidFinishedInitialize = std::function<void()>;
+    using DidFinishedStopCanvas = std::function<void()>;
+
+    /// The number of the next stage; its object also carries an Element.
+    Ref<TextLabel> levelText;
+    Ref<LevelsPopupController> levelsPopupController;
+    Ref<SettingsPopupController> settingsPopupController;
+    Ref<ShopPopupController> shopPopupController;
+    Ref<QuizLogo> logo;
+    Ref<Heart> heart;
+    Ref<GameObject> playButtonObject;
+    /// Shown instead of the play button once every stage is cleared.
+    Ref<GameObject> allClearTextObject;
+    Ref<CircleEffect> playButtonCircleEffect;
+    Ref<CircleEffect> shopButtonCircleEffect;
+    /// The menu's main buttons; each object also carries a Button.
+    std::vector<Ref<Element>> mainButtons;
+    Ref<Element> subTitle;
+    /// Covers the menu while the screens change.
+    Ref<Element> dimPanel;
+    /// Behind the open popup.
+    Ref<Element> darkPanel;
+    Ref<Element> waitPopupPanel;
+    /// The open popup, or absent.
+    Ref<PopupController> currentPopupController;
+    State state = State::NONE;
+    /// True once the entrance has finished; it runs once per run.
+    bool isInitialized = false;
+
+    /// Called by the canvas manager each time the menu becomes the shown screen.
+    void StartMainCanvas();
+    /// Before the canvas manager leaves the menu: `immediately` false fades the dim panel in
+    /// over 0.4 s, then calls back; true shows it at once and calls back 0.4 s later. A menu that
+    /// never finished its entrance calls back at once.
+    void StopCanvas(bool immediately, DidFinishedStopCanvas callback);
+
+    void OnClickPlayButton();
+    void OnClickLevelsButton();
+    void OnClickSettingsButton();
+    void OnClickShopButton();
+    /// Slides the open popup away and fades the dark panel out (0.4 s); nothing when none is open.
+    void HideModalPanel();
+    /// Closes the popup and opens the cleared stage `index` (from 0) for review.
+    void ShowDescriptions(int index);
+    void ShowWaitPopup();
+    void HideWaitPopup();
+
+    static void Reflect(TypeBuilder<MainCanvasController>& type) {
+        type.Field("levelText", &MainCanvasController::levelText)
+            .Field("levelsPopupController", &MainCanvasController::levelsPopupController)
+            .Field("settingsPopupController", &MainCanvasController::settingsPopupController)
+            .Field("shopPopupController", &MainCanvasController::shopPopupController)
+            .Field("logo", &MainCanvasController::logo)
+            .Field("heart", &MainCanvasController::heart)
+            .Field("playButtonObject", &MainCanvasController::playButtonObject)
+            .Field("allClearTextObject", &MainCanvasController::allClearTextObject)
+            .Field("playButtonCircleEffect", &MainCanvasController::playButtonCircleEffect)
+            .Field("shopButtonCircleEffect", &MainCanvasController::shopButtonCircleEffect)
+            .Field("mainButtons", &MainCanvasController::mainButtons)
+            .Field("subTitle", &MainCanvasController::subTitle)
+            .Field("dimPanel", &MainCanvasController::dimPanel)
+            .Field("darkPanel", &MainCanvasController::darkPanel)
+            .Field("waitPopupPanel", &MainCanvasController::waitPopupPanel)
+            .Method("StartMainCanvas", &MainCanvasController::StartMainCanvas)
+            .Method("OnClickPlayButton", &MainCanvasController::OnClickPlayButton)
+            .Method("OnClickLevelsButton", &MainCanvasController::OnClickLevelsButton)
+            .Method("OnClickSettingsButton", &MainCanvasController::OnClickSettingsButton)
+            .Method("OnClickShopButton", &MainCanvasController::OnClickShopButton)
+            .Method("HideModalPanel", &MainCanvasController::HideModalPanel)
+            .Method("ShowDescriptions", &MainCanvasController::ShowDescriptions)
+            .Method("ShowWaitPopup", &MainCanvasController::ShowWaitPopup)
+            .Method("HideWaitPopup", &MainCanvasController::HideWaitPopup);
+    }
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnFrame() override;
+
+private:
+    void CheckHeartAmount();
+    void CheckPlayButtonState();
+    void Initialize(DidFinishedInitialize callback);
+    /// Opens `popup` unless one is open already.
+    void OpenPopup(PopupController* popup, const char* which);
+    /// CanvasManager::ShowGame(levelIndex) on "/Canvas Manager".
+    void ShowGame(int levelIndex);
+    bool OnKey(std::string_view key);
+};
+
+}  // namespace qd

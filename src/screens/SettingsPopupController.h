@@ -1,0 +1,51 @@
+#pragma once
+// The settings popup: slides in and out like every popup and holds five buttons that open the
+// game's external pages. The addresses are authored per scene and empty by default; an empty
+// address opens nothing and says so in the log. (The language buttons in this popup bind to the
+// language switch on "/Canvas Manager" directly.)
+
+#include <string>
+
+#include "platform/TypeRegistry.h"
+#include "screens/PopupController.h"
+
+namespace qd {
+
+class SettingsPopupController : public PopupController {
+    QD_COMPONENT(SettingsPopupController)
+public:
+    /// The game's store page, for rating.
+    std::string rateGameUrl;
+    /// The game's fan page.
+    std::string cafeUrl;
+    std::string instagramUrl;
+    std::string facebookUrl;
+    std::string homepageUrl;
+
+    PopupController* Show() override;
+
+    void OnClickRateGame();
+    void OnClickVisitCafe();
+    void OnClickVisitInstagram();
+    void OnClickVisitFacebook();
+    void OnClickVisitHomepage();
+
+    static void Reflect(TypeBuilder<SettingsPopupController>& type) {
+        type.Base("PopupController");
+        type.Field("rateGameUrl", &SettingsPopupController::rateGameUrl)
+            .Field("cafeUrl", &SettingsPopupController::cafeUrl)
+            .Field("instagramUrl", &SettingsPopupController::instagramUrl)
+            .Field("facebookUrl", &SettingsPopupController::facebookUrl)
+            .Field("homepageUrl", &SettingsPopupController::homepageUrl)
+            .Method("OnClickRateGame", &SettingsPopupController::OnClickRateGame)
+            .Method("OnClickVisitCafe", &SettingsPopupController::OnClickVisitCafe)
+            .Method("OnClickVisitInstagram", &SettingsPopupController::OnClickVisitInstagram)
+            .Method("OnClickVisitFacebook", &SettingsPopupController::OnClickVisitFacebook)
+            .Method("OnClickVisitHomepage", &SettingsPopupController::OnClickVisitHomepage);
+    }
+
+private:
+    void OpenLink(const std::string& url, const char* what);
+};
+
+}  // namespace qd

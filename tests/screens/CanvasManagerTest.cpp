@@ -1,0 +1,178 @@
+// The canvas manager on the real scene: it starts on the menu whatever the authored states of
+// the two screens, plays the music from the saved setting, and switches screens only once the
+// screen being left has finished (the played stage after the dim panel's 0.4 s fade, a reviewed
+// stage 0.4 s after the dim panel is shown at once, the menu in the same step).
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "GameTypes.h"
+#include "content/Constants.h"
+#include "content/Informations.h"
+#include "content/WordIDs.h"
+#include "platform/AudioPlayer.h"
+#include "platform/GameObject.h"
+#include "platform/Localization.h"
+#include "platform/Log.h"
+#include "platform/OpacityGroup.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Resources.h"
+#include "platform/SceneLoader.h"
+#include "platform/World.h"
+#include "screens/CanvasManager.h"
+#include "screens/MainCanvasController.h"
+#include "stage/GameCanvasController.h"
+
+namespace qd {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class CanvasManagerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        static const bool registered = [] {
+            RegisterGameTypes();
+            return true;
+        }();
+        (void)registered;
+        Prefs::Install(PreferenceStore::OpenInMemory());
+        Resources::SetRoot(QD_TEST_ASSETS);
+        Resources::ClearCache();
+        SceneLoader::ClearCache();
+        Localization::Reset();
+        RegisterGameWords();
+    }
+    /// Loads the scene; `beforeStart` runs before the first frame (the manager's start step).
+    void Load(const std::function<void()>& beforeStart = nullptr) {
+        world = std::make_unique<World>();
+        std::string error;
+        ASSERT_TRUE(SceneLoader::LoadScene(*world, "scenes/main", error)) << error;
+        manager = world->Find("/Canvas Manager")->GetComponent<CanvasManager>();
+        ASSERT_NE(manager, nullptr);
+        if (beforeStart) beforeStart();
+        Frames(1);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world->Tick(kFrame);
+    }
+    int FramesUntil(const std::function<bool()>& done, int limit = 600) {
+        for (int frame = 1; frame <= limit; ++frame) {
+            world->Tick(kFrame);
+            if (done()) return frame;
+        }
+        return limit + 1;
+    }
+    bool Shown(const std::string& path) {
+        GameObject* object = world->Find(path);
+        return object && object->ActiveInHierarchy();
+    }
+    bool MusicPlays() { return world->Find("/Canvas Manager")->GetComponent<AudioPlayer>()->IsPlaying(); }
+    float DimAlpha() { return world->Find("/Main Canvas/Dim Panel")->GetComponent<OpacityGroup>()->alpha; }
+
+    std::unique_ptr<World> world;
+    CanvasManager* manager = nullptr;
+};
+
+TEST_F(CanvasManagerTest, AFreshInstallStartsOnTheMenuWithTheMusicWhateverTheAuthoredScreens) {
+    Load([&] {
+        world->Find("/Main Canvas")->SetActive(false);
+        world->Find("/Game Canvas")->SetActive(true);
+    });
+    EXPECT_TRUE(Shown("/Main Canvas"));
+    EXPECT_FALSE(Shown("/Game Canvas"));
+    EXPECT_TRUE(Shown("/Main Canvas/Logo")) << "the menu's entrance began in the same step";
+    EXPECT_TRUE(MusicPlays());
+    EXPECT_EQ(manager->audioPlayer->clip.path, "sounds/music");
+    EXPECT_TRUE(manager->audioPlayer->loop);
+}
+
+TEST_F(CanvasManagerTest, TheMusicFollowsTheSavedSettingAndTheSwitch) {
+    struct Case {
+        const char* name;
+        std::optional<int> saved;
+        std::optional<bool> switchOn;  // SetBGM after the start, if given
+        bool plays;
+    };
+    for (Case c : {Case{"absent reads as on", std::nullopt, std::nullopt, true},
+                   Case{"stored off", 0, std::nullopt, false},
+                   Case{"switch on, stored off", 0, true, false},
+                   Case{"switch on, stored on", 1, true, true},
+                   Case{"switch off, stored on", 1, false, false}}) {
+        SCOPED_TRACE(c.name);
+        Prefs::Install(PreferenceStore::OpenInMemory());
+        if (c.saved) Prefs::SetInt(Constants::IsPlayBGMKey, *c.saved);
+        Load();
+        if (c.switchOn) manager->SetBGM(*c.switchOn);
+        Frames(1);
+        EXPECT_EQ(MusicPlays(), c.plays);
+    }
+}
+
+TEST_F(CanvasManagerTest, ThePlayedStageOpensAfterTheDimFadeAReviewedOneFourTenthsAfterTheDim) {
+    struct Case {
+        const char* name;
+        int levelIndex;
+        bool dimAtOnce;
+    };
+    for (Case c : {Case{"played", 3, false}, Case{"reviewed", 1, true}}) {
+        SCOPED_TRACE(c.name);
+        Prefs::Install(PreferenceStore::OpenInMemory());
+        Informations::SetStageIndex(3);
+        Load();
+        Frames(181);
+        manager->ShowGame(c.levelIndex);
+        Frames(1);
+        if (c.dimAtOnce) {
+            EXPECT_EQ(DimAlpha(), 1.0f);
+        } else {
+            EXPECT_LT(DimAlpha(), 0.2f);
+        }
+        int swapped = FramesUntil([&] { return Shown("/Game Canvas"); });
+        EXPECT_NEAR(1 + swapped, 24, 1);
+        EXPECT_FALSE(Shown("/Main Canvas"));
+        auto* stage = world->Find("/Game Canvas")->GetComponent<GameCanvasController>();
+        ASSERT_TRUE(stage->levelBox) << "the stage started";
+        EXPECT_EQ(stage->levelBox->levelText->text, std::to_string(c.levelIndex + 1));
+    }
+}
+
+TEST_F(CanvasManagerTest, BeforeTheEntranceHasEndedTheStageOpensAtOnce) {
+    Load();
+    manager->ShowGame(0);
+    EXPECT_TRUE(Shown("/Game Canvas"));
+    EXPECT_FALSE(Shown("/Main Canvas"));
+}
+
+TEST_F(CanvasManagerTest, ShowMainSwapsInTheSameStepAndTheMenuComesBackThroughItsDimPanel) {
+    Load();
+    Frames(181);
+    manager->ShowGame(1);
+    Frames(30);
+    ASSERT_TRUE(Shown("/Game Canvas"));
+    manager->ShowMain();
+    EXPECT_TRUE(Shown("/Main Canvas"));
+    EXPECT_FALSE(Shown("/Game Canvas"));
+    EXPECT_EQ(DimAlpha(), 1.0f);
+    Frames(30);
+    EXPECT_GT(DimAlpha(), 0.0f);
+    EXPECT_LT(DimAlpha(), 1.0f) << "fading out over 1.0 s";
+}
+
+TEST_F(CanvasManagerTest, AScreenWithoutItsControllerIsALoggedErrorAndNoSwitch) {
+    Load();
+    world->Destroy(world->Find("/Game Canvas"));
+    Frames(1);
+    LogCapture log;
+    manager->ShowGame(0);
+    manager->ShowMain();
+    EXPECT_TRUE(log.HasError("GameCanvasController"));
+    EXPECT_TRUE(Shown("/Main Canvas"));
+}
+
+}  // namespace
+}  // namespace qd

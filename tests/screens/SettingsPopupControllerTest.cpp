@@ -1,0 +1,127 @@
+// The settings popup from its template: it slides in like every popup, its five link buttons open
+// their authored address (and nothing, with a log line, when none is authored), and its language
+// buttons switch and save the language.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameTypes.h"
+#include "content/ChangeLanguage.h"
+#include "platform/AudioDevice.h"
+#include "platform/Button.h"
+#include "platform/Device.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Resources.h"
+#include "platform/SceneLoader.h"
+#include "platform/World.h"
+#include "screens/SettingsPopupController.h"
+
+namespace qd {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class SettingsPopupTest : public testing::Test {
+protected:
+    void SetUp() override {
+        static const bool registered = (RegisterGameTypes(), true);
+        (void)registered;
+        Resources::SetRoot(QD_TEST_ASSETS);
+        AudioDevice::Install(nullptr);
+        Prefs::Install(PreferenceStore::OpenInMemory());
+        Device::SetLive(false);
+        Device::ClearHistory();
+        language = world.CreateObject("Canvas Manager")->AddComponent<ChangeLanguage>();
+        GameObject* menu = world.CreateObject("Main Canvas");
+        menu->AddComponent<LayoutRect>()->Stretch();
+        std::string error;
+        GameObject* object = SceneLoader::Instantiate(world, "templates/SettingsPopup", menu, error);
+        ASSERT_NE(object, nullptr) << error;
+        popup = object->GetComponent<SettingsPopupController>();
+        Frames(1);
+    }
+    void TearDown() override { Device::ClearHistory(); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Tick(kFrame);
+    }
+    void Click(const char* path) {
+        GameObject* object = popup->Owner().Find(path);
+        ASSERT_NE(object, nullptr) << path;
+        Button* button = object->GetComponent<Button>();
+        ASSERT_NE(button, nullptr) << path;
+        ASSERT_TRUE(button->IsInteractable()) << path;
+        button->Click();
+    }
+
+    World world;
+    ChangeLanguage* language = nullptr;
+    SettingsPopupController* popup = nullptr;
+};
+
+TEST_F(SettingsPopupTest, ShowSlidesInLikeEveryPopup) {
+    EXPECT_FALSE(popup->Owner().ActiveSelf());
+    EXPECT_EQ(popup->Show(), popup);
+    EXPECT_TRUE(popup->Owner().ActiveSelf());
+    Frames(26);
+    const LayoutRect& rect = *popup->Owner().GetComponent<LayoutRect>();
+    EXPECT_NEAR(rect.anchorMin.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(rect.anchorMax.y, 0.95f, 1e-4f);
+    EXPECT_FLOAT_EQ(popup->Owner().GetComponent<OpacityGroup>()->alpha, 1.0f);
+}
+
+struct Link {
+    const char* button;
+    std::string SettingsPopupController::* address;
+};
+const Link kLinks[] = {
+    {"Links/Rate", &SettingsPopupController::rateGameUrl},
+    {"Links/Cafe", &SettingsPopupController::cafeUrl},
+    {"Links/Instagram", &SettingsPopupController::instagramUrl},
+    {"Links/Facebook", &SettingsPopupController::facebookUrl},
+    {"Links/Homepage", &SettingsPopupController::homepageUrl},
+};
+
+TEST_F(SettingsPopupTest, LinkButtonsOpenNothingWithoutAnAddressAndSayWhy) {
+    popup->Show();
+    Frames(26);
+    for (const Link& link : kLinks) {
+        SCOPED_TRACE(link.button);
+        EXPECT_TRUE((popup->*link.address).empty());  // the game ships none
+        LogCapture log;
+        Click(link.button);
+        EXPECT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(Device::OpenedUrls().empty());
+    }
+}
+
+TEST_F(SettingsPopupTest, EachLinkButtonOpensItsOwnAddress) {
+    popup->Show();
+    Frames(26);
+    std::vector<std::string> expected;
+    for (const Link& link : kLinks) {
+        popup->*link.address = std::string("https://example.org/") + (link.button + 6);
+    }
+    for (const Link& link : kLinks) {
+        Click(link.button);
+        expected.push_back(popup->*link.address);
+    }
+    EXPECT_EQ(Device::OpenedUrls(), expected);
+}
+
+TEST_F(SettingsPopupTest, LanguageButtonsSwitchAndSaveTheLanguage) {
+    popup->Show();
+    Frames(26);
+    Click("Language/Turkish");
+    EXPECT_FALSE(language->isEnglish);
+    EXPECT_EQ(Prefs::GetInt("language", -1), 1);
+    Click("Language/English");
+    EXPECT_TRUE(language->isEnglish);
+    EXPECT_EQ(Prefs::GetInt("language", -1), 0);
+}
+
+}  // namespace
+}  // namespace qd

@@ -1,0 +1,71 @@
+// The shop popup from its template: the list starts at its top at the first opening, and later
+// openings keep where the player left it. Its list ships empty of offers.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GameTypes.h"
+#include "platform/AudioDevice.h"
+#include "platform/GameObject.h"
+#include "platform/LayoutRect.h"
+#include "platform/Resources.h"
+#include "platform/SceneLoader.h"
+#include "platform/ScrollView.h"
+#include "platform/World.h"
+#include "screens/ShopPopupController.h"
+
+namespace qd {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class ShopPopupTest : public testing::Test {
+protected:
+    void SetUp() override {
+        static const bool registered = (RegisterGameTypes(), true);
+        (void)registered;
+        Resources::SetRoot(QD_TEST_ASSETS);
+        AudioDevice::Install(nullptr);
+        GameObject* menu = world.CreateObject("Main Canvas");
+        menu->AddComponent<LayoutRect>()->Stretch();
+        std::string error;
+        GameObject* object = SceneLoader::Instantiate(world, "templates/ShopPopup", menu, error);
+        ASSERT_NE(object, nullptr) << error;
+        popup = object->GetComponent<ShopPopupController>();
+        scroll = popup->scrollRect.Get();
+        ASSERT_NE(scroll, nullptr);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Tick(kFrame);
+    }
+
+    World world;
+    ShopPopupController* popup = nullptr;
+    ScrollView* scroll = nullptr;
+};
+
+TEST_F(ShopPopupTest, ShipsWithoutOffers) { EXPECT_EQ(scroll->content->Owner().ChildCount(), 0u); }
+
+TEST_F(ShopPopupTest, FirstOpeningShowsTheTopAndLaterOnesKeepThePlace) {
+    // A list long enough to scroll, left scrolled down before the popup was ever shown.
+    scroll->content->sizeDelta.y = 4000.0f;
+    scroll->content->anchoredPosition.y = 900.0f;
+    popup->Show();
+    Frames(1);
+    EXPECT_FLOAT_EQ(scroll->NormalizedPosition(), 1.0f);
+
+    Frames(25);
+    scroll->ScrollBy(600.0f);
+    const float left = scroll->NormalizedPosition();
+    ASSERT_LT(left, 1.0f);
+    popup->Hide(true);
+    Frames(30);
+    ASSERT_FALSE(popup->Owner().ActiveSelf());
+    popup->Show();
+    Frames(30);
+    EXPECT_FLOAT_EQ(scroll->NormalizedPosition(), left);
+}
+
+}  // namespace
+}  // namespace qd
