@@ -1,0 +1,153 @@
+// The whole game from launch under random input: clicks on whatever button is there, taps
+// anywhere, back keys and waits, for 20,000 simulated seconds across the menu, its popups and the
+// stages. Between actions the game must hold together: one screen in front once a switch has had
+// time to finish, at most one popup open, the saved values in their ranges, and a bounded number
+// of live objects.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/Driver.h"
+#include "app/GameSession.h"
+#include "app/Options.h"
+#include "platform/Object.h"
+#include "platform/World.h"
+#include "screens/PopupController.h"
+
+namespace qd {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kStages = 4;
+constexpr double kSimulatedSeconds = 20000.0;
+
+/// The repository's assets with a four-stage table, so that the soak reaches the all-cleared end.
+fs::path WriteAssetRoot() {
+    fs::path root = fs::temp_directory_path() / ("qd_game_soak_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "Data");
+    const fs::path real = QD_TEST_ASSETS;
+    for (const char* dir : {"scenes", "templates", "sounds", "fonts", "Words"}) {
+        fs::create_directory_symlink(real / dir, root / dir);
+    }
+    for (const char* table : {"English_quizzes.csv", "Turkish_quizzes.csv"}) {
+        std::ofstream out(root / "Data" / table, std::ios::binary);
+        out << "question,description,type,answer,e01,e02,e03,e04\n"
+               "The sun is a star.,It is the star at the centre of our solar system.,1,1\n"
+               "Which is a prime number?,Seven has no divisors but one and itself.,2,3,Four,Six,Seven,Nine\n"
+               "Ice sinks in water.,Ice is less dense than water and floats.,1,2\n"
+               "Which is a mammal?,Whales breathe air and feed their young milk.,2,1,Whale,Shark,Trout,Octopus";
+    }
+    return root;
+}
+
+class GameSoakTest : public testing::Test {
+protected:
+    void SetUp() override {
+        root = WriteAssetRoot();
+        Options options;
+        options.assets = root.string();
+        options.prefs = ":memory:";
+        options.seed = 5;
+        std::string error;
+        session = GameSession::Start(options, QD_BINARY, error);
+        ASSERT_NE(session, nullptr) << error;
+        driver = std::make_unique<Driver>(*session, Driver::Echo::QUIET);
+    }
+    void TearDown() override {
+        driver.reset();
+        session.reset();
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    json Run(const json& command) { return driver->Execute(command); }
+    bool Shown(const char* path) {
+        GameObject* o = session->GetWorld().Find(path);
+        return o && o->ActiveInHierarchy();
+    }
+    int OpenPopups() {
+        int open = 0;
+        session->GetWorld().ForEachObject([&](GameObject& o) {
+            if (o.ActiveSelf() && o.GetComponent<PopupController>()) ++open;
+        });
+        return open;
+    }
+
+    fs::path root;
+    std::unique_ptr<GameSession> session;
+    std::unique_ptr<Driver> driver;
+};
+
+TEST_F(GameSoakTest, RandomPlayFromLaunchKeepsTheGameWhole) {
+    std::mt19937 rng(20261223);
+    auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    ASSERT_EQ(Run({{"cmd", "step"}, {"frames", 240}})["ok"], true);  // past the entrance
+    const std::size_t baseline = Object::LiveCount();
+    std::size_t most = baseline;
+    int actions = 0, clicks = 0, gamesShown = 0;
+    double time = 0.0;
+
+    while (time < kSimulatedSeconds) {
+        const int kind = uniform(0, 9);
+        if (kind <= 5) {
+            // A button a player could see: any button of the scene, clicked only if it would fire.
+            json found = Run({{"cmd", "find"}, {"component", "Button"}});
+            const auto& paths = found["paths"];
+            if (!paths.empty()) {
+                const std::string path = paths[static_cast<std::size_t>(uniform(0, static_cast<int>(paths.size()) - 1))];
+                if (Run({{"cmd", "click"}, {"path", path}})["ok"] == true) ++clicks;
+            }
+        } else if (kind <= 7) {
+            Run({{"cmd", "tap"}, {"x", uniform(0, 1080)}, {"y", uniform(0, 1920)}});
+        } else {
+            Run({{"cmd", "key"}, {"key", kind == 8 ? "escape" : std::to_string(uniform(1, 4))}});
+        }
+        ++actions;
+
+        // Long enough for any switch of screens (at most 0.4 s of dimming) to have finished.
+        json step = Run({{"cmd", "step"}, {"frames", uniform(60, 900)}});
+        ASSERT_EQ(step["ok"], true) << step;
+        time = step["time"].get<double>();
+
+        const bool menu = Shown("/Main Canvas");
+        const bool game = Shown("/Game Canvas");
+        ASSERT_NE(menu, game) << "exactly one screen in front at " << time << " s after " << actions << " actions";
+        if (game) ++gamesShown;
+        ASSERT_LE(OpenPopups(), 1) << "at " << time << " s";
+
+        const json prefs = Run({{"cmd", "prefs"}})["prefs"];
+        const int hearts = prefs.value("CURRENT_HEART_AMOUNT", 3);
+        const int stage = prefs.value("CURRENT_STAGE_INDEX", 0);
+        ASSERT_GE(hearts, 0) << "at " << time << " s";
+        ASSERT_GE(stage, 0);
+        ASSERT_LE(stage, kStages) << "at " << time << " s";
+        ASSERT_GE(prefs.value("QuizCash", 0), 0);
+
+        most = std::max(most, Object::LiveCount());
+        ASSERT_LE(Object::LiveCount(), baseline + 400) << "live objects keep growing at " << time << " s";
+        // A game that has used up its hearts or its stages starts over, so the soak keeps playing.
+        if (hearts == 0 || stage == kStages) {
+            Run({{"cmd", "setpref"}, {"key", "CURRENT_HEART_AMOUNT"}, {"int", 3}});
+            if (stage == kStages && uniform(0, 1) == 0) Run({{"cmd", "setpref"}, {"key", "CURRENT_STAGE_INDEX"}, {"int", 0}});
+        }
+    }
+    EXPECT_GT(clicks, 100);
+    EXPECT_GT(gamesShown, 10) << "the soak should reach the stage screen often";
+    RecordProperty("actions", actions);
+    RecordProperty("mostLiveObjects", static_cast<int>(most));
+}
+
+}  // namespace
+}  // namespace qd
