@@ -195,6 +195,24 @@ void CardController::AskToQuit(std::function<void()> onCancel) {
         std::move(onCancel));
 }
 
+void CardController::TurnToResultLater(bool isCorrect, std::function<void(bool)> fillResult) {
+    // The card's result waits on real time: a paused game clock does not hold it back.
+    constexpr float kResultDelaySeconds = 3.0f;
+    if (gameCanvasController) gameCanvasController->ChangeBackgrounColor(isCorrect);
+    if (!isCorrect) Shake();
+    GetWorld()
+        .Tweens()
+        .DelayedCall(kResultDelaySeconds,
+                     [this, isCorrect, fill = std::move(fillResult)] {
+                         TurnOver([this, isCorrect, fill] {
+                             ShowSubPanel(SubPanelType::NEXT);
+                             if (fill) fill(isCorrect);
+                         });
+                     })
+        .SetTimeMode(TimeMode::UNSCALED)
+        .SetLink(*this);
+}
+
 void CardController::TurnOver(std::function<void()> turn) {
     if (!rectTransform) {
         Log::Error("card on \"" + Owner().Path() + "\": cannot turn without a layout rectangle");

@@ -82,6 +82,9 @@ protected:
     void TurnOver(std::function<void()> turn);
     /// A short rotation shake of the card.
     void Shake();
+    /// After an answer is judged: tints the stage's panel, shakes on a wrong answer, and 3 s later
+    /// (real time) turns the card to its result side, where `fillResult(isCorrect)` fills it.
+    void TurnToResultLater(bool isCorrect, std::function<void(bool isCorrect)> fillResult);
 };
 
 }  // namespace qd

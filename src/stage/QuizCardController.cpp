@@ -12,12 +12,6 @@
 #include "stage/GameCanvasController.h"
 
 namespace qd {
-namespace {
-
-constexpr float kResultDelaySeconds = 3.0f;
-
-}  // namespace
-
 void QuizCardController::OnCreate() { CardController::OnCreate(); }
 
 void QuizCardController::SetQuiz(const Quiz& newQuiz, int sequence, int amount) {
@@ -72,20 +66,10 @@ void QuizCardController::Timeout() {
 }
 
 void QuizCardController::Judge(bool isCorrect, QuizPanelController::ResultType result) {
-    if (gameCanvasController) gameCanvasController->ChangeBackgrounColor(isCorrect);
     quizPanelController->ShowResult(result);
-    if (!isCorrect) Shake();
-    GetWorld()
-        .Tweens()
-        .DelayedCall(kResultDelaySeconds,
-                     [this, isCorrect] {
-                         TurnOver([this, isCorrect] {
-                             ShowSubPanel(SubPanelType::NEXT);
-                             if (nextPanelController) nextPanelController->SetPanel(isCorrect);
-                         });
-                     })
-        .SetTimeMode(TimeMode::UNSCALED)
-        .SetLink(*this);
+    TurnToResultLater(isCorrect, [this](bool correct) {
+        if (nextPanelController) nextPanelController->SetPanel(correct);
+    });
 }
 
 void QuizCardController::OnClickNextButton() {

@@ -7,12 +7,6 @@
 #include "stage/GameCanvasController.h"
 
 namespace qd {
-namespace {
-
-constexpr float kResultDelaySeconds = 3.0f;
-
-}  // namespace
-
 void QuizDescriptionCardController::OnCreate() { CardController::OnCreate(); }
 
 void QuizDescriptionCardController::SetQuiz(const Quiz& newQuiz, int sequence, int amount) {
@@ -62,20 +56,10 @@ void QuizDescriptionCardController::Timeout() {
 }
 
 void QuizDescriptionCardController::Judge(bool isCorrect, QuizPanelController::ResultType result) {
-    if (gameCanvasController) gameCanvasController->ChangeBackgrounColor(isCorrect);
     quizPanelController->ShowResult(result);
-    if (!isCorrect) Shake();
-    GetWorld()
-        .Tweens()
-        .DelayedCall(kResultDelaySeconds,
-                     [this, isCorrect] {
-                         TurnOver([this, isCorrect] {
-                             ShowSubPanel(SubPanelType::NEXT);
-                             if (nextPanelController) nextPanelController->SetPanel(isCorrect);
-                         });
-                     })
-        .SetTimeMode(TimeMode::UNSCALED)
-        .SetLink(*this);
+    TurnToResultLater(isCorrect, [this](bool correct) {
+        if (nextPanelController) nextPanelController->SetPanel(correct);
+    });
 }
 
 void QuizDescriptionCardController::OnClickNextButton() {
