@@ -10,6 +10,7 @@
 #include "platform/Tween.h"
 #include "platform/World.h"
 #include "stage/GameCanvasController.h"
+#include "stage/QuizCardFaces.h"
 
 namespace qd {
 void QuizCardController::OnCreate() { CardController::OnCreate(); }
@@ -26,23 +27,7 @@ void QuizCardController::ShowSubPanel(SubPanelType type) {
         Log::Error("QuizCardController on \"" + Owner().Path() + "\": quizPanelController and nextPanelController are required");
         return;
     }
-    switch (type) {
-    case SubPanelType::QUIZ:
-        quizPanelController->Owner().SetActive(true);
-        quizPanelController->SetQuiz(quiz, currentQuizSequence);
-        quizPanelController->SetInteractableButtons(true);
-        nextPanelController->Owner().SetActive(false);
-        break;
-    case SubPanelType::NEXT:
-        nextPanelController->Owner().SetActive(true);
-        nextPanelController->SetDescription(quiz.description.value_or(""), currentQuizSequence, maxQuizAmount);
-        quizPanelController->Owner().SetActive(false);
-        break;
-    case SubPanelType::NONE:
-        quizPanelController->Owner().SetActive(false);
-        nextPanelController->Owner().SetActive(false);
-        break;
-    }
+    ShowQuizCardFace(type, *quizPanelController, *nextPanelController, quiz, currentQuizSequence, maxQuizAmount);
 }
 
 void QuizCardController::OnClickExampleButton(int buttonIndex) {

@@ -5,6 +5,7 @@
 #include "platform/Tween.h"
 #include "platform/World.h"
 #include "stage/GameCanvasController.h"
+#include "stage/QuizCardFaces.h"
 
 namespace qd {
 void QuizDescriptionCardController::OnCreate() { CardController::OnCreate(); }
@@ -22,23 +23,7 @@ void QuizDescriptionCardController::ShowSubPanel(SubPanelType type) {
                    "\": quizPanelController and nextPanelController are required");
         return;
     }
-    switch (type) {
-    case SubPanelType::QUIZ:
-        quizPanelController->Owner().SetActive(true);
-        quizPanelController->SetQuiz(quiz, currentQuizSequence);
-        quizPanelController->SetInteractableButtons(true);
-        nextPanelController->Owner().SetActive(false);
-        break;
-    case SubPanelType::NEXT:
-        nextPanelController->Owner().SetActive(true);
-        nextPanelController->SetDescription(quiz.description.value_or(""), currentQuizSequence, maxQuizAmount);
-        quizPanelController->Owner().SetActive(false);
-        break;
-    case SubPanelType::NONE:
-        quizPanelController->Owner().SetActive(false);
-        nextPanelController->Owner().SetActive(false);
-        break;
-    }
+    ShowQuizCardFace(type, *quizPanelController, *nextPanelController, quiz, currentQuizSequence, maxQuizAmount);
 }
 
 void QuizDescriptionCardController::OnClickExampleButton(int buttonIndex) {
