@@ -58,12 +58,17 @@ void CardController::OnCreate() {
     audioSource = Owner().GetComponent<AudioPlayer>();
 }
 
-void CardController::SetNextPosition(PositionType type, FinishedMove callback) {
-    if (type != PositionType::NONE && type != PositionType::FIRST && type != PositionType::SECOND) return;
+bool CardController::CanMoveTo(PositionType type) const {
+    if (type != PositionType::NONE && type != PositionType::FIRST && type != PositionType::SECOND) return false;
     if (!rectTransform || !canvasGroup) {
         Log::Error("card on \"" + Owner().Path() + "\": cannot move without a layout rectangle and an OpacityGroup");
-        return;
+        return false;
     }
+    return true;
+}
+
+void CardController::SetNextPosition(PositionType type, FinishedMove callback) {
+    if (!CanMoveTo(type)) return;
     TweenEngine& tweens = GetWorld().Tweens();
     LayoutRect& rect = *rectTransform;
     OpacityGroup& group = *canvasGroup;
@@ -103,11 +108,7 @@ void CardController::SetNextPosition(PositionType type, FinishedMove callback) {
 }
 
 void CardController::SetPreviousPosition(PositionType type, FinishedMove callback) {
-    if (type != PositionType::NONE && type != PositionType::FIRST && type != PositionType::SECOND) return;
-    if (!rectTransform || !canvasGroup) {
-        Log::Error("card on \"" + Owner().Path() + "\": cannot move without a layout rectangle and an OpacityGroup");
-        return;
-    }
+    if (!CanMoveTo(type)) return;
     TweenEngine& tweens = GetWorld().Tweens();
     LayoutRect& rect = *rectTransform;
     OpacityGroup& group = *canvasGroup;

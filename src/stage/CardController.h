@@ -80,6 +80,8 @@ protected:
     void AskToQuit(std::function<void()> onCancel);
     /// Squeezes the card shut (x scale to 0), runs `turn` and opens it again: the card's flip.
     void TurnOver(std::function<void()> turn);
+    /// False (logged when the card lacks its rectangle or opacity group) when no motion can run.
+    bool CanMoveTo(PositionType type) const;
     /// A short rotation shake of the card.
     void Shake();
     /// After an answer is judged: tints the stage's panel, shakes on a wrong answer, and 3 s later

@@ -20,6 +20,7 @@
 #include "app/Driver.h"
 #include "app/GameSession.h"
 #include "app/Options.h"
+#include "e2e/TableAssets.h"
 #include "platform/Object.h"
 #include "platform/World.h"
 #include "screens/PopupController.h"
@@ -33,32 +34,19 @@ using nlohmann::json;
 constexpr int kStages = 4;
 constexpr double kSimulatedSeconds = 20000.0;
 
-/// The repository's assets with a four-stage table, so that the soak reaches the all-cleared end.
-fs::path WriteAssetRoot() {
-    fs::path root = fs::temp_directory_path() / ("qd_game_soak_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root / "Data");
-    const fs::path real = QD_TEST_ASSETS;
-    for (const char* dir : {"scenes", "templates", "sounds", "fonts", "Words"}) {
-        fs::create_directory_symlink(real / dir, root / dir);
-    }
-    for (const char* table : {"English_quizzes.csv", "Turkish_quizzes.csv"}) {
-        std::ofstream out(root / "Data" / table, std::ios::binary);
-        out << "question,description,type,answer,e01,e02,e03,e04\n"
+/// A four-stage table, so that the soak reaches the all-cleared end.
+const std::string kTable =
+    "question,description,type,answer,e01,e02,e03,e04\n"
                "The sun is a star.,It is the star at the centre of our solar system.,1,1\n"
                "Which is a prime number?,Seven has no divisors but one and itself.,2,3,Four,Six,Seven,Nine\n"
                "Ice sinks in water.,Ice is less dense than water and floats.,1,2\n"
                "Which is a mammal?,Whales breathe air and feed their young milk.,2,1,Whale,Shark,Trout,Octopus";
-    }
-    return root;
-}
 
 class GameSoakTest : public testing::Test {
 protected:
     void SetUp() override {
-        root = WriteAssetRoot();
         Options options;
-        options.assets = root.string();
+        options.assets = assets.root.string();
         options.prefs = ":memory:";
         options.seed = 5;
         std::string error;
@@ -69,8 +57,6 @@ protected:
     void TearDown() override {
         driver.reset();
         session.reset();
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
     json Run(const json& command) { return driver->Execute(command); }
     bool Shown(const char* path) {
@@ -85,7 +71,7 @@ protected:
         return open;
     }
 
-    fs::path root;
+    TableAssets assets{"qd_game_soak", kTable};
     std::unique_ptr<GameSession> session;
     std::unique_ptr<Driver> driver;
 };

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/Driver.h"
+#include "e2e/TableAssets.h"
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "platform/GameObject.h"
@@ -50,27 +51,6 @@ constexpr const char* kTable =
     "The Great Wall can be seen from the Moon.,\"From 384,000 km away, no building can be seen.\",1,2\n"
     "What is the chemical symbol of gold?,Au comes from aurum.,2,1,Au,Ag,Gd,Go";
 
-/// An assets folder for the soak: the repository's assets, with a small quiz table of our own.
-class SoakAssets {
-public:
-    SoakAssets() {
-        std::random_device rd;
-        root = fs::temp_directory_path() /
-               ("qd_stage_soak_" + std::to_string(rd()) + "_" + std::to_string(getpid()));
-        fs::create_directories(root / "Data");
-        for (const fs::directory_entry& entry : fs::directory_iterator(QD_TEST_ASSETS)) {
-            if (entry.path().filename() != "Data") fs::create_symlink(entry.path(), root / entry.path().filename());
-        }
-        for (const char* table : {"English_quizzes.csv", "Turkish_quizzes.csv"}) {
-            std::ofstream(root / "Data" / table, std::ios::binary) << kTable;
-        }
-    }
-    ~SoakAssets() {
-        std::error_code ec;
-        fs::remove_all(root, ec);  // removes the links, not what they point at
-    }
-    fs::path root;
-};
 
 // Lines the stage logs at error level as part of the game: the right answer's own line, and the
 // canvas manager out of reach while it is not in the scene yet.
@@ -85,7 +65,7 @@ TEST(StageSoakTest, RandomPlayLeavesNothingBehindAndKeepsTheSavedProgressInRange
     // a few minutes at most.
     const double kSimulatedSeconds = 10000.0;
 
-    SoakAssets assets;
+    TableAssets assets{"qd_stage_soak", kTable};
     Options options;
     options.mode = Options::Mode::DRIVE;
     options.prefs = ":memory:";

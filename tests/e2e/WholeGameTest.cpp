@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/Driver.h"
+#include "e2e/TableAssets.h"
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "content/CSVReader.h"
@@ -40,31 +41,18 @@ const std::string kPlay = "/Main Canvas/Buttons/Play";
 const std::string kConfirm = "/Game Canvas/Game Panel/Confirm Popup/Box/Confirm";
 const std::string kAllClearConfirm = "/Game Canvas/Confirm Popup/Box/Confirm";
 
-/// The repository's assets with a small quiz table of our own in both languages.
-fs::path WriteAssetRoot() {
-    // One folder per process: ctest runs these tests side by side.
-    fs::path root = fs::temp_directory_path() / ("qd_whole_game_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root / "Data");
-    const fs::path real = QD_TEST_ASSETS;
-    for (const char* dir : {"scenes", "templates", "sounds", "fonts", "Words"}) {
-        fs::create_directory_symlink(real / dir, root / dir);
-    }
-    for (const char* table : {"English_quizzes.csv", "Turkish_quizzes.csv"}) {
-        std::ofstream out(root / "Data" / table, std::ios::binary);
-        out << "question,description,type,answer,e01,e02,e03,e04\n"
+/// A small quiz table of our own in both languages.
+const std::string kTable =
+    "question,description,type,answer,e01,e02,e03,e04\n"
                "The sun is a star.,It is the star at the centre of our solar system.,1,1\n"
                "Which is a prime number?,Seven has no divisors but one and itself.,2,3,Four,Six,Seven,Nine\n"
                "Ice sinks in water.,Ice is less dense than water and floats.,1,2";
-    }
-    return root;
-}
 
 class WholeGameTest : public testing::Test {
 protected:
     void SetUp() override {
         Options options;
-        options.assets = WriteAssetRoot().string();
+        options.assets = assets.root.string();
         options.prefs = ":memory:";
         options.seed = 11;
         std::string error;
@@ -122,6 +110,7 @@ protected:
     /// Whether the object's on-screen position moved away from `rest` (a shake under way).
     bool MovedFrom(const std::string& path, const json& rest) { return Get(path)["rect"] != rest; }
 
+    TableAssets assets{"qd_whole_game", kTable};
     std::unique_ptr<GameSession> session;
     std::unique_ptr<Driver> driver;
 };
