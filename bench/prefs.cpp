@@ -1,7 +1,7 @@
 // The preference store's two costs the game feels: a read (per-frame readers hit it every frame)
 // and a committed write (counters written as they change).
 
-#include "platform/PreferenceStore.h"
+#include "engine/services/PreferenceStore.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

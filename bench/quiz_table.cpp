@@ -11,8 +11,8 @@
 #include "content/CSVReader.h"
 #include "content/ChangeLanguage.h"
 #include "content/QuizTableSplit.h"
-#include "platform/Log.h"
-#include "platform/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace {
 

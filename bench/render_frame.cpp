@@ -7,14 +7,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/Image.h"
-#include "platform/LayoutRect.h"
-#include "platform/OpacityGroup.h"
-#include "platform/Resources.h"
-#include "platform/SdlRenderer.h"
-#include "platform/TextLabel.h"
-#include "platform/TweenProperties.h"
-#include "platform/World.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/LayoutRect.h"
+#include "engine/widgets/OpacityGroup.h"
+#include "engine/scene/Resources.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/widgets/TextLabel.h"
+#include "engine/anim/TweenProperties.h"
+#include "engine/core/World.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include "app/Options.h"
 #include "content/CSVReader.h"
 #include "content/Informations.h"
-#include "platform/Button.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/SdlRenderer.h"
-#include "platform/Tween.h"
-#include "platform/World.h"
+#include "engine/widgets/Button.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/anim/Tween.h"
+#include "engine/core/World.h"
 #include "stage/GameCanvasController.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "platform/Tween.h"
-#include "platform/World.h"
+#include "engine/anim/Tween.h"
+#include "engine/core/World.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "content/CSVReader.h"
 #include "content/QuizTableSplit.h"
-#include "platform/Log.h"
+#include "engine/core/Log.h"
 
 namespace {
 

@@ -14,15 +14,15 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "platform/Animator.h"
-#include "platform/AudioDevice.h"
-#include "platform/Button.h"
-#include "platform/Log.h"
-#include "platform/PointerClickTrigger.h"
-#include "platform/Resources.h"
-#include "platform/SceneLoader.h"
-#include "platform/TypeRegistry.h"
-#include "platform/World.h"
+#include "engine/anim/Animator.h"
+#include "engine/services/AudioDevice.h"
+#include "engine/widgets/Button.h"
+#include "engine/core/Log.h"
+#include "engine/widgets/PointerClickTrigger.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/core/World.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ void MakeAssets() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     qd::Log::SetSink([](const qd::LogLine&) {});
     MakeAssets();
-    qd::RegisterPlatformTypes();
+    qd::RegisterEngineTypes();
     return 0;
 }
 

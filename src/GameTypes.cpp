@@ -2,15 +2,15 @@
 
 #include "content/ChangeLanguage.h"
 #include "hearts/Heart.h"
-#include "platform/CountdownRing.h"
-#include "platform/TypeRegistry.h"
+#include "engine/widgets/CountdownRing.h"
+#include "engine/scene/TypeRegistry.h"
 #include "screens/CanvasManager.h"
-#include "screens/ConfirmPopupController.h"
+#include "ui/ConfirmPopupController.h"
 #include "screens/LevelButton.h"
 #include "screens/LevelGridLayout.h"
 #include "screens/LevelsPopupController.h"
 #include "screens/MainCanvasController.h"
-#include "screens/PopupController.h"
+#include "ui/PopupController.h"
 #include "screens/QuizLogo.h"
 #include "screens/SettingsPopupController.h"
 #include "screens/ShopPopupController.h"
@@ -40,7 +40,7 @@
 namespace qd {
 
 void RegisterGameTypes() {
-    RegisterPlatformTypes();
+    RegisterEngineTypes();
     TypeRegistry::Register<ChangeLanguage>();
     TypeRegistry::Register<Element>();
     TypeRegistry::Register<CircleEffect>();

@@ -6,7 +6,7 @@
 
 #include "content/CSVReader.h"
 #include "content/QuizTableSplit.h"
-#include "platform/Resources.h"
+#include "engine/scene/Resources.h"
 
 namespace qd {
 namespace {

@@ -14,19 +14,19 @@
 #include <vector>
 
 #include "app/GameSession.h"
-#include "platform/Button.h"
-#include "platform/GameObject.h"
-#include "platform/Image.h"
-#include "platform/InputRouter.h"
-#include "platform/LayoutRect.h"
-#include "platform/OpacityGroup.h"
-#include "platform/PointerClickTrigger.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Renderer.h"
-#include "platform/TextLabel.h"
-#include "platform/Tween.h"
-#include "platform/TypeRegistry.h"
-#include "platform/World.h"
+#include "engine/widgets/Button.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/services/InputRouter.h"
+#include "engine/widgets/LayoutRect.h"
+#include "engine/widgets/OpacityGroup.h"
+#include "engine/widgets/PointerClickTrigger.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/render/Renderer.h"
+#include "engine/widgets/TextLabel.h"
+#include "engine/anim/Tween.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/core/World.h"
 
 namespace qd {
 namespace {

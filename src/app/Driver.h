@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Log.h"
+#include "engine/core/Log.h"
 
 namespace qd {
 

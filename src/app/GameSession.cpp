@@ -5,13 +5,13 @@
 
 #include "GameTypes.h"
 #include "content/WordIDs.h"
-#include "platform/InputRouter.h"
-#include "platform/Localization.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Random.h"
-#include "platform/Resources.h"
-#include "platform/SceneLoader.h"
-#include "platform/World.h"
+#include "engine/services/InputRouter.h"
+#include "engine/services/Localization.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/core/Random.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/core/World.h"
 
 namespace qd {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/GameSession.h"
-#include "platform/Clock.h"
-#include "platform/Renderer.h"
-#include "platform/World.h"
+#include "engine/core/Clock.h"
+#include "engine/render/Renderer.h"
+#include "engine/core/World.h"
 
 namespace qd {
 

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "app/GameSession.h"
-#include "platform/Application.h"
-#include "platform/AudioDevice.h"
-#include "platform/Clock.h"
-#include "platform/Device.h"
-#include "platform/InputRouter.h"
-#include "platform/Log.h"
-#include "platform/Renderer.h"
-#include "platform/World.h"
+#include "engine/core/Application.h"
+#include "engine/services/AudioDevice.h"
+#include "engine/core/Clock.h"
+#include "engine/services/Device.h"
+#include "engine/services/InputRouter.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/core/World.h"
 
 namespace qd {
 namespace {

@@ -15,8 +15,8 @@
 #include "app/HeadlessApp.h"
 #include "app/Options.h"
 #include "app/WindowApp.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Resources.h"
 
 namespace {
 

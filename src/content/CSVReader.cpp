@@ -6,7 +6,7 @@
 
 #include "content/ChangeLanguage.h"
 #include "content/QuizTableSplit.h"
-#include "platform/Log.h"
+#include "engine/core/Log.h"
 
 namespace qd {
 

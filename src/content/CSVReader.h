@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "content/Quiz.h"
-#include "platform/Resources.h"
+#include "engine/scene/Resources.h"
 
 namespace qd {
 

@@ -1,8 +1,8 @@
 #include "content/ChangeLanguage.h"
 
 #include "content/SupportedLanguages.h"
-#include "platform/Localization.h"
-#include "platform/PreferenceStore.h"
+#include "engine/services/Localization.h"
+#include "engine/services/PreferenceStore.h"
 
 namespace qd {
 namespace {

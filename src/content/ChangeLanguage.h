@@ -2,9 +2,9 @@
 // The current-language switch: loads the saved choice at start, switches it from the two language
 // buttons, saves it under "language", and tells the localization service every frame.
 
-#include "platform/Component.h"
-#include "platform/Object.h"
-#include "platform/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 

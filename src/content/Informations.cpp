@@ -1,7 +1,7 @@
 #include "content/Informations.h"
 
 #include "content/Constants.h"
-#include "platform/PreferenceStore.h"
+#include "engine/services/PreferenceStore.h"
 
 namespace qd {
 

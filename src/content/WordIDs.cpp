@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "content/SupportedLanguages.h"
-#include "platform/Localization.h"
+#include "engine/services/Localization.h"
 
 namespace qd {
 

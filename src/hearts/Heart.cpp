@@ -3,10 +3,10 @@
 #include <string>
 
 #include "content/Informations.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/TweenProperties.h"
-#include "platform/World.h"
+#include "engine/widgets/Image.h"
+#include "engine/core/Log.h"
+#include "engine/anim/TweenProperties.h"
+#include "engine/core/World.h"
 
 namespace qd {
 

@@ -9,16 +9,16 @@
 
 #include <functional>
 
-#include "platform/AssetRefs.h"
-#include "platform/AudioPlayer.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/LayoutRect.h"
-#include "platform/Math.h"
-#include "platform/Object.h"
-#include "platform/OpacityGroup.h"
-#include "platform/TextLabel.h"
-#include "platform/TypeRegistry.h"
+#include "engine/scene/AssetRefs.h"
+#include "engine/widgets/AudioPlayer.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/LayoutRect.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/widgets/OpacityGroup.h"
+#include "engine/widgets/TextLabel.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 

@@ -1,7 +1,7 @@
 #include "screens/CanvasManager.h"
 
 #include "content/Informations.h"
-#include "platform/Log.h"
+#include "engine/core/Log.h"
 #include "screens/MainCanvasController.h"
 #include "stage/GameCanvasController.h"
 
@@ -11,12 +11,23 @@ void CanvasManager::OnCreate() {
     if (mainCanvas) mainCanvasController = mainCanvas->GetComponent<MainCanvasController>();
     if (gameCanvas) gameCanvasController = gameCanvas->GetComponent<GameCanvasController>();
     audioPlayer = Owner().GetComponent<AudioPlayer>();
+    HandOverWayBack();
+}
+
+void CanvasManager::HandOverWayBack() {
+    if (!gameCanvasController) return;
+    gameCanvasController->SetShowMain([self = Ref<CanvasManager>(this)] {
+        if (self) self->ShowMain();
+    });
 }
 
 void CanvasManager::OnStart() {
     // A manager built in code may get its roots after its creation step.
     if (!mainCanvasController && mainCanvas) mainCanvasController = mainCanvas->GetComponent<MainCanvasController>();
-    if (!gameCanvasController && gameCanvas) gameCanvasController = gameCanvas->GetComponent<GameCanvasController>();
+    if (!gameCanvasController && gameCanvas) {
+        gameCanvasController = gameCanvas->GetComponent<GameCanvasController>();
+        HandOverWayBack();
+    }
     if (!audioPlayer) audioPlayer = Owner().GetComponent<AudioPlayer>();
     ShowMain();
     CheckBGM();

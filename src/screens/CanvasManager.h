@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/AudioPlayer.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Object.h"
-#include "platform/TypeRegistry.h"
+#include "engine/widgets/AudioPlayer.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -63,6 +63,8 @@ protected:
     void OnStart() override;
 
 private:
+    /// Gives the stage screen its way back to the menu (this manager's ShowMain).
+    void HandOverWayBack();
     /// Both controllers present, or an error naming `operation` in the log.
     bool HasScreens(const char* operation) const;
 };

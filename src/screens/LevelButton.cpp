@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Log.h"
-#include "platform/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace qd {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/GameObject.h"
-#include "platform/LayoutRect.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/LayoutRect.h"
 
 namespace qd {
 

@@ -6,9 +6,9 @@
 
 #include <cstddef>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 

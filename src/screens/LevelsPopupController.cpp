@@ -5,10 +5,10 @@
 
 #include "content/CSVReader.h"
 #include "content/Informations.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/SceneLoader.h"
-#include "platform/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/core/World.h"
 
 namespace qd {
 namespace {

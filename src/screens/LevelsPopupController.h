@@ -9,12 +9,12 @@
 
 #include <vector>
 
-#include "platform/AssetRefs.h"
-#include "platform/LayoutRect.h"
-#include "platform/Object.h"
-#include "platform/TypeRegistry.h"
+#include "engine/scene/AssetRefs.h"
+#include "engine/widgets/LayoutRect.h"
+#include "engine/core/Object.h"
+#include "engine/scene/TypeRegistry.h"
 #include "screens/LevelButton.h"
-#include "screens/PopupController.h"
+#include "ui/PopupController.h"
 
 namespace qd {
 

@@ -4,12 +4,12 @@
 
 #include "content/CSVReader.h"
 #include "content/Informations.h"
-#include "platform/Button.h"
-#include "platform/InputRouter.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Tween.h"
-#include "platform/World.h"
+#include "engine/widgets/Button.h"
+#include "engine/services/InputRouter.h"
+#include "engine/core/Log.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/anim/Tween.h"
+#include "engine/core/World.h"
 #include "screens/CanvasManager.h"
 
 namespace qd {

@@ -18,14 +18,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Object.h"
-#include "platform/TextLabel.h"
-#include "platform/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/widgets/TextLabel.h"
+#include "engine/scene/TypeRegistry.h"
 #include "hearts/Heart.h"
 #include "screens/LevelsPopupController.h"
-#include "screens/PopupController.h"
+#include "ui/PopupController.h"
 #include "screens/QuizLogo.h"
 #include "screens/SettingsPopupController.h"
 #include "screens/ShopPopupController.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/Log.h"
-#include "platform/TweenProperties.h"
-#include "platform/World.h"
+#include "engine/core/Log.h"
+#include "engine/anim/TweenProperties.h"
+#include "engine/core/World.h"
 
 namespace qd {
 namespace {

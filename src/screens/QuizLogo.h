@@ -5,12 +5,12 @@
 //
 // Hidden after creation: switched off, transparent, the pieces closed at (0, 0).
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/LayoutRect.h"
-#include "platform/Object.h"
-#include "platform/OpacityGroup.h"
-#include "platform/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/LayoutRect.h"
+#include "engine/core/Object.h"
+#include "engine/widgets/OpacityGroup.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 

@@ -1,7 +1,7 @@
 #include "screens/SettingsPopupController.h"
 
-#include "platform/Device.h"
-#include "platform/Log.h"
+#include "engine/services/Device.h"
+#include "engine/core/Log.h"
 
 namespace qd {
 

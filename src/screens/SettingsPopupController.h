@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/TypeRegistry.h"
-#include "screens/PopupController.h"
+#include "engine/scene/TypeRegistry.h"
+#include "ui/PopupController.h"
 
 namespace qd {
 

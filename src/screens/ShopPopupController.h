@@ -3,10 +3,10 @@
 // first time it becomes active it shows the list from the top; later openings keep the scroll
 // position the player left.
 
-#include "platform/Object.h"
-#include "platform/ScrollView.h"
-#include "platform/TypeRegistry.h"
-#include "screens/PopupController.h"
+#include "engine/core/Object.h"
+#include "engine/widgets/ScrollView.h"
+#include "engine/scene/TypeRegistry.h"
+#include "ui/PopupController.h"
 
 namespace qd {
 

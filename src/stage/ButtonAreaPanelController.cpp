@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "stage/ExampleButton.h"
 
 namespace qd {

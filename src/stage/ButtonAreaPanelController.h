@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "platform/Button.h"
-#include "platform/Component.h"
-#include "platform/Object.h"
-#include "platform/TypeRegistry.h"
+#include "engine/widgets/Button.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 

@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "content/ChangeLanguage.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/SceneLoader.h"
-#include "platform/TweenProperties.h"
-#include "platform/World.h"
-#include "screens/ConfirmPopupController.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/anim/TweenProperties.h"
+#include "engine/core/World.h"
+#include "ui/ConfirmPopupController.h"
 #include "stage/GameCanvasController.h"
 
 namespace qd {

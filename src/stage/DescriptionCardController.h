@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "content/Quiz.h"
-#include "platform/Object.h"
-#include "platform/TypeRegistry.h"
+#include "engine/core/Object.h"
+#include "engine/scene/TypeRegistry.h"
 #include "stage/CardController.h"
 #include "stage/DescriptionPanelController.h"
 

@@ -1,7 +1,7 @@
 #include "stage/DescriptionPanelController.h"
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace qd {
 

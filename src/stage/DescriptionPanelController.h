@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Button.h"
-#include "platform/Component.h"
-#include "platform/Object.h"
-#include "platform/TextLabel.h"
-#include "platform/TypeRegistry.h"
+#include "engine/widgets/Button.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/widgets/TextLabel.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 

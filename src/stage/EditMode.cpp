@@ -1,6 +1,6 @@
 #include "stage/EditMode.h"
 
-#include "platform/GameObject.h"
+#include "engine/core/GameObject.h"
 
 namespace qd {
 

@@ -1,10 +1,10 @@
 #pragma once
 // Keeps the countdown ring on the same object drawn as authored: redraws it every frame.
 
-#include "platform/Component.h"
-#include "platform/CountdownRing.h"
-#include "platform/Object.h"
-#include "platform/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/widgets/CountdownRing.h"
+#include "engine/core/Object.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 

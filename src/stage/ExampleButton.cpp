@@ -1,7 +1,7 @@
 #include "stage/ExampleButton.h"
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace qd {
 

@@ -2,11 +2,11 @@
 // An answer button's look: normal (light grey), correct (dark blue) or incorrect (pink). It comes
 // back normal every time it is shown. The variants colour their mark or label to match.
 
-#include "platform/Component.h"
-#include "platform/Image.h"
-#include "platform/Math.h"
-#include "platform/Object.h"
-#include "platform/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/widgets/Image.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 

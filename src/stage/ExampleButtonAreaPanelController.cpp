@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/TextLabel.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/widgets/TextLabel.h"
 
 namespace qd {
 

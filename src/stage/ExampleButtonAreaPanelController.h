@@ -2,7 +2,7 @@
 // The four-choice area: four buttons in the order of the quiz's e01..e04.
 
 #include "content/Quiz.h"
-#include "platform/TypeRegistry.h"
+#include "engine/scene/TypeRegistry.h"
 #include "stage/ButtonAreaPanelController.h"
 
 namespace qd {

@@ -8,14 +8,14 @@
 #include "content/CSVReader.h"
 #include "content/ChangeLanguage.h"
 #include "content/Informations.h"
-#include "platform/Button.h"
-#include "platform/GameObject.h"
-#include "platform/InputRouter.h"
-#include "platform/Log.h"
-#include "platform/SceneLoader.h"
-#include "platform/TweenProperties.h"
-#include "platform/World.h"
-#include "screens/ConfirmPopupController.h"
+#include "engine/widgets/Button.h"
+#include "engine/core/GameObject.h"
+#include "engine/services/InputRouter.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/anim/TweenProperties.h"
+#include "engine/core/World.h"
+#include "ui/ConfirmPopupController.h"
 #include "stage/StageClear.h"
 
 namespace qd {
@@ -304,22 +304,16 @@ void GameCanvasController::StopCanvas(DidFinishedStopCanvas callback) {
     if (callback) callback();
 }
 
+void GameCanvasController::SetShowMain(std::function<void()> showMainCallback) {
+    showMain = std::move(showMainCallback);
+}
+
 void GameCanvasController::ShowMain() {
-    GameObject* manager = GetWorld().Find("/Canvas Manager");
-    if (!manager) {
-        Log::Error("GameCanvasController: no canvas manager at \"/Canvas Manager\" to show the menu");
+    if (!showMain) {
+        Log::Error("GameCanvasController on \"" + Owner().Path() + "\": no way back to the menu was handed over (the canvas manager at \"/Canvas Manager\" gives it)");
         return;
     }
-    TypeRegistry& registry = TypeRegistry::Get();
-    Component* canvasManager = registry.FindOn(*manager, "CanvasManager");
-    if (!canvasManager) {
-        Log::Error("GameCanvasController: \"/Canvas Manager\" has no CanvasManager to show the menu");
-        return;
-    }
-    std::string error;
-    if (!registry.Invoke(*canvasManager, "ShowMain", std::nullopt, error)) {
-        Log::Error("GameCanvasController: CanvasManager::ShowMain failed: " + error);
-    }
+    showMain();
 }
 
 void GameCanvasController::DestroyCard(const Ref<CardController>& card) {

@@ -28,13 +28,13 @@
 #include <vector>
 
 #include "content/Quiz.h"
-#include "platform/AssetRefs.h"
-#include "platform/Component.h"
-#include "platform/Image.h"
-#include "platform/LayoutRect.h"
-#include "platform/Math.h"
-#include "platform/Object.h"
-#include "platform/TypeRegistry.h"
+#include "engine/scene/AssetRefs.h"
+#include "engine/core/Component.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/LayoutRect.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/scene/TypeRegistry.h"
 #include "stage/CardController.h"
 #include "stage/LevelBox.h"
 
@@ -71,6 +71,9 @@ public:
     void StartGameCanvas(int levelIndex);
     /// Calls `callback` at once, if present; nothing else.
     void StopCanvas(DidFinishedStopCanvas callback);
+    /// How the stage screen goes back to the menu. The screen above that switches between the two
+    /// hands it over, so this folder never names it; without one, leaving a stage logs an error.
+    void SetShowMain(std::function<void()> showMainCallback);
     /// Forward step; after the last quiz, stage clear.
     void NextQuiz();
     /// Backward step; nothing at the first quiz.
@@ -108,8 +111,9 @@ private:
     CardController* CreateCard(const TemplateRef& tmpl);
     void ClearStage();
     void GiveUpStage(int levelIndex, bool fromPress);
-    /// CanvasManager::ShowMain on "/Canvas Manager", reached through the type registry.
+    /// Back to the menu through the callback handed over by SetShowMain.
     void ShowMain();
+    std::function<void()> showMain;
     void DestroyCard(const Ref<CardController>& card);
     /// Clicks the first clickable button of the front card bound to one of `methods` (with `arg`).
     bool PressFrontButton(std::initializer_list<std::string_view> methods, std::optional<double> arg);

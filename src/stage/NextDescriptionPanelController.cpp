@@ -1,6 +1,6 @@
 #include "stage/NextDescriptionPanelController.h"
 
-#include "platform/Log.h"
+#include "engine/core/Log.h"
 
 namespace qd {
 

@@ -4,10 +4,10 @@
 
 #include "content/ChangeLanguage.h"
 #include "content/Informations.h"
-#include "platform/LayoutRect.h"
-#include "platform/Log.h"
-#include "platform/TweenProperties.h"
-#include "platform/World.h"
+#include "engine/widgets/LayoutRect.h"
+#include "engine/core/Log.h"
+#include "engine/anim/TweenProperties.h"
+#include "engine/core/World.h"
 
 namespace qd {
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "hearts/Heart.h"
-#include "platform/Button.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Image.h"
-#include "platform/Object.h"
-#include "platform/TextLabel.h"
-#include "platform/TypeRegistry.h"
+#include "engine/widgets/Button.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/core/Object.h"
+#include "engine/widgets/TextLabel.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 

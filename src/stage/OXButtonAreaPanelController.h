@@ -1,7 +1,7 @@
 #pragma once
 // The true/false area: two buttons, O (answer 1) and X (answer 2) as the template arranges them.
 
-#include "platform/TypeRegistry.h"
+#include "engine/scene/TypeRegistry.h"
 #include "stage/ButtonAreaPanelController.h"
 
 namespace qd {

@@ -1,8 +1,8 @@
 #pragma once
 // A button of the true/false area: its O or X mark turns light on a coloured button.
 
-#include "platform/Object.h"
-#include "platform/TypeRegistry.h"
+#include "engine/core/Object.h"
+#include "engine/scene/TypeRegistry.h"
 #include "stage/ExampleButton.h"
 
 namespace qd {

@@ -3,12 +3,12 @@
 #include <utility>
 
 #include "content/Informations.h"
-#include "platform/Device.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Tween.h"
-#include "platform/World.h"
+#include "engine/services/Device.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/anim/Tween.h"
+#include "engine/core/World.h"
 #include "stage/GameCanvasController.h"
 #include "stage/QuizCardFaces.h"
 

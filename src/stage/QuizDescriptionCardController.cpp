@@ -1,9 +1,9 @@
 #include "stage/QuizDescriptionCardController.h"
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Tween.h"
-#include "platform/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/anim/Tween.h"
+#include "engine/core/World.h"
 #include "stage/GameCanvasController.h"
 #include "stage/QuizCardFaces.h"
 

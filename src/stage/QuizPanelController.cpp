@@ -3,11 +3,11 @@
 #include <string>
 
 #include "content/ChangeLanguage.h"
-#include "platform/LayoutRect.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/TweenProperties.h"
-#include "platform/World.h"
+#include "engine/widgets/LayoutRect.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/anim/TweenProperties.h"
+#include "engine/core/World.h"
 #include "stage/ExampleButtonAreaPanelController.h"
 #include "stage/OXButtonAreaPanelController.h"
 

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "content/Quiz.h"
-#include "platform/Animator.h"
-#include "platform/Component.h"
-#include "platform/CountdownRing.h"
-#include "platform/GameObject.h"
-#include "platform/Image.h"
-#include "platform/Object.h"
-#include "platform/TextLabel.h"
-#include "platform/TypeRegistry.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Component.h"
+#include "engine/widgets/CountdownRing.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/core/Object.h"
+#include "engine/widgets/TextLabel.h"
+#include "engine/scene/TypeRegistry.h"
 #include "stage/ButtonAreaPanelController.h"
 
 namespace qd {

@@ -1,9 +1,9 @@
 #include "stage/StageClear.h"
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/TweenProperties.h"
-#include "platform/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/anim/TweenProperties.h"
+#include "engine/core/World.h"
 
 namespace qd {
 namespace {

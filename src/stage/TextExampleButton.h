@@ -1,9 +1,9 @@
 #pragma once
 // A button of the four-choice area: its choice text turns light on a coloured button.
 
-#include "platform/Object.h"
-#include "platform/TextLabel.h"
-#include "platform/TypeRegistry.h"
+#include "engine/core/Object.h"
+#include "engine/widgets/TextLabel.h"
+#include "engine/scene/TypeRegistry.h"
 #include "stage/ExampleButton.h"
 
 namespace qd {

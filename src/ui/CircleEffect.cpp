@@ -1,8 +1,8 @@
 #include "ui/CircleEffect.h"
 
-#include "platform/Log.h"
-#include "platform/TweenProperties.h"
-#include "platform/World.h"
+#include "engine/core/Log.h"
+#include "engine/anim/TweenProperties.h"
+#include "engine/core/World.h"
 
 namespace qd {
 namespace {

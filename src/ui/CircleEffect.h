@@ -3,10 +3,10 @@
 // its size to one and a half times it while fading from opaque white to transparent, then starts
 // again. The main menu plays it on its play and shop buttons.
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Object.h"
-#include "platform/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 

@@ -14,12 +14,12 @@
 
 #include <functional>
 
-#include "platform/Component.h"
-#include "platform/Ease.h"
-#include "platform/LayoutRect.h"
-#include "platform/Object.h"
-#include "platform/OpacityGroup.h"
-#include "platform/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/anim/Ease.h"
+#include "engine/widgets/LayoutRect.h"
+#include "engine/core/Object.h"
+#include "engine/widgets/OpacityGroup.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 

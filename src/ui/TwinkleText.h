@@ -2,10 +2,10 @@
 // A text label whose opacity swings forever: from where it is to half and back, 2 s per cycle,
 // with a slight overshoot at each end. Attached in scenes; nothing calls it.
 
-#include "platform/Component.h"
-#include "platform/Object.h"
-#include "platform/TextLabel.h"
-#include "platform/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/widgets/TextLabel.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 

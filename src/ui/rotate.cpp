@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace qd {
 

@@ -2,10 +2,10 @@
 // Spins its object at a constant speed, clockwise on screen for a positive `speed`. Attached in
 // scenes (spinners, rays); nothing calls it.
 
-#include "platform/Component.h"
-#include "platform/LayoutRect.h"
-#include "platform/Object.h"
-#include "platform/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/widgets/LayoutRect.h"
+#include "engine/core/Object.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 

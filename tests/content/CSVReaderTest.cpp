@@ -11,8 +11,8 @@
 #include <random>
 
 #include "content/ChangeLanguage.h"
-#include "platform/Log.h"
-#include "platform/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace qd {
 namespace {

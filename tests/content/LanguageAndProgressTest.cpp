@@ -7,11 +7,11 @@
 #include "content/Informations.h"
 #include "content/SupportedLanguages.h"
 #include "content/WordIDs.h"
-#include "platform/Localization.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Resources.h"
-#include "platform/World.h"
+#include "engine/services/Localization.h"
+#include "engine/core/Log.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/scene/Resources.h"
+#include "engine/core/World.h"
 
 namespace qd {
 namespace {

@@ -21,9 +21,9 @@
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "e2e/TableAssets.h"
-#include "platform/Object.h"
-#include "platform/World.h"
-#include "screens/PopupController.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "ui/PopupController.h"
 
 namespace qd {
 namespace {

@@ -29,8 +29,8 @@
 #include "e2e/TableAssets.h"
 #include "app/GameSession.h"
 #include "app/Options.h"
-#include "platform/GameObject.h"
-#include "platform/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 namespace qd {
 namespace {

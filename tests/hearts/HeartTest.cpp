@@ -12,13 +12,13 @@
 #include "GameTypes.h"
 #include "content/Informations.h"
 #include "hearts/Heart.h"
-#include "platform/AudioDevice.h"
-#include "platform/Image.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Resources.h"
-#include "platform/SceneLoader.h"
-#include "platform/Tween.h"
-#include "platform/World.h"
+#include "engine/services/AudioDevice.h"
+#include "engine/widgets/Image.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/anim/Tween.h"
+#include "engine/core/World.h"
 
 namespace qd {
 namespace {

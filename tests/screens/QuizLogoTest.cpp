@@ -7,12 +7,12 @@
 #include <string>
 
 #include "GameTypes.h"
-#include "platform/GameObject.h"
-#include "platform/LayoutRect.h"
-#include "platform/OpacityGroup.h"
-#include "platform/Resources.h"
-#include "platform/SceneLoader.h"
-#include "platform/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/LayoutRect.h"
+#include "engine/widgets/OpacityGroup.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/core/World.h"
 #include "screens/QuizLogo.h"
 
 namespace qd {

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "GameTypes.h"
-#include "platform/AudioDevice.h"
-#include "platform/GameObject.h"
-#include "platform/LayoutRect.h"
-#include "platform/Resources.h"
-#include "platform/SceneLoader.h"
-#include "platform/ScrollView.h"
-#include "platform/World.h"
+#include "engine/services/AudioDevice.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/LayoutRect.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/widgets/ScrollView.h"
+#include "engine/core/World.h"
 #include "screens/ShopPopupController.h"
 
 namespace qd {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Log.h"
-#include "platform/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "stage/ExampleButtonAreaPanelController.h"
 #include "stage/OXButtonAreaPanelController.h"
 #include "stage/OXExampleButton.h"

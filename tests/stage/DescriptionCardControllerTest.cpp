@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/Button.h"
-#include "screens/ConfirmPopupController.h"
+#include "engine/widgets/Button.h"
+#include "ui/ConfirmPopupController.h"
 #include "stage/DescriptionCardController.h"
 #include "StageTestSupport.h"
 

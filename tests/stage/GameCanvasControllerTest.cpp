@@ -9,10 +9,10 @@
 #include <string>
 
 #include "content/Informations.h"
-#include "platform/Button.h"
-#include "platform/InputRouter.h"
-#include "platform/OpacityGroup.h"
-#include "screens/ConfirmPopupController.h"
+#include "engine/widgets/Button.h"
+#include "engine/services/InputRouter.h"
+#include "engine/widgets/OpacityGroup.h"
+#include "ui/ConfirmPopupController.h"
 #include "stage/DescriptionCardController.h"
 #include "stage/QuizCardController.h"
 #include "stage/StageClear.h"
@@ -294,7 +294,7 @@ TEST_F(GameCanvasControllerTest, AStageThatCannotBeReadGoesBackToTheMenuAndRetur
 }
 
 TEST_F(GameCanvasControllerTest, AMissingCanvasManagerIsAnErrorNotACrash) {
-    world.Destroy(world.Find("/Canvas Manager"));
+    controller->SetShowMain(nullptr);
     Frames(1);
     LogCapture log;
     controller->AllClearGame();

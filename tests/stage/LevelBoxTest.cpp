@@ -2,7 +2,7 @@
 // out, then the callback. A tween made between frames starts in the next frame, so a chain of
 // d seconds completes d * 60 + 1 frames after the call.
 
-#include "platform/OpacityGroup.h"
+#include "engine/widgets/OpacityGroup.h"
 #include "stage/LevelBox.h"
 #include "StageTestSupport.h"
 

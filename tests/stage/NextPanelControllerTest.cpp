@@ -9,11 +9,11 @@
 #include "content/ChangeLanguage.h"
 #include "content/Informations.h"
 #include "content/WordIDs.h"
-#include "platform/LayoutRect.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Resources.h"
-#include "platform/SceneLoader.h"
-#include "platform/World.h"
+#include "engine/widgets/LayoutRect.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/core/World.h"
 #include "stage/NextPanelController.h"
 
 namespace qd {

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "content/Informations.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/OpacityGroup.h"
-#include "screens/ConfirmPopupController.h"
+#include "engine/widgets/Button.h"
+#include "engine/services/Device.h"
+#include "engine/widgets/OpacityGroup.h"
+#include "ui/ConfirmPopupController.h"
 #include "stage/QuizCardController.h"
 #include "StageTestSupport.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "content/Informations.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "screens/ConfirmPopupController.h"
+#include "engine/widgets/Button.h"
+#include "engine/services/Device.h"
+#include "ui/ConfirmPopupController.h"
 #include "stage/QuizDescriptionCardController.h"
 #include "StageTestSupport.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Shared set-up of the stage-screen tests: the registered game types, a fresh preference store in
 // memory, the real assets (templates, sounds), the language switch at "/Canvas Manager" with a
-// stand-in canvas manager that counts ShowMain, and the stage screen "/Game Canvas" with its game
+// stand-in for the canvas manager that counts the way back to the menu, and the stage screen "/Game Canvas" with its game
 // panel and controller wired to the real templates. Time goes in 1/60 s frames.
 
 #include <gtest/gtest.h>
@@ -11,35 +11,27 @@
 
 #include "GameTypes.h"
 #include "content/ChangeLanguage.h"
-#include "platform/Device.h"
-#include "platform/GameObject.h"
-#include "platform/Image.h"
-#include "platform/LayoutRect.h"
+#include "engine/services/Device.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/LayoutRect.h"
 #include "content/WordIDs.h"
-#include "platform/Localization.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Resources.h"
-#include "platform/SceneLoader.h"
-#include "platform/TypeRegistry.h"
-#include "platform/World.h"
-#include "screens/CanvasManager.h"
+#include "engine/services/Localization.h"
+#include "engine/core/Log.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "stage/GameCanvasController.h"
 
 namespace qd::stagetest {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-/// The canvas manager without the screens: it only counts ShowMain, which the stage reaches by
-/// path and registered type name.
-class FakeCanvasManager : public CanvasManager {
-public:
+/// The canvas manager without the screens: it only counts the stage's way back to the menu.
+struct FakeCanvasManager {
     int showMainCalls = 0;
-    void ShowMain() override { ++showMainCalls; }
-
-protected:
-    void OnCreate() override {}
-    void OnStart() override {}
 };
 
 inline void RegisterTypesOnce() {
@@ -63,7 +55,7 @@ protected:
         RegisterGameWords();
         GameObject* manager = world.CreateObject("Canvas Manager");
         language = manager->AddComponent<ChangeLanguage>();
-        canvasManager = manager->AddComponent<FakeCanvasManager>();
+
         CreationBatch batch(world);
         GameObject* stage = world.CreateObject("Game Canvas");
         GameObject* panel = world.CreateObject("Game Panel", stage);
@@ -78,6 +70,7 @@ protected:
         controller->descriptionCardTemplate = {"templates/DescriptionCard"};
         controller->stageClearTemplate = {"templates/StageClear"};
         controller->confirmPopupTemplate = {"templates/ConfirmPopup"};
+        controller->SetShowMain([this] { ++canvasManager->showMainCalls; });
     }
     void TearDown() override { Resources::SetRoot(QD_TEST_ASSETS); }
 
@@ -105,7 +98,8 @@ protected:
 
     World world;
     ChangeLanguage* language = nullptr;
-    FakeCanvasManager* canvasManager = nullptr;
+    FakeCanvasManager fakeCanvasManager;
+    FakeCanvasManager* canvasManager = &fakeCanvasManager;
     LayoutRect* panelRect = nullptr;
     Image* panelImage = nullptr;
     GameCanvasController* controller = nullptr;

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "platform/Tween.h"
-#include "platform/World.h"
+#include "engine/anim/Tween.h"
+#include "engine/core/World.h"
 #include "ui/Element.h"
 
 namespace qd {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/World.h"
+#include "engine/core/World.h"
 #include "ui/rotate.h"
 
 namespace qd {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Tween.h"
-#include "platform/World.h"
+#include "engine/anim/Tween.h"
+#include "engine/core/World.h"
 #include "ui/TwinkleText.h"
 
 namespace qd {

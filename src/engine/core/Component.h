@@ -1,0 +1,58 @@
+#pragma once
+// The base of every component: behaviour attached to a scene object.
+//
+// Lifecycle, in hierarchy order (depth first, sibling order) within each phase:
+//  - OnCreate      when the object is created (scene load, template instantiation, AddComponent),
+//                  before the creator's call returns, whatever the active flags;
+//  - OnActivate    each time the object becomes active in the hierarchy;
+//  - OnStart       once, before the first OnFrame, in the first frame the object is active;
+//  - OnFrame       every frame while active in the hierarchy;
+//  - OnDeactivate  each time it stops being active in the hierarchy (also before OnDestroy);
+//  - OnDestroy     when it or its object is destroyed.
+
+#include <string_view>
+
+#include "engine/core/Object.h"
+
+namespace qd {
+
+class GameObject;
+class World;
+
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    GameObject& Owner() const { return *owner; }
+    World& GetWorld() const;
+    /// True while the owner is active in the hierarchy and neither it nor this is destroyed.
+    bool IsActiveAndEnabled() const;
+
+    /// The registered type name (scene files, the automation driver).
+    virtual std::string_view TypeName() const { return "Component"; }
+
+protected:
+    virtual void OnCreate() {}
+    virtual void OnActivate() {}
+    virtual void OnStart() {}
+    virtual void OnFrame() {}
+    virtual void OnDeactivate() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* owner = nullptr;
+    bool created = false;
+    bool started = false;
+    bool activated = false;  // OnActivate ran and OnDeactivate has not since
+    bool destroying = false;
+};
+
+}  // namespace qd
+
+/// Declares a component's type name for scene files and the driver: QD_COMPONENT(Spinner).
+#define QD_COMPONENT(Name) \
+public:                    \
+    static constexpr std::string_view kTypeName = #Name; \
+    std::string_view TypeName() const override { return kTypeName; }

@@ -1,0 +1,105 @@
+#pragma once
+// A scene object: a name, a parent, ordered children (sibling order is draw order), its own
+// active flag and a list of components. Owned by its parent (root objects by the World).
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace qd {
+
+class World;
+
+class GameObject final : public Object {
+public:
+    ~GameObject() override;
+
+    const std::string& Name() const { return name; }
+    void SetName(std::string newName) { name = std::move(newName); }
+    World& GetWorld() const { return *world; }
+
+    /// The parent, or null for a root object.
+    GameObject* Parent() const;
+    /// Live children only: one destroyed this frame no longer counts.
+    std::size_t ChildCount() const;
+    /// The i-th live child in sibling order, or null past the end.
+    GameObject* Child(std::size_t i) const;
+    /// Visits the live children in sibling order.
+    /// NOTE: `visit` must not add, move or free children of this object (drawing and hit testing
+    /// only read); game code that changes the tree iterates over a copy instead.
+    template <class F>
+    void ForEachChild(F&& visit) const {
+        for (const auto& child : children) {
+            if (child->IsAlive()) visit(*child);
+        }
+    }
+    /// The sibling index (draw order) under the parent.
+    std::size_t SiblingIndex() const;
+    void SetSiblingIndex(std::size_t index);
+    /// Moves the object under `newParent` (null: a root object), as the last child.
+    void SetParent(GameObject* newParent);
+
+    bool ActiveSelf() const { return activeSelf; }
+    bool ActiveInHierarchy() const { return activeInHierarchy; }
+    /// Switches the object's own flag; components below run OnActivate/OnDeactivate as their
+    /// hierarchy state changes.
+    void SetActive(bool active);
+
+    /// The full path, such as "/Screen/Button".
+    std::string Path() const;
+    /// A relative path ("Panel/Icon", ".." for the parent) or an absolute one ("/Screen").
+    GameObject* Find(std::string_view path);
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    void AddComponent(std::unique_ptr<Component> component) { Attach(std::move(component)); }
+
+    /// The first live component of type T (or derived from it), or null.
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components) {
+            if (!c->IsAlive()) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
+    }
+    /// The first component of type T on this object or below it, in hierarchy order.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = true) const {
+        if (auto* t = GetComponent<T>()) return t;
+        for (const auto& child : children) {
+            if (!child->IsAlive() || (!includeInactive && !child->activeSelf)) continue;
+            if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+
+private:
+    friend class World;
+    GameObject(World& world, std::string name);
+
+    void Attach(std::unique_ptr<Component> component);
+    void UpdateHierarchyActive(bool parentActive);
+    void MarkDestroyed();
+
+    World* world;
+    GameObject* parent = nullptr;
+    std::string name;
+    std::vector<std::unique_ptr<GameObject>> children;
+    std::vector<std::unique_ptr<Component>> components;
+    bool activeSelf = true;
+    bool activeInHierarchy = true;
+    bool destroying = false;
+};
+
+}  // namespace qd

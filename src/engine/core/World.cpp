@@ -1,0 +1,249 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/core/Log.h"
+#include "engine/anim/Tween.h"
+
+namespace qd {
+
+World& Component::GetWorld() const { return owner->GetWorld(); }
+
+bool Component::IsActiveAndEnabled() const { return IsAlive() && owner->IsAlive() && owner->ActiveInHierarchy(); }
+
+World::World() : root(new GameObject(*this, "")), tweens(std::make_unique<TweenEngine>()) {}
+
+World::~World() {
+    // Tweens hold callbacks that may refer to components: drop them before the objects go.
+    tweens.reset();
+    root.reset();
+}
+
+GameObject* World::CreateObject(std::string name, GameObject* parent) {
+    GameObject* under = parent ? parent : root.get();
+    if (!under->IsAlive()) {
+        Log::Error("CreateObject: \"" + name + "\" cannot be made under a destroyed object");
+        return nullptr;
+    }
+    std::unique_ptr<GameObject> object(new GameObject(*this, std::move(name)));
+    object->parent = under;
+    object->activeInHierarchy = under->activeInHierarchy;
+    GameObject* raw = object.get();
+    under->children.push_back(std::move(object));
+    return raw;
+}
+
+void World::Destroy(GameObject* object) {
+    if (!object || !object->IsAlive() || object->destroying || object == root.get()) return;
+    object->destroying = true;
+
+    // Callbacks first, from a list taken up front: they may create, move or destroy objects.
+    std::vector<Component*> affected;
+    std::function<void(GameObject&)> collect = [&](GameObject& o) {
+        for (auto& c : o.components) {
+            if (c->IsAlive() && c->created) affected.push_back(c.get());
+        }
+        for (auto& child : o.children) {
+            if (child->IsAlive()) collect(*child);
+        }
+    };
+    collect(*object);
+    // Mark the subtree inactive so that nothing found during the callbacks counts it as running.
+    object->activeSelf = false;
+    object->UpdateHierarchyActive(false);
+    for (Component* c : affected) {
+        if (c->activated) {
+            c->activated = false;
+            c->OnDeactivate();
+        }
+    }
+    for (Component* c : affected) c->OnDestroy();
+
+    if (!object->IsAlive()) return;  // a callback destroyed it already
+    object->MarkDestroyed();
+    destroyedObjects.push_back(object);
+}
+
+void World::Destroy(Component* component) {
+    if (!component || !component->IsAlive() || component->destroying) return;
+    component->destroying = true;
+    if (component->created) {
+        if (component->activated) {
+            component->activated = false;
+            component->OnDeactivate();
+        }
+        component->OnDestroy();
+    }
+    if (!component->IsAlive()) return;
+    component->Unregister();
+    destroyedComponents.push_back(component);
+}
+
+GameObject* World::Find(std::string_view path) {
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    if (path.empty()) return nullptr;
+    return root->Find(path);
+}
+
+std::vector<GameObject*> World::Roots() const {
+    std::vector<GameObject*> out;
+    for (const auto& c : root->children) {
+        if (c->IsAlive()) out.push_back(c.get());
+    }
+    return out;
+}
+
+void World::ForEachObject(const std::function<void(GameObject&)>& visit) const {
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        for (std::size_t i = 0; i < o.children.size(); ++i) {
+            GameObject& child = *o.children[i];
+            if (!child.IsAlive()) continue;
+            visit(child);
+            walk(child);
+        }
+    };
+    walk(*root);
+}
+
+void World::BeginCreation() { ++creationDepth; }
+
+void World::EndCreation() {
+    if (creationDepth == 0) return;
+    if (--creationDepth == 0 && !pendingCreation.empty()) RunPendingCreation();
+}
+
+void World::RunPendingCreation() {
+    // Raw pointers are safe here: nothing is freed before the end of the frame.
+    std::vector<GameObject*> touched;
+    touched.swap(pendingCreation);
+    std::unordered_set<const GameObject*> marked(touched.begin(), touched.end());
+    auto coveredByAncestor = [&](const GameObject* o) {
+        for (const GameObject* p = o->parent; p; p = p->parent) {
+            if (marked.count(p)) return true;
+        }
+        return false;
+    };
+    // The topmost touched objects, once each, in hierarchy order (sibling-index paths compared).
+    std::vector<GameObject*> tops;
+    std::unordered_set<const GameObject*> seen;
+    for (GameObject* o : touched) {
+        if (o->IsAlive() && !coveredByAncestor(o) && seen.insert(o).second) tops.push_back(o);
+    }
+    auto key = [](const GameObject* o) {
+        std::vector<std::size_t> path;
+        for (; o && o->parent; o = o->parent) path.push_back(o->SiblingIndex());
+        return std::vector<std::size_t>(path.rbegin(), path.rend());
+    };
+    if (tops.size() > 1) {
+        std::vector<std::pair<std::vector<std::size_t>, GameObject*>> keyed;
+        for (GameObject* o : tops) keyed.emplace_back(key(o), o);
+        std::sort(keyed.begin(), keyed.end());
+        for (std::size_t i = 0; i < keyed.size(); ++i) tops[i] = keyed[i].second;
+    }
+
+    std::vector<Component*> pending;
+    std::function<void(GameObject&)> collect = [&](GameObject& o) {
+        for (auto& c : o.components) {
+            if (c->IsAlive() && !c->created) pending.push_back(c.get());
+        }
+        for (std::size_t i = 0; i < o.children.size(); ++i) {
+            if (o.children[i]->IsAlive()) collect(*o.children[i]);
+        }
+    };
+    for (GameObject* top : tops) collect(*top);
+    for (Component* c : pending) c->created = true;
+    for (Component* c : pending) {
+        if (c->IsAlive()) c->OnCreate();
+    }
+    for (GameObject* top : tops) {
+        if (top->IsAlive()) SyncActivation(*top);
+    }
+}
+
+void World::SyncActivation(GameObject& from) {
+    std::vector<Component*> changed;
+    std::function<void(GameObject&)> collect = [&](GameObject& o) {
+        for (auto& c : o.components) {
+            if (c->IsAlive() && c->created && c->activated != o.activeInHierarchy) changed.push_back(c.get());
+        }
+        for (auto& child : o.children) {
+            if (child->IsAlive()) collect(*child);
+        }
+    };
+    collect(from);
+    // Re-check each one: an earlier callback may have switched it back already.
+    for (Component* c : changed) {
+        if (!c->IsAlive()) continue;
+        bool active = c->owner->activeInHierarchy;
+        if (active == c->activated) continue;
+        c->activated = active;
+        if (active) c->OnActivate();
+        else c->OnDeactivate();
+    }
+}
+
+void World::CollectActiveComponents(GameObject& from, std::vector<Component*>& out) const {
+    for (std::size_t i = 0; i < from.children.size(); ++i) {
+        GameObject& child = *from.children[i];
+        if (!child.IsAlive() || !child.activeInHierarchy) continue;
+        for (auto& c : child.components) {
+            if (c->IsAlive() && c->created) out.push_back(c.get());
+        }
+        CollectActiveComponents(child, out);
+    }
+}
+
+void World::Tick(double unscaledDt) {
+    if (!(unscaledDt >= 0.0)) unscaledDt = 0.0;  // also catches NaN
+    time.unscaledDeltaTime = static_cast<float>(unscaledDt);
+    time.deltaTime = static_cast<float>(unscaledDt * time.timeScale);
+    time.unscaledTime += unscaledDt;
+    time.time += unscaledDt * time.timeScale;
+    ++time.frameCount;
+
+    if (inputPhase) inputPhase();
+
+    frameList.clear();
+    CollectActiveComponents(*root, frameList);
+    for (Component* c : frameList) {
+        if (!c->started && c->IsActiveAndEnabled()) {
+            c->started = true;
+            c->OnStart();
+        }
+    }
+    for (Component* c : frameList) {
+        if (c->started && c->IsActiveAndEnabled()) c->OnFrame();
+    }
+
+    tweens->Advance(time.deltaTime, time.unscaledDeltaTime);
+    FreeDestroyed();
+    if (renderPhase) renderPhase();
+}
+
+void World::FreeDestroyed() {
+    if (destroyedObjects.empty() && destroyedComponents.empty()) return;
+    // Decide everything before freeing anything: a component or object whose owner or ancestor is
+    // freed in this pass goes with it and must not be touched afterwards.
+    std::vector<Component*> components;
+    for (Component* c : destroyedComponents) {
+        if (c->owner->IsAlive()) components.push_back(c);
+    }
+    std::vector<GameObject*> objects;
+    for (GameObject* o : destroyedObjects) {
+        if (o->parent->IsAlive()) objects.push_back(o);
+    }
+    destroyedComponents.clear();
+    destroyedObjects.clear();
+
+    for (Component* c : components) {
+        auto& list = c->owner->components;
+        list.erase(std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }));
+    }
+    for (GameObject* o : objects) {
+        auto& list = o->parent->children;
+        list.erase(std::find_if(list.begin(), list.end(), [o](const auto& p) { return p.get() == o; }));
+    }
+}
+
+}  // namespace qd

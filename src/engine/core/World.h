@@ -1,0 +1,100 @@
+#pragma once
+// The World owns every scene object and runs the frame.
+//
+// One Tick(unscaledDt): input phase -> pending start steps -> frame steps -> tweens and delayed
+// calls -> end-of-frame freeing of destroyed objects -> render phase.
+//
+// NOTE: objects created inside a CreationBatch (scene loads, template instantiation) run their
+// creation steps together when the outermost batch closes, in hierarchy order, and then become
+// active; outside a batch AddComponent runs them at once.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/FrameTime.h"
+#include "engine/core/GameObject.h"
+
+namespace qd {
+
+class TweenEngine;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// Makes an object under `parent` (null: a root object), active, with no components.
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    /// Destroys the object and everything below it: handles go absent at once, memory is freed
+    /// at the end of the frame. Destroying twice is harmless.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+
+    /// An absolute path ("/Root", "/Screen/Button"); null when nothing lives there.
+    GameObject* Find(std::string_view path);
+    /// Root objects in sibling order.
+    std::vector<GameObject*> Roots() const;
+    /// Every live object, depth first in sibling order (active or not).
+    void ForEachObject(const std::function<void(GameObject&)>& visit) const;
+
+    /// Opens a creation batch: see the note at the top. Batches nest.
+    void BeginCreation();
+    void EndCreation();
+
+    /// Runs one frame of `unscaledDt` seconds.
+    void Tick(double unscaledDt);
+    /// Runs one frame with the time the clock gives.
+    void Tick(Clock& clock) { Tick(clock.NextDelta()); }
+
+    const FrameTime& Time() const { return time; }
+    void SetTimeScale(float scale) { time.timeScale = scale < 0.0f ? 0.0f : scale; }
+
+    TweenEngine& Tweens() { return *tweens; }
+
+    /// Hooks of the app: the input phase runs first in a frame, the render phase last.
+    void SetInputPhase(std::function<void()> phase) { inputPhase = std::move(phase); }
+    void SetRenderPhase(std::function<void()> phase) { renderPhase = std::move(phase); }
+
+    /// Frees what was destroyed (the end-of-frame step; Tick calls it).
+    void FreeDestroyed();
+
+private:
+    friend class GameObject;
+
+    void RunPendingCreation();
+    void SyncActivation(GameObject& from);
+    void CollectActiveComponents(GameObject& from, std::vector<Component*>& out) const;
+
+    std::unique_ptr<GameObject> root;  // hidden: its children are the root objects
+    std::unique_ptr<TweenEngine> tweens;
+    FrameTime time;
+    int creationDepth = 0;
+    // Objects that received components inside the open batch; only their subtrees are visited
+    // when it closes, so instantiating a template costs its own size, not the world's.
+    std::vector<GameObject*> pendingCreation;
+    std::vector<GameObject*> destroyedObjects;
+    std::vector<Component*> destroyedComponents;
+    std::vector<Component*> frameList;  // reused every frame to avoid allocating
+    std::function<void()> inputPhase;
+    std::function<void()> renderPhase;
+};
+
+/// Opens a creation batch for its scope.
+class CreationBatch {
+public:
+    explicit CreationBatch(World& w) : world(w) { world.BeginCreation(); }
+    ~CreationBatch() { world.EndCreation(); }
+    CreationBatch(const CreationBatch&) = delete;
+    CreationBatch& operator=(const CreationBatch&) = delete;
+
+private:
+    World& world;
+};
+
+}  // namespace qd

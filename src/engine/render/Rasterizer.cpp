@@ -1,0 +1,269 @@
+#include "engine/render/Rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace qd {
+namespace {
+
+// Blending works on red and blue together in one word (0x00RR00BB) and green alone, with alpha
+// scaled to 0..256 so that the divide is a shift; the result is within one step of exact.
+constexpr std::uint32_t kRedBlue = 0x00FF00FFu;
+constexpr std::uint32_t kGreen = 0x0000FF00u;
+
+inline std::uint32_t Alpha256(std::uint32_t a) { return a + (a >> 7); }
+
+/// A straight-alpha source, premultiplied for blending over opaque pixels.
+struct Source {
+    std::uint32_t redBlue = 0;  // (0x00RR00BB) * alpha256
+    std::uint32_t green = 0;    // (0x0000GG00) * alpha256
+    std::uint32_t inverse = 256;
+};
+
+inline Source Premultiply(std::uint32_t rgb, std::uint32_t alpha256) {
+    return {(rgb & kRedBlue) * alpha256, (rgb & kGreen) * alpha256, 256u - alpha256};
+}
+
+inline std::uint32_t Over(std::uint32_t dst, const Source& s) {
+    std::uint32_t rb = ((s.redBlue + (dst & kRedBlue) * s.inverse) >> 8) & kRedBlue;
+    std::uint32_t g = ((s.green + (dst & kGreen) * s.inverse) >> 8) & kGreen;
+    return 0xFF000000u | rb | g;
+}
+
+inline std::uint32_t Rgb(SDL_Color c) {
+    return (static_cast<std::uint32_t>(c.r) << 16) | (static_cast<std::uint32_t>(c.g) << 8) | c.b;
+}
+
+inline std::uint32_t Mul8(std::uint32_t x, std::uint32_t y) {  // x * y / 255, rounded
+    std::uint32_t t = x * y + 128u;
+    return (t + (t >> 8)) >> 8;
+}
+
+/// An edge as x = x0 + (y - y0) * slope. The end points are put in one fixed order first, so two
+/// triangles that share the edge compute the very same x on every row.
+struct Edge {
+    float x0 = 0, y0 = 0, slope = 0;
+    Edge() = default;
+    Edge(SDL_FPoint p, SDL_FPoint q) {
+        if (q.y < p.y || (q.y == p.y && q.x < p.x)) std::swap(p, q);
+        x0 = p.x;
+        y0 = p.y;
+        slope = q.y != p.y ? (q.x - p.x) / (q.y - p.y) : 0.0f;
+    }
+    float At(float y) const { return x0 + (y - y0) * slope; }
+};
+
+/// The three edges of a triangle sorted top to bottom (a, b, c), for walking its rows.
+struct TriangleEdges {
+    Edge ac, ab, bc;
+    float top = 0, middle = 0, bottom = 0;
+
+    TriangleEdges(const SDL_FPoint& a, const SDL_FPoint& b, const SDL_FPoint& c)
+        : ac(a, c), ab(a, b), bc(b, c), top(a.y), middle(b.y), bottom(c.y) {}
+
+    /// The span on the row whose centre is `yc`.
+    void SpanAt(float yc, float& left, float& right) const {
+        float xLong = ac.At(yc);
+        float xShort = yc < middle ? ab.At(yc) : bc.At(yc);
+        left = std::min(xLong, xShort);
+        right = std::max(xLong, xShort);
+    }
+};
+
+inline bool Finite(const SDL_FPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+/// ceil(v) for the range of pixel coordinates, without a call into libm on every row.
+inline int Ceil(float v) {
+    v = std::clamp(v, -1.0e8f, 1.0e8f);
+    int i = static_cast<int>(v);
+    return i + (v > static_cast<float>(i) ? 1 : 0);
+}
+
+/// Pixels whose centres lie in [low, high) and within [clipLow, clipHigh).
+inline void CentreRange(float low, float high, int clipLow, int clipHigh, int& first, int& end) {
+    first = std::max(clipLow, Ceil(low - 0.5f));
+    end = std::min(clipHigh, Ceil(high - 0.5f));
+}
+
+void SortByY(const SDL_Vertex*& a, const SDL_Vertex*& b, const SDL_Vertex*& c) {
+    if (b->position.y < a->position.y) std::swap(a, b);
+    if (c->position.y < a->position.y) std::swap(a, c);
+    if (c->position.y < b->position.y) std::swap(b, c);
+}
+
+void Store(std::uint32_t* row, int x0, int x1, std::uint32_t value) {
+    // Four pixels a store where the compiler would not widen the loop by itself.
+    int x = x0;
+    std::uint32_t quad[4] = {value, value, value, value};
+    for (; x + 4 <= x1; x += 4) std::memcpy(row + x, quad, sizeof quad);
+    for (; x < x1; ++x) row[x] = value;
+}
+
+}  // namespace
+
+Rasterizer::Rasterizer(std::uint32_t* pixels, int w, int h, int rowPitch)
+    : target(pixels), width(w), height(h), pitch(rowPitch), clip{0, 0, w, h} {}
+
+void Rasterizer::SetClip(const SDL_Rect* rect) {
+    SDL_Rect all{0, 0, width, height};
+    if (!rect) {
+        clip = all;
+        return;
+    }
+    if (!SDL_IntersectRect(rect, &all, &clip)) clip = {0, 0, 0, 0};
+}
+
+void Rasterizer::Clear(SDL_Color color) {
+    std::uint32_t value = (static_cast<std::uint32_t>(color.a) << 24) | Rgb(color);
+    for (int y = 0; y < height; ++y) Store(target + static_cast<std::ptrdiff_t>(y) * pitch, 0, width, value);
+}
+
+void Rasterizer::FillSpan(std::uint32_t* row, int x0, int x1, SDL_Color color) {
+    if (x1 <= x0 || color.a == 0) return;
+    if (color.a == 255) {
+        Store(row, x0, x1, 0xFF000000u | Rgb(color));
+        return;
+    }
+    Source s = Premultiply(Rgb(color), Alpha256(color.a));
+    for (int x = x0; x < x1; ++x) row[x] = Over(row[x], s);
+}
+
+void Rasterizer::FillRect(const SDL_Rect& rect, SDL_Color color) {
+    SDL_Rect r;
+    if (!SDL_IntersectRect(&rect, &clip, &r)) return;
+    for (int y = r.y; y < r.y + r.h; ++y) FillSpan(target + static_cast<std::ptrdiff_t>(y) * pitch, r.x, r.x + r.w, color);
+}
+
+void Rasterizer::FillTriangles(const SDL_Vertex* vertices, const int* indices, int indexCount) {
+    for (int i = 0; i + 2 < indexCount; i += 3) {
+        FillTriangle(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
+    }
+}
+
+void Rasterizer::FillTriangle(const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2) {
+    SDL_Color color = v0.color;
+    if (color.a == 0 || clip.w <= 0 || clip.h <= 0) return;
+    const SDL_Vertex *a = &v0, *b = &v1, *c = &v2;
+    if (!Finite(a->position) || !Finite(b->position) || !Finite(c->position)) return;
+    SortByY(a, b, c);
+    int y0 = 0, y1 = 0;
+    CentreRange(a->position.y, c->position.y, clip.y, clip.y + clip.h, y0, y1);
+    if (y1 <= y0) return;
+    TriangleEdges edges(a->position, b->position, c->position);
+    bool opaque = color.a == 255;
+    std::uint32_t solid = 0xFF000000u | Rgb(color);
+    Source s = Premultiply(Rgb(color), Alpha256(color.a));
+    for (int y = y0; y < y1; ++y) {
+        float left = 0, right = 0;
+        edges.SpanAt(static_cast<float>(y) + 0.5f, left, right);
+        int x0 = 0, x1 = 0;
+        CentreRange(left, right, clip.x, clip.x + clip.w, x0, x1);
+        if (x1 <= x0) continue;
+        std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * pitch;
+        if (opaque) {
+            Store(row, x0, x1, solid);
+        } else {
+            for (int x = x0; x < x1; ++x) row[x] = Over(row[x], s);
+        }
+    }
+}
+
+void Rasterizer::DrawTriangles(const Bitmap& texture, const SDL_Vertex* vertices, const int* indices, int indexCount) {
+    if (texture.width <= 0 || texture.height <= 0) return;
+    for (int i = 0; i + 2 < indexCount; i += 3) {
+        TextureTriangle(texture, vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
+    }
+}
+
+void Rasterizer::TextureTriangle(const Bitmap& texture, const SDL_Vertex& v0, const SDL_Vertex& v1,
+                                 const SDL_Vertex& v2) {
+    if (clip.w <= 0 || clip.h <= 0) return;
+    if (!Finite(v0.position) || !Finite(v1.position) || !Finite(v2.position)) return;
+    float ox = v0.position.x, oy = v0.position.y;
+    float ex1 = v1.position.x - ox, ey1 = v1.position.y - oy;
+    float ex2 = v2.position.x - ox, ey2 = v2.position.y - oy;
+    float det = ex1 * ey2 - ex2 * ey1;
+    if (std::fabs(det) < 1e-6f) return;
+    float inv = 1.0f / det;
+    // Every attribute is an affine function of the pixel position over the triangle.
+    struct Plane {
+        float at0, dx, dy;
+        float At(float x, float y, float px, float py) const { return at0 + dx * (x - px) + dy * (y - py); }
+    };
+    auto plane = [&](float f0, float f1, float f2) {
+        float d1 = f1 - f0, d2 = f2 - f0;
+        return Plane{f0, (d1 * ey2 - d2 * ey1) * inv, (d2 * ex1 - d1 * ex2) * inv};
+    };
+    float tw = static_cast<float>(texture.width), th = static_cast<float>(texture.height);
+    Plane pu = plane(v0.tex_coord.x * tw, v1.tex_coord.x * tw, v2.tex_coord.x * tw);
+    Plane pv = plane(v0.tex_coord.y * th, v1.tex_coord.y * th, v2.tex_coord.y * th);
+    auto same = [](SDL_Color p, SDL_Color q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; };
+    bool uniform = same(v0.color, v1.color) && same(v0.color, v2.color);
+    if (uniform && v0.color.a == 0) return;
+    Plane pr = plane(v0.color.r, v1.color.r, v2.color.r);
+    Plane pg = plane(v0.color.g, v1.color.g, v2.color.g);
+    Plane pb = plane(v0.color.b, v1.color.b, v2.color.b);
+    Plane pa = plane(v0.color.a, v1.color.a, v2.color.a);
+
+    const SDL_Vertex *a = &v0, *b = &v1, *c = &v2;
+    SortByY(a, b, c);
+    int rowStart = 0, rowEnd = 0;
+    CentreRange(a->position.y, c->position.y, clip.y, clip.y + clip.h, rowStart, rowEnd);
+    if (rowEnd <= rowStart) return;
+    TriangleEdges edges(a->position, b->position, c->position);
+    const int maxU = texture.width - 1, maxV = texture.height - 1;
+    const std::uint32_t* texels = texture.pixels.data();
+    const int stride = texture.width;
+    const std::uint32_t tint = Rgb(v0.color);
+    const std::uint32_t tintAlpha = v0.color.a;
+    const bool plainTexels = uniform && tint == 0xFFFFFFu;  // no colour to multiply in
+    for (int y = rowStart; y < rowEnd; ++y) {
+        float yc = static_cast<float>(y) + 0.5f;
+        float left = 0, right = 0;
+        edges.SpanAt(yc, left, right);
+        int xs = 0, xe = 0;
+        CentreRange(left, right, clip.x, clip.x + clip.w, xs, xe);
+        if (xe <= xs) continue;
+        std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * pitch;
+        float xc = static_cast<float>(xs) + 0.5f;
+        float u = pu.At(xc, yc, ox, oy), v = pv.At(xc, yc, ox, oy);
+        if (uniform && (texture.white || plainTexels)) {
+            // Text (white glyphs, coverage in alpha) or an untinted picture: one blend a pixel.
+            for (int x = xs; x < xe; ++x, u += pu.dx, v += pv.dx) {
+                int tu = std::clamp(static_cast<int>(u), 0, maxU), tv = std::clamp(static_cast<int>(v), 0, maxV);
+                std::uint32_t t = texels[tv * stride + tu];
+                std::uint32_t ta = t >> 24;
+                if (ta == 0) continue;
+                std::uint32_t rgb = texture.white ? tint : (t & 0xFFFFFFu);
+                row[x] = Over(row[x], Premultiply(rgb, Alpha256(Mul8(ta, tintAlpha))));
+            }
+        } else if (uniform) {
+            std::uint32_t cr = v0.color.r, cg = v0.color.g, cb = v0.color.b;
+            for (int x = xs; x < xe; ++x, u += pu.dx, v += pv.dx) {
+                int tu = std::clamp(static_cast<int>(u), 0, maxU), tv = std::clamp(static_cast<int>(v), 0, maxV);
+                std::uint32_t t = texels[tv * stride + tu];
+                std::uint32_t ta = t >> 24;
+                if (ta == 0) continue;
+                std::uint32_t rgb = (Mul8((t >> 16) & 0xFFu, cr) << 16) | (Mul8((t >> 8) & 0xFFu, cg) << 8) |
+                                    Mul8(t & 0xFFu, cb);
+                row[x] = Over(row[x], Premultiply(rgb, Alpha256(Mul8(ta, tintAlpha))));
+            }
+        } else {
+            float r = pr.At(xc, yc, ox, oy), g = pg.At(xc, yc, ox, oy), bl = pb.At(xc, yc, ox, oy),
+                  al = pa.At(xc, yc, ox, oy);
+            auto channel = [](float f) { return static_cast<std::uint32_t>(std::clamp(f, 0.0f, 255.0f) + 0.5f); };
+            for (int x = xs; x < xe; ++x, u += pu.dx, v += pv.dx, r += pr.dx, g += pg.dx, bl += pb.dx, al += pa.dx) {
+                int tu = std::clamp(static_cast<int>(u), 0, maxU), tv = std::clamp(static_cast<int>(v), 0, maxV);
+                std::uint32_t t = texels[tv * stride + tu];
+                std::uint32_t ta = t >> 24;
+                if (ta == 0) continue;
+                std::uint32_t rgb = (Mul8((t >> 16) & 0xFFu, channel(r)) << 16) |
+                                    (Mul8((t >> 8) & 0xFFu, channel(g)) << 8) | Mul8(t & 0xFFu, channel(bl));
+                row[x] = Over(row[x], Premultiply(rgb, Alpha256(Mul8(ta, channel(al)))));
+            }
+        }
+    }
+}
+
+}  // namespace qd

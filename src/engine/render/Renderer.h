@@ -1,0 +1,52 @@
+#pragma once
+// Draws a World with SDL2: into a window (accelerated, vsync, resizable, letterboxed to the
+// portrait canvas, HiDPI aware) or headless into an off-screen SDL surface, drawn by our own
+// software rasterizer (no display needed).
+//
+// Draw order is hierarchy order; opacity multiplies down the tree; scroll views clip their
+// children. Images are drawn as transformed, vertex-coloured geometry, so rotation and scale
+// apply as in hit testing. Text is rasterized with SDL2_ttf and cached: a frame whose texts did
+// not change rasterizes nothing.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace qd {
+
+class World;
+
+struct RenderStats {
+    int textsRasterized = 0;  ///< in the last frame
+    int cachedTexts = 0;
+    int cachedSprites = 0;
+    int drawnObjects = 0;
+};
+
+class Renderer {
+public:
+    /// A window of `width` x `height` pixels titled `title`; null with the reason on failure.
+    static std::unique_ptr<Renderer> CreateWindowed(const std::string& title, int width, int height, std::string& error);
+    /// An off-screen surface of `width` x `height` pixels; works without a display.
+    static std::unique_ptr<Renderer> CreateHeadless(int width, int height, std::string& error);
+
+    virtual ~Renderer() = default;
+
+    /// Draws one frame of `world` and shows it.
+    virtual void Render(const World& world) = 0;
+    /// Writes the last drawn frame as a PNG (the whole output, letterbox bars included).
+    /// NOTE: a window's frame is gone once shown, so a windowed renderer draws the last world
+    /// again for it: that world must still be alive.
+    virtual bool SaveScreenshot(const std::filesystem::path& file, std::string& error) = 0;
+    /// A window or surface pixel position (top-left origin) in canvas units (lower-left origin).
+    virtual Vec2 PixelToCanvas(float px, float py) const = 0;
+    virtual RenderStats Stats() const = 0;
+    /// The SDL_Window* of a windowed renderer (null headless), for the app's event loop.
+    virtual void* Window() const = 0;
+    /// Frees cached text and sprite textures (they are made again as needed).
+    virtual void ClearCaches() = 0;
+};
+
+}  // namespace qd

@@ -1,0 +1,540 @@
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "engine/widgets/Button.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/LayoutRect.h"
+#include "engine/core/Log.h"
+#include "engine/widgets/OpacityGroup.h"
+#include "engine/render/Png.h"
+#include "engine/scene/Resources.h"
+#include "engine/widgets/ScrollView.h"
+#include "engine/widgets/TextLabel.h"
+#include "engine/core/World.h"
+
+namespace qd {
+namespace {
+
+// The bars beside a letterboxed canvas: the palette's dark blue (44, 55, 89), darkened.
+constexpr SDL_Color kBarColor{22, 27, 44, 255};
+constexpr int kMaxOutputSide = 16384;
+
+// SDL and SDL_ttf are shared by every renderer of the process (tests make several): the first
+// one in starts SDL_ttf, the last one out stops it. SDL_ttf counts its own users too, so code
+// outside the renderers that starts it as well keeps it running.
+std::mutex libraryMutex;
+int libraryUsers = 0;
+
+bool AcquireLibraries(bool video, std::string& error) {
+    std::lock_guard lock(libraryMutex);
+    if (video && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("SDL video cannot start: ") + SDL_GetError();
+        return false;
+    }
+    if (libraryUsers == 0 && TTF_Init() != 0) {
+        error = std::string("SDL_ttf cannot start: ") + TTF_GetError();
+        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    ++libraryUsers;
+    return true;
+}
+
+void ReleaseLibraries(bool video) {
+    std::lock_guard lock(libraryMutex);
+    if (--libraryUsers == 0) TTF_Quit();
+    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Uint8 Channel(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    return static_cast<Uint8>(v * 255.0f + 0.5f);
+}
+
+SDL_Color ToSdl(const Color& c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+Color Multiply(const Color& x, const Color& y) { return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a}; }
+
+Color Lerp(const Color& x, const Color& y, float t) { return x + (y - x) * t; }
+
+
+/// The byte length of the first `letters` UTF-8 letters of `s`.
+std::size_t PrefixBytes(std::string_view s, int letters) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (letters == 0) break;
+            --letters;
+        }
+        ++i;
+    }
+    return i;
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int width, int height,
+                                                   std::string& error) {
+    return SdlRenderer::CreateWindowed(title, width, height, error);
+}
+
+std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height, std::string& error) {
+    return SdlRenderer::CreateHeadless(width, height, error);
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(const std::string& title, int width, int height,
+                                                         std::string& error) {
+    if (width <= 0 || height <= 0 || width > kMaxOutputSide || height > kMaxOutputSide) {
+        error = "window size " + std::to_string(width) + "x" + std::to_string(height) + " is not usable";
+        return nullptr;
+    }
+    if (!AcquireLibraries(true, error)) return nullptr;
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->usesVideo = true;
+    r->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!r->window) {
+        error = std::string("window cannot be made: ") + SDL_GetError();
+        return nullptr;
+    }
+    r->renderer = SDL_CreateRenderer(r->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r->renderer) {
+        Log::Info(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+        r->renderer = SDL_CreateRenderer(r->window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!r->renderer) {
+        error = std::string("renderer cannot be made: ") + SDL_GetError();
+        return nullptr;
+    }
+    r->text = std::make_unique<TextCache>(r->renderer);
+    return r;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateHeadless(int width, int height, std::string& error) {
+    if (width <= 0 || height <= 0 || width > kMaxOutputSide || height > kMaxOutputSide) {
+        error = "surface size " + std::to_string(width) + "x" + std::to_string(height) + " is not usable";
+        return nullptr;
+    }
+    // Our rasterizer draws into a plain surface: no video subsystem, no display.
+    if (!AcquireLibraries(false, error)) return nullptr;
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!r->surface) {
+        error = std::string("surface cannot be made: ") + SDL_GetError();
+        return nullptr;
+    }
+    r->rasterizer = std::make_unique<Rasterizer>(static_cast<std::uint32_t*>(r->surface->pixels), width, height,
+                                                 r->surface->pitch / 4);
+    r->text = std::make_unique<TextCache>(nullptr);
+    return r;
+}
+
+SdlRenderer::~SdlRenderer() {
+    text.reset();
+    for (auto& [path, sprite] : sprites) {
+        if (sprite.texture) SDL_DestroyTexture(sprite.texture);
+    }
+    sprites.clear();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+    if (window) SDL_DestroyWindow(window);
+    // Made by the factories only once the libraries were acquired.
+    ReleaseLibraries(usesVideo);
+}
+
+void SdlRenderer::ClearCaches() {
+    if (text) text->Clear();
+    for (auto& [path, sprite] : sprites) {
+        if (sprite.texture) SDL_DestroyTexture(sprite.texture);
+    }
+    sprites.clear();
+}
+
+void SdlRenderer::OutputSize(int& w, int& h) const {
+    w = surface ? surface->w : 0;
+    h = surface ? surface->h : 0;
+    if (renderer && (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0)) {
+        w = 1;
+        h = 1;
+    }
+}
+
+SdlRenderer::Viewport SdlRenderer::ComputeViewport() const {
+    int ow = 0, oh = 0;
+    OutputSize(ow, oh);
+    Viewport v;
+    v.scale = std::min(static_cast<float>(ow) / kCanvasWidth, static_cast<float>(oh) / kCanvasHeight);
+    v.w = kCanvasWidth * v.scale;
+    v.h = kCanvasHeight * v.scale;
+    v.x = (static_cast<float>(ow) - v.w) * 0.5f;
+    v.y = (static_cast<float>(oh) - v.h) * 0.5f;
+    v.canvasToPixels = {v.scale, 0.0f, 0.0f, -v.scale, v.x, v.y + v.h};
+    return v;
+}
+
+void SdlRenderer::Render(const World& world) {
+    DrawFrame(world);
+    if (renderer) SDL_RenderPresent(renderer);
+}
+
+void SdlRenderer::SetClip(const SDL_Rect* clip) {
+    if (rasterizer) {
+        rasterizer->SetClip(clip);
+    } else {
+        SDL_RenderSetClipRect(renderer, clip);
+    }
+}
+
+void SdlRenderer::DrawFrame(const World& world) {
+    lastWorld = &world;
+    text->BeginFrame();
+    stats.drawnObjects = 0;
+    view = ComputeViewport();
+
+    SetClip(nullptr);
+    SDL_Rect canvas{static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(view.y)),
+                    static_cast<int>(std::lround(view.w)), static_cast<int>(std::lround(view.h))};
+    int ow = 0, oh = 0;
+    OutputSize(ow, oh);
+    bool letterboxed = canvas.x > 0 || canvas.y > 0 || canvas.w < ow || canvas.h < oh;
+    constexpr SDL_Color kCanvasColor{0, 0, 0, 255};
+    if (rasterizer) {
+        rasterizer->Clear(letterboxed ? kBarColor : kCanvasColor);
+        if (letterboxed) rasterizer->FillRect(canvas, kCanvasColor);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_Color first = letterboxed ? kBarColor : kCanvasColor;
+        SDL_SetRenderDrawColor(renderer, first.r, first.g, first.b, first.a);
+        SDL_RenderClear(renderer);
+        if (letterboxed) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer, &canvas);
+        }
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    }
+
+    // First the walk (placements, opacity, clips, button tints), then the drawing: a button may
+    // tint an image that comes before it in the hierarchy.
+    items.clear();
+    clips.clear();
+    tints.clear();
+    clips.push_back(canvas);
+    for (GameObject* root : world.Roots()) Collect(*root, Affine{}, {kCanvasWidth, kCanvasHeight}, 1.0f, 0);
+
+    int currentClip = -1;
+    for (const DrawItem& item : items) {
+        if (item.clip != currentClip) {
+            FlushShapes();
+            SetClip(&clips[static_cast<std::size_t>(item.clip)]);
+            currentClip = item.clip;
+        }
+        if (item.image) DrawImage(item);
+        if (item.label) DrawText(item);
+        ++stats.drawnObjects;
+    }
+    FlushShapes();
+    SetClip(nullptr);
+    text->EndFrame();
+    stats.textsRasterized = text->RasterizedThisFrame();
+    stats.cachedTexts = text->CachedTexts();
+    stats.cachedSprites = static_cast<int>(sprites.size());
+}
+
+void SdlRenderer::Collect(const GameObject& object, const Affine& toCanvas, Vec2 size, float alpha, int clip) {
+    if (!object.IsAlive() || !object.ActiveSelf()) return;
+    const LayoutRect* rect = nullptr;
+    const OpacityGroup* group = nullptr;
+    const Image* image = nullptr;
+    const TextLabel* label = nullptr;
+    const Button* button = nullptr;
+    const ScrollView* scroll = nullptr;
+    for (const auto& c : object.Components()) {
+        const Component* p = c.get();
+        if (!p->IsAlive()) continue;
+        if (!rect && (rect = dynamic_cast<const LayoutRect*>(p))) continue;
+        if (!image && (image = dynamic_cast<const Image*>(p))) continue;
+        if (!label && (label = dynamic_cast<const TextLabel*>(p))) continue;
+        if (!group && (group = dynamic_cast<const OpacityGroup*>(p))) continue;
+        if (!button && (button = dynamic_cast<const Button*>(p))) continue;
+        if (!scroll && (scroll = dynamic_cast<const ScrollView*>(p))) continue;
+    }
+
+    Affine m = toCanvas;
+    if (rect) {
+        m = toCanvas * rect->ToParent(size);
+        size = rect->SizeIn(size);
+    }
+    if (group) alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
+    // Nothing under a fully transparent group can show.
+    if (!(alpha > 0.0f)) return;
+    Affine toPixels = view.canvasToPixels * m;
+
+    if (button) {
+        Color tint = button->CurrentTint();
+        if (tint != Color{1, 1, 1, 1}) {
+            const Image* target = button->targetImage.Get();
+            if (!target) target = image;
+            if (target) tints.emplace_back(target, tint);
+        }
+    }
+    if (scroll) {
+        Vec2 corners[4] = {toPixels.Apply({0, 0}), toPixels.Apply({size.x, 0}), toPixels.Apply({0, size.y}),
+                           toPixels.Apply({size.x, size.y})};
+        float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+        for (const Vec2& c : corners) {
+            x0 = std::min(x0, c.x);
+            x1 = std::max(x1, c.x);
+            y0 = std::min(y0, c.y);
+            y1 = std::max(y1, c.y);
+        }
+        SDL_Rect own{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)), 0, 0};
+        own.w = static_cast<int>(std::lround(x1)) - own.x;
+        own.h = static_cast<int>(std::lround(y1)) - own.y;
+        SDL_Rect both{};
+        // NOTE: SDL takes an empty clip rectangle as "no clipping", so an empty clip draws nothing.
+        if (!SDL_IntersectRect(&own, &clips[static_cast<std::size_t>(clip)], &both)) return;
+        clips.push_back(both);
+        clip = static_cast<int>(clips.size()) - 1;
+    }
+    if (image || label) items.push_back({image, label, toPixels, size, alpha, clip});
+    object.ForEachChild([&](GameObject& child) { Collect(child, m, size, alpha, clip); });
+}
+
+void SdlRenderer::FlushShapes() {
+    if (pendingShapes.indices.empty()) return;
+    if (rasterizer) {
+        rasterizer->FillTriangles(pendingShapes.vertices.data(), pendingShapes.indices.data(),
+                                  static_cast<int>(pendingShapes.indices.size()));
+    } else {
+        SDL_RenderGeometry(renderer, nullptr, pendingShapes.vertices.data(),
+                           static_cast<int>(pendingShapes.vertices.size()), pendingShapes.indices.data(),
+                           static_cast<int>(pendingShapes.indices.size()));
+    }
+    pendingShapes.Clear();
+}
+
+void SdlRenderer::DrawTextured(SDL_Texture* texture, const Bitmap& bitmap) {
+    if (rasterizer) {
+        rasterizer->DrawTriangles(bitmap, scratch.vertices.data(), scratch.indices.data(),
+                                  static_cast<int>(scratch.indices.size()));
+    } else if (texture) {
+        SDL_RenderGeometry(renderer, texture, scratch.vertices.data(), static_cast<int>(scratch.vertices.size()),
+                           scratch.indices.data(), static_cast<int>(scratch.indices.size()));
+    }
+}
+
+void SdlRenderer::DrawImage(const DrawItem& item) {
+    const Image& image = *item.image;
+    Color color = image.color;
+    for (const auto& [target, tint] : tints) {
+        if (target == &image) {
+            color = Multiply(color, tint);
+            break;
+        }
+    }
+    color.a *= item.alpha;
+    SDL_Color c = ToSdl(color);
+    if (c.a == 0) return;
+    if (image.shape != ImageShape::SPRITE) {
+        shapes.AppendShape(image, item.size, item.toPixels, c, pendingShapes);
+        return;
+    }
+    if (image.sprite.empty()) return;
+    const Sprite& sprite = SpriteFor(image.sprite);
+    if (!sprite.ok) return;
+    Affine m = item.toPixels;
+    Vec2 size = item.size;
+    Unflip(m, size);
+    float x0 = 0, y0 = 0, x1 = size.x, y1 = size.y;
+    if (image.preserveAspect && sprite.width > 0 && sprite.height > 0) {
+        float fit = std::min(size.x / static_cast<float>(sprite.width), size.y / static_cast<float>(sprite.height));
+        float w = static_cast<float>(sprite.width) * fit, h = static_cast<float>(sprite.height) * fit;
+        x0 = (size.x - w) * 0.5f;
+        y0 = (size.y - h) * 0.5f;
+        x1 = x0 + w;
+        y1 = y0 + h;
+    }
+    FlushShapes();
+    scratch.Clear();
+    Shapes::AppendTexturedQuad(x0, y0, x1, y1, m, {c, c, c, c}, scratch);
+    DrawTextured(sprite.texture, sprite.bitmap);
+}
+
+const SdlRenderer::Sprite& SdlRenderer::SpriteFor(const std::string& path) {
+    auto [it, added] = sprites.try_emplace(path);
+    if (!added) return it->second;
+    Sprite& sprite = it->second;
+    std::string error;
+    auto pixels = Png::LoadFile(Resources::Root() / (path + ".png"), error);
+    if (!pixels) {
+        Log::Error("sprite \"" + path + "\" cannot be drawn: " + error);
+        return sprite;
+    }
+    sprite.width = pixels->width;
+    sprite.height = pixels->height;
+    if (rasterizer) {
+        Bitmap& b = sprite.bitmap;
+        b.width = pixels->width;
+        b.height = pixels->height;
+        b.pixels.resize(static_cast<std::size_t>(b.width) * static_cast<std::size_t>(b.height));
+        for (std::size_t i = 0; i < b.pixels.size(); ++i) {
+            const std::uint8_t* px = &pixels->rgba[i * 4];
+            b.pixels[i] = (static_cast<std::uint32_t>(px[3]) << 24) | (static_cast<std::uint32_t>(px[0]) << 16) |
+                          (static_cast<std::uint32_t>(px[1]) << 8) | px[2];
+        }
+        sprite.ok = true;
+        return sprite;
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pixels->width, pixels->height);
+    if (!texture || SDL_UpdateTexture(texture, nullptr, pixels->rgba.data(), pixels->width * 4) != 0) {
+        Log::Error("sprite \"" + path + "\" cannot be drawn: " + SDL_GetError());
+        if (texture) SDL_DestroyTexture(texture);
+        return sprite;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    sprite.texture = texture;
+    sprite.ok = true;
+    return sprite;
+}
+
+void SdlRenderer::DrawText(const DrawItem& item) {
+    const TextLabel& label = *item.label;
+    if (label.text.empty()) return;
+    Affine m = item.toPixels;
+    Vec2 size = item.size;
+    Unflip(m, size);
+    float scale = view.scale;
+    TextLayout* layout = text->Layout(label, size, scale);
+    if (!layout || layout->pieces.empty()) return;
+    int shown = label.reveal >= 1.0f ? layout->letters : label.RevealedLetters();
+    if (shown <= 0) return;
+
+    // An unrotated, unscaled label is drawn on whole pixels, glyphs one to one.
+    bool pixelAligned = std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f && std::fabs(m.a - scale) < 1e-4f * scale &&
+                        std::fabs(m.d + scale) < 1e-4f * scale;
+    float blockW = layout->right - layout->left, blockH = layout->top - layout->bottom;
+    auto gradientAt = [&](float x, float y) {
+        float u = blockW > 0.0f ? std::clamp((x - layout->left) / blockW, 0.0f, 1.0f) : 0.0f;
+        float v = blockH > 0.0f ? std::clamp((layout->top - y) / blockH, 0.0f, 1.0f) : 0.0f;
+        return Lerp(Lerp(label.topLeft, label.topRight, u), Lerp(label.bottomLeft, label.bottomRight, u), v);
+    };
+
+    FlushShapes();
+    for (TextPiece& piece : layout->pieces) {
+        if (piece.blank || piece.firstLetter >= shown) continue;
+        std::shared_ptr<TextTexture> partial;
+        TextTexture* texture = nullptr;
+        if (piece.firstLetter + piece.letters <= shown) {
+            if (!piece.texture) piece.texture = text->Texture(piece.text, piece.fontPath, piece.pixelSize, piece.italic);
+            text->Touch(*piece.texture);
+            texture = piece.texture.get();
+        } else {
+            std::string_view prefix =
+                std::string_view(piece.text).substr(0, PrefixBytes(piece.text, shown - piece.firstLetter));
+            if (prefix.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+            partial = text->Texture(prefix, piece.fontPath, piece.pixelSize, piece.italic);
+            texture = partial.get();
+        }
+        if (!texture->ok) continue;
+
+        Color base = label.color;
+        if (piece.hasColor) base = {piece.color.r, piece.color.g, piece.color.b, piece.color.a * label.color.a};
+        base.a *= item.alpha;
+        float w = static_cast<float>(texture->width) / scale, h = static_cast<float>(texture->height) / scale;
+        float x0 = piece.x, x1 = piece.x + w, y1 = piece.top, y0 = piece.top - h;
+        std::array<SDL_Color, 4> corners;
+        if (label.gradient) {
+            corners = {ToSdl(Multiply(base, gradientAt(x0, y1))), ToSdl(Multiply(base, gradientAt(x1, y1))),
+                       ToSdl(Multiply(base, gradientAt(x0, y0))), ToSdl(Multiply(base, gradientAt(x1, y0)))};
+        } else {
+            SDL_Color c = ToSdl(base);
+            corners = {c, c, c, c};
+        }
+        scratch.Clear();
+        if (pixelAligned) {
+            Vec2 at = m.Apply({x0, y1});
+            Affine snapped{1.0f, 0.0f, 0.0f, -1.0f, std::round(at.x), std::round(at.y)};
+            Shapes::AppendTexturedQuad(0.0f, -static_cast<float>(texture->height), static_cast<float>(texture->width),
+                                       0.0f, snapped, corners, scratch);
+        } else {
+            Shapes::AppendTexturedQuad(x0, y0, x1, y1, m, corners, scratch,
+                                       {0.5f / static_cast<float>(texture->width), 0.5f / static_cast<float>(texture->height)});
+        }
+        DrawTextured(texture->texture, texture->bitmap);
+    }
+}
+
+std::optional<Pixels> SdlRenderer::ReadPixels(std::string& error) {
+    Pixels pixels;
+    if (rasterizer) {
+        pixels.width = surface->w;
+        pixels.height = surface->h;
+        pixels.rgba.resize(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4);
+        std::uint8_t* out = pixels.rgba.data();
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                                     static_cast<std::ptrdiff_t>(y) * surface->pitch);
+            for (int x = 0; x < surface->w; ++x, out += 4) {
+                std::uint32_t p = row[x];
+                out[0] = static_cast<std::uint8_t>(p >> 16);
+                out[1] = static_cast<std::uint8_t>(p >> 8);
+                out[2] = static_cast<std::uint8_t>(p);
+                out[3] = 255;  // the screen is opaque
+            }
+        }
+        return pixels;
+    }
+    // NOTE: a window's back buffer is gone once presented, so a windowed renderer draws the last
+    // world again (it must still be alive) and reads that before anything is shown.
+    if (!lastWorld) {
+        error = "nothing has been drawn yet";
+        return std::nullopt;
+    }
+    DrawFrame(*lastWorld);
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+        error = std::string("screen size unknown: ") + SDL_GetError();
+        return std::nullopt;
+    }
+    pixels.width = w;
+    pixels.height = h;
+    pixels.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.rgba.data(), w * 4) != 0) {
+        error = std::string("screen cannot be read: ") + SDL_GetError();
+        return std::nullopt;
+    }
+    for (std::size_t i = 3; i < pixels.rgba.size(); i += 4) pixels.rgba[i] = 255;
+    return pixels;
+}
+
+bool SdlRenderer::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
+    auto pixels = ReadPixels(error);
+    if (!pixels) return false;
+    return Png::SaveFile(file, *pixels, error);
+}
+
+Vec2 SdlRenderer::PixelToCanvas(float px, float py) const {
+    Viewport v = ComputeViewport();
+    if (window) {
+        // Window coordinates differ from drawable pixels on HiDPI screens.
+        int ww = 0, wh = 0, ow = 0, oh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        OutputSize(ow, oh);
+        if (ww > 0 && wh > 0) {
+            px *= static_cast<float>(ow) / static_cast<float>(ww);
+            py *= static_cast<float>(oh) / static_cast<float>(wh);
+        }
+    }
+    return {(px - v.x) / v.scale, kCanvasHeight - (py - v.y) / v.scale};
+}
+
+}  // namespace qd

@@ -1,0 +1,111 @@
+#pragma once
+// The SDL2 Renderer: a window with an accelerated (else software) SDL renderer, or an off-screen
+// SDL surface. See Renderer.h for what a frame draws.
+//
+// Both build the same triangles; a window hands them to SDL_RenderGeometry, the off-screen
+// surface to our own Rasterizer (SDL's software renderer is several times too slow for a busy
+// screen at 60 frames a second).
+//
+// The 1080x1920 canvas is scaled to fit the output and centred; the bars around it are a dark
+// shade of the palette's blue. Canvas y points up, SDL's pixels down: the canvas-to-pixel
+// transform flips it once, and everything is drawn through it.
+//
+// Lifetime: textures belong to the SDL_Renderer; the caches go before it does.
+
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Affine.h"
+#include "engine/core/Math.h"
+#include "engine/render/Png.h"
+#include "engine/render/Rasterizer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shapes.h"
+#include "engine/render/TextCache.h"
+
+namespace qd {
+
+class GameObject;
+class Image;
+class TextLabel;
+
+class SdlRenderer final : public Renderer {
+public:
+    static std::unique_ptr<SdlRenderer> CreateWindowed(const std::string& title, int width, int height,
+                                                       std::string& error);
+    static std::unique_ptr<SdlRenderer> CreateHeadless(int width, int height, std::string& error);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void Render(const World& world) override;
+    bool SaveScreenshot(const std::filesystem::path& file, std::string& error) override;
+    Vec2 PixelToCanvas(float px, float py) const override;
+    RenderStats Stats() const override { return stats; }
+    void* Window() const override { return window; }
+    void ClearCaches() override;
+
+    /// The pixels of the last drawn frame (the whole output, bars included), rows top down.
+    std::optional<Pixels> ReadPixels(std::string& error);
+
+private:
+    SdlRenderer() = default;
+
+    /// What one object draws, in draw order, with everything the walk worked out for it.
+    struct DrawItem {
+        const Image* image = nullptr;
+        const TextLabel* label = nullptr;
+        Affine toPixels;
+        Vec2 size;
+        float alpha = 1.0f;
+        int clip = 0;  ///< index into `clips`
+    };
+    struct Sprite {
+        SDL_Texture* texture = nullptr;  ///< with an SDL renderer
+        Bitmap bitmap;                   ///< with our rasterizer
+        bool ok = false;                 ///< false: the picture is broken or missing (logged once)
+        int width = 0;
+        int height = 0;
+    };
+    struct Viewport {
+        float scale = 1.0f;  ///< output pixels per canvas unit
+        float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+        Affine canvasToPixels;
+    };
+
+    Viewport ComputeViewport() const;
+    void DrawFrame(const World& world);
+    void Collect(const GameObject& object, const Affine& toCanvas, Vec2 size, float alpha, int clip);
+    void DrawImage(const DrawItem& item);
+    void DrawText(const DrawItem& item);
+    void FlushShapes();
+    void SetClip(const SDL_Rect* clip);
+    /// Draws `scratch` with a texture (SDL's or a bitmap, whichever this output uses).
+    void DrawTextured(SDL_Texture* texture, const Bitmap& bitmap);
+    const Sprite& SpriteFor(const std::string& path);
+    void OutputSize(int& w, int& h) const;
+
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;         // a window's
+    std::unique_ptr<Rasterizer> rasterizer;  // the off-screen surface's
+    bool usesVideo = false;
+    std::unique_ptr<TextCache> text;
+    Shapes shapes;
+    Geometry pendingShapes;  // untextured triangles batched until a texture or clip change
+    Geometry scratch;
+    std::vector<DrawItem> items;
+    std::vector<SDL_Rect> clips;
+    std::vector<std::pair<const Image*, Color>> tints;  // images of pressed or disabled buttons
+    std::unordered_map<std::string, Sprite> sprites;
+    Viewport view;
+    RenderStats stats;
+    const World* lastWorld = nullptr;
+};
+
+}  // namespace qd

@@ -1,0 +1,425 @@
+#include "engine/render/TextCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Resources.h"
+#include "engine/widgets/RichText.h"
+
+namespace qd {
+namespace {
+
+constexpr std::uint64_t kFontEvictFrames = 600;
+constexpr const char* kRegularFont = "fonts/DejaVuSans";
+constexpr const char* kBoldFont = "fonts/DejaVuSans-Bold";
+
+std::uint64_t LabelKey(ObjectId id) { return (static_cast<std::uint64_t>(id.index) << 32) | id.generation; }
+
+bool IsLeadByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+int CountLetters(std::string_view s) {
+    int n = 0;
+    for (char c : s) n += IsLeadByte(c) ? 1 : 0;
+    return n;
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+/// Width of `text` in pixels with `font` (TTF wants a terminated string).
+int PixelWidth(TTF_Font* font, std::string_view text) {
+    if (text.empty()) return 0;
+    std::string s(text);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+}  // namespace
+
+TextTexture::~TextTexture() {
+    if (texture) SDL_DestroyTexture(texture);
+}
+
+TextCache::~TextCache() { Clear(); }
+
+void TextCache::Clear() {
+    layouts.clear();
+    textures.clear();
+    for (auto& [key, entry] : fonts) TTF_CloseFont(entry.font);
+    fonts.clear();
+}
+
+void TextCache::BeginFrame() {
+    ++frame;
+    rasterized = 0;
+}
+
+void TextCache::EndFrame() {
+    // A sweep every few frames is plenty for a limit of two seconds.
+    if (frame % 16 != 0) return;
+    std::erase_if(layouts, [&](const auto& item) { return item.second.lastUsed + kEvictFrames < frame; });
+    // A texture a live layout still holds goes with that layout.
+    std::erase_if(textures, [&](const auto& item) {
+        return item.second->lastUsed + kEvictFrames < frame && item.second.use_count() == 1;
+    });
+    for (auto it = fonts.begin(); it != fonts.end();) {
+        if (it->second.lastUsed + kFontEvictFrames < frame) {
+            TTF_CloseFont(it->second.font);
+            it = fonts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+TTF_Font* TextCache::Font(const std::string& fontPath, int pixelSize, bool italic) {
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    std::string key = fontPath;
+    key += '\x1f';
+    key += std::to_string(pixelSize);
+    key += italic ? 'i' : 'n';
+    if (auto it = fonts.find(key); it != fonts.end()) {
+        it->second.lastUsed = frame;
+        return it->second.font;
+    }
+    auto file = fontFiles.find(fontPath);
+    if (file == fontFiles.end()) {
+        std::string failure = "font:" + fontPath;
+        if (reported.contains(failure)) return nullptr;
+        std::filesystem::path path = Resources::Root() / (fontPath + ".ttf");
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        std::vector<std::uint8_t> bytes;
+        if (in) {
+            auto length = static_cast<std::streamoff>(in.tellg());
+            if (length > 0 && length < 64 * 1024 * 1024) {
+                bytes.resize(static_cast<std::size_t>(length));
+                in.seekg(0);
+                if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) bytes.clear();
+            }
+        }
+        if (bytes.empty()) {
+            reported.insert(failure);
+            Log::Error("font \"" + fontPath + "\": cannot read " + path.string());
+            return nullptr;
+        }
+        file = fontFiles.emplace(fontPath, std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))).first;
+    }
+    // NOTE: the font reads its file from our copy of the bytes, which lives as long as the cache.
+    const std::vector<std::uint8_t>& bytes = *file->second;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+    if (!font) {
+        std::string failure = "font:" + fontPath;
+        if (!reported.contains(failure)) {
+            reported.insert(failure);
+            Log::Error("font \"" + fontPath + "\" cannot be opened: " + TTF_GetError());
+        }
+        return nullptr;
+    }
+    if (italic) TTF_SetFontStyle(font, TTF_STYLE_ITALIC);
+    fonts.emplace(std::move(key), FontEntry{font, frame});
+    return font;
+}
+
+std::shared_ptr<TextTexture> TextCache::Texture(std::string_view text, const std::string& fontPath, int pixelSize,
+                                                bool italic) {
+    std::string key = fontPath;
+    key += '\x1f';
+    key += std::to_string(pixelSize);
+    key += italic ? 'i' : 'n';
+    key += '\x1f';
+    key += text;
+    if (auto it = textures.find(key); it != textures.end()) {
+        it->second->lastUsed = frame;
+        return it->second;
+    }
+    auto entry = std::make_shared<TextTexture>();
+    entry->lastUsed = frame;
+    if (TTF_Font* font = Font(fontPath, pixelSize, italic)) {
+        ++rasterized;
+        std::string terminated(text);
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(font, terminated.c_str(), SDL_Color{255, 255, 255, 255});
+        if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(surface);
+            surface = converted;
+        }
+        if (surface) {
+            entry->width = surface->w;
+            entry->height = surface->h;
+            if (renderer) {
+                entry->texture = SDL_CreateTextureFromSurface(renderer, surface);
+                if (entry->texture) {
+                    SDL_SetTextureBlendMode(entry->texture, SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureScaleMode(entry->texture, SDL_ScaleModeLinear);
+                    entry->ok = true;
+                }
+            } else {
+                Bitmap& b = entry->bitmap;
+                b.width = surface->w;
+                b.height = surface->h;
+                b.pixels.resize(static_cast<std::size_t>(b.width) * static_cast<std::size_t>(b.height));
+                SDL_LockSurface(surface);
+                for (int y = 0; y < b.height; ++y) {
+                    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                                             static_cast<std::ptrdiff_t>(y) * surface->pitch);
+                    std::copy(row, row + b.width, b.pixels.begin() + static_cast<std::ptrdiff_t>(y) * b.width);
+                }
+                SDL_UnlockSurface(surface);
+                b.white = true;  // rendered in white: coverage lives in alpha alone
+                entry->ok = b.width > 0 && b.height > 0;
+            }
+            SDL_FreeSurface(surface);
+        }
+        if (!entry->ok && reported.insert("text:" + key).second) {
+            Log::Error("text \"" + std::string(text.substr(0, 40)) + "\" cannot be drawn: " + SDL_GetError());
+        }
+    }
+    textures.emplace(std::move(key), entry);
+    return entry;
+}
+
+bool TextCache::LayoutKey::Matches(const TextLabel& label, Vec2 rectSize, float pixelScale) const {
+    return text == label.text && fontSize == label.fontSize && minSize == label.minSize && maxSize == label.maxSize &&
+           bold == label.bold && wrap == label.wrap && shrinkToFit == label.shrinkToFit &&
+           richText == label.richText && hAlign == label.hAlign && vAlign == label.vAlign && size == rectSize &&
+           scale == pixelScale;
+}
+
+TextLayout* TextCache::Layout(const TextLabel& label, Vec2 size, float scale) {
+    auto [it, added] = layouts.try_emplace(LabelKey(label.Id()));
+    LayoutEntry& entry = it->second;
+    entry.lastUsed = frame;
+    if (added || !entry.key.Matches(label, size, scale)) {
+        entry.key = {label.text, label.fontSize, label.minSize, label.maxSize, label.bold, label.wrap,
+                     label.shrinkToFit, label.richText, label.hAlign, label.vAlign, size, scale};
+        entry.valid = Build(label, size, scale, entry.layout);
+    }
+    return entry.valid ? &entry.layout : nullptr;
+}
+
+bool TextCache::Build(const TextLabel& label, Vec2 size, float scale, TextLayout& out) {
+    bool fits = false;
+    if (!label.shrinkToFit) return LayOut(label, label.fontSize, size, scale, out, fits);
+    // Sizes from scene data are clamped before they become integers (NaN and 1e30 included).
+    auto whole = [](float v) { return std::isfinite(v) ? static_cast<int>(std::clamp(v, 1.0f, 4096.0f)) : 1; };
+    int low = whole(std::ceil(std::min(label.minSize, label.maxSize)));
+    int high = std::max(whole(std::floor(std::max(label.minSize, label.maxSize))), low);
+    // The largest size that fits; when even the smallest does not, the smallest (least overflow).
+    int best = low;
+    TextLayout trial;
+    while (low <= high) {
+        int mid = low + (high - low) / 2;
+        if (!LayOut(label, static_cast<float>(mid), size, scale, trial, fits)) return false;
+        if (fits) {
+            best = mid;
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+        }
+    }
+    return LayOut(label, static_cast<float>(best), size, scale, out, fits);
+}
+
+bool TextCache::LayOut(const TextLabel& label, float fontSize, Vec2 size, float scale, TextLayout& out, bool& fits) {
+    out = TextLayout{};
+    out.fontSize = fontSize;
+    fits = true;
+    std::vector<TextRun> runs = RichText::Parse(label.text, label.richText);
+
+    struct RunFont {
+        TTF_Font* font = nullptr;
+        const char* path = nullptr;
+        int pixels = 0;
+        bool italic = false;
+        float ascent = 0, descent = 0, height = 0, skip = 0;  // layout units
+    };
+    auto fontFor = [&](bool bold, bool italic, float units) {
+        RunFont f;
+        f.path = bold ? kBoldFont : kRegularFont;
+        float pixels = units * scale;
+        constexpr float kLargest = static_cast<float>(kMaxPixelSize);
+        f.pixels = std::isfinite(pixels) ? static_cast<int>(std::lround(std::clamp(pixels, 1.0f, kLargest))) : 1;
+        f.italic = italic;
+        f.font = Font(f.path, f.pixels, italic);
+        if (f.font) {
+            f.ascent = static_cast<float>(TTF_FontAscent(f.font)) / scale;
+            f.descent = static_cast<float>(-TTF_FontDescent(f.font)) / scale;
+            f.height = static_cast<float>(TTF_FontHeight(f.font)) / scale;
+            f.skip = static_cast<float>(TTF_FontLineSkip(f.font)) / scale;
+        }
+        return f;
+    };
+    RunFont base = fontFor(label.bold, false, fontSize);
+    if (!base.font) return false;
+    // A <size> tag scales with the label when shrink to fit picks a smaller size.
+    float ratio = label.fontSize > 0.0f ? fontSize / label.fontSize : 1.0f;
+    std::vector<RunFont> runFonts;
+    runFonts.reserve(runs.size());
+    for (const TextRun& run : runs) {
+        float units = run.style.size > 0.0f ? run.style.size * ratio : fontSize;
+        runFonts.push_back(fontFor(label.bold || run.style.bold, run.style.italic, units));
+        if (!runFonts.back().font) return false;
+    }
+
+    enum class Kind { WORD, SPACE, NEWLINE };
+    struct Segment {
+        int run = 0;
+        std::size_t begin = 0, end = 0;
+        Kind kind = Kind::WORD;
+        float width = 0;
+        int firstLetter = 0;
+    };
+    std::vector<Segment> segments;
+    int letter = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const std::string& t = runs[r].text;
+        std::size_t i = 0;
+        while (i < t.size()) {
+            Segment s;
+            s.run = static_cast<int>(r);
+            s.begin = i;
+            if (t[i] == '\n') {
+                s.kind = Kind::NEWLINE;
+                ++i;
+            } else if (IsSpace(t[i])) {
+                s.kind = Kind::SPACE;
+                while (i < t.size() && IsSpace(t[i])) ++i;
+            } else {
+                while (i < t.size() && t[i] != '\n' && !IsSpace(t[i])) ++i;
+            }
+            s.end = i;
+            s.firstLetter = letter;
+            std::string_view bytes = std::string_view(t).substr(s.begin, s.end - s.begin);
+            letter += CountLetters(bytes);
+            if (s.kind != Kind::NEWLINE) s.width = static_cast<float>(PixelWidth(runFonts[r].font, bytes)) / scale;
+            segments.push_back(s);
+        }
+    }
+    out.letters = letter;
+
+    // Greedy lines, broken at spaces (words may span style runs) and at line feeds.
+    float slack = 0.5f / scale + 0.01f;
+    std::vector<std::vector<int>> lines(1);
+    auto trimTrailingSpaces = [&](std::vector<int>& line) {
+        while (!line.empty() && segments[static_cast<std::size_t>(line.back())].kind == Kind::SPACE) line.pop_back();
+    };
+    float lineWidth = 0;
+    bool lineHasWord = false;
+    for (std::size_t i = 0; i < segments.size();) {
+        const Segment& s = segments[i];
+        if (s.kind == Kind::NEWLINE) {
+            trimTrailingSpaces(lines.back());
+            lines.emplace_back();
+            lineWidth = 0;
+            lineHasWord = false;
+            ++i;
+            continue;
+        }
+        if (s.kind == Kind::SPACE) {
+            lines.back().push_back(static_cast<int>(i));
+            lineWidth += s.width;
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        float wordWidth = 0;
+        while (j < segments.size() && segments[j].kind == Kind::WORD) wordWidth += segments[j++].width;
+        if (label.wrap && lineHasWord && lineWidth + wordWidth > size.x + slack) {
+            trimTrailingSpaces(lines.back());
+            lines.emplace_back();
+            lineWidth = 0;
+        }
+        for (std::size_t k = i; k < j; ++k) lines.back().push_back(static_cast<int>(k));
+        lineWidth += wordWidth;
+        lineHasWord = true;
+        i = j;
+    }
+    trimTrailingSpaces(lines.back());
+
+    // Pieces: consecutive segments of one run on one line; lines stacked from the top, baselines
+    // shared within a line.
+    struct LineBox {
+        std::size_t firstPiece = 0;
+        float width = 0;
+    };
+    std::vector<LineBox> boxes;
+    float lineTop = 0;
+    float blockHeight = 0;
+    for (const std::vector<int>& line : lines) {
+        float ascent = 0, descent = 0, skip = 0;
+        if (line.empty()) {
+            ascent = base.ascent;
+            descent = base.descent;
+            skip = base.skip;
+        }
+        for (int index : line) {
+            const RunFont& f = runFonts[static_cast<std::size_t>(segments[static_cast<std::size_t>(index)].run)];
+            ascent = std::max(ascent, f.ascent);
+            descent = std::max(descent, f.descent);
+            skip = std::max(skip, f.skip);
+        }
+        LineBox box;
+        box.firstPiece = out.pieces.size();
+        float x = 0;
+        for (std::size_t k = 0; k < line.size();) {
+            const Segment& first = segments[static_cast<std::size_t>(line[k])];
+            std::size_t m = k + 1;
+            while (m < line.size() && segments[static_cast<std::size_t>(line[m])].run == first.run) ++m;
+            const Segment& last = segments[static_cast<std::size_t>(line[m - 1])];
+            const RunFont& f = runFonts[static_cast<std::size_t>(first.run)];
+            const TextRun& run = runs[static_cast<std::size_t>(first.run)];
+            TextPiece piece;
+            piece.text = run.text.substr(first.begin, last.end - first.begin);
+            piece.fontPath = f.path;
+            piece.pixelSize = f.pixels;
+            piece.italic = f.italic;
+            piece.blank = std::all_of(piece.text.begin(), piece.text.end(), IsSpace);
+            piece.hasColor = run.style.hasColor;
+            piece.color = run.style.color;
+            piece.firstLetter = first.firstLetter;
+            piece.letters = CountLetters(piece.text);
+            piece.x = x;
+            piece.top = lineTop - (ascent - f.ascent);
+            piece.width = static_cast<float>(PixelWidth(f.font, piece.text)) / scale;
+            piece.height = f.height;
+            x += piece.width;
+            out.pieces.push_back(std::move(piece));
+            k = m;
+        }
+        box.width = x;
+        boxes.push_back(box);
+        blockHeight = -lineTop + ascent + descent;
+        lineTop -= skip;
+    }
+
+    float widest = 0;
+    for (const LineBox& box : boxes) widest = std::max(widest, box.width);
+    fits = blockHeight <= size.y + slack && widest <= size.x + slack;
+
+    float top = label.vAlign == VAlign::TOP ? size.y
+                : label.vAlign == VAlign::MIDDLE ? (size.y + blockHeight) * 0.5f
+                                                 : blockHeight;
+    out.top = top;
+    out.bottom = top - blockHeight;
+    out.left = size.x;
+    out.right = 0;
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+        float offset = label.hAlign == HAlign::LEFT     ? 0.0f
+                       : label.hAlign == HAlign::CENTER ? (size.x - boxes[b].width) * 0.5f
+                                                        : size.x - boxes[b].width;
+        out.left = std::min(out.left, offset);
+        out.right = std::max(out.right, offset + boxes[b].width);
+        std::size_t end = b + 1 < boxes.size() ? boxes[b + 1].firstPiece : out.pieces.size();
+        for (std::size_t p = boxes[b].firstPiece; p < end; ++p) {
+            out.pieces[p].x += offset;
+            out.pieces[p].top += top;
+        }
+    }
+    if (out.left > out.right) out.left = out.right = size.x * 0.5f;
+    return true;
+}
+
+}  // namespace qd

@@ -1,0 +1,134 @@
+#include "engine/scene/Resources.h"
+
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+
+#ifndef QD_SOURCE_ASSETS
+#define QD_SOURCE_ASSETS "assets"
+#endif
+
+namespace qd {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct State {
+    fs::path root = QD_SOURCE_ASSETS;
+    std::unordered_map<std::string, std::shared_ptr<const TextResource>> texts;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+constexpr std::array<std::string_view, 3> kTextExtensions = {".csv", ".txt", ".json"};
+
+bool ReadWholeFile(const fs::path& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) return false;
+    out = std::move(buffer).str();
+    return true;
+}
+
+}  // namespace
+
+void Resources::SetRoot(fs::path root) {
+    S().root = std::move(root);
+    S().texts.clear();
+}
+
+const fs::path& Resources::Root() { return S().root; }
+
+void Resources::UseDefaultRoot(const char* executablePath) {
+    std::error_code ec;
+    if (executablePath) {
+        fs::path exe = fs::weakly_canonical(fs::path(executablePath), ec);
+        fs::path beside = exe.parent_path() / "assets";
+        if (!ec && fs::is_directory(beside, ec)) {
+            SetRoot(beside);
+            return;
+        }
+    }
+    SetRoot(QD_SOURCE_ASSETS);
+}
+
+std::shared_ptr<const TextResource> Resources::LoadText(std::string_view path) {
+    std::string key(path);
+    if (auto it = S().texts.find(key); it != S().texts.end()) return it->second;
+
+    std::error_code ec;
+    for (auto ext : kTextExtensions) {
+        fs::path file = S().root / (key + std::string(ext));
+        if (!fs::is_regular_file(file, ec)) continue;
+        std::string error;
+        auto resource = LoadTextFile(file, error);
+        if (!resource) {
+            Log::Error("resource \"" + key + "\": " + error);
+            return nullptr;
+        }
+        auto shared = std::make_shared<TextResource>(TextResource{key, resource->text});
+        S().texts.emplace(key, shared);
+        return shared;
+    }
+    Log::Error("resource \"" + key + "\": no text resource under " + S().root.string());
+    return nullptr;
+}
+
+std::shared_ptr<const TextResource> Resources::LoadTextFile(const fs::path& file, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        error = "cannot read " + file.string() + ": not a file";
+        return nullptr;
+    }
+    std::string text;
+    if (!ReadWholeFile(file, text)) {
+        error = "cannot read " + file.string();
+        return nullptr;
+    }
+    if (!IsValidUtf8(text)) {
+        error = file.string() + " is not UTF-8 text";
+        return nullptr;
+    }
+    return std::make_shared<TextResource>(TextResource{file.string(), std::move(text)});
+}
+
+void Resources::ClearCache() { S().texts.clear(); }
+
+bool IsValidUtf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra;
+        std::uint32_t cp;
+        if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
+        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
+        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
+        else return false;
+        if (end - p <= extra) return false;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not text.
+        static constexpr std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+}  // namespace qd

@@ -1,0 +1,314 @@
+#pragma once
+// What scene files and the automation driver know about component types: each type registers
+// once its authored fields (name -> member, with a codec for the member's type) and its bindable
+// methods (no argument, or one int, float or bool).
+//
+// A component class declares `static void Reflect(TypeBuilder<Self>& type)` and lists its fields
+// and methods there; its folder's Register...Types() function calls TypeRegistry::Register<Self>().
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/scene/AssetRefs.h"
+#include "engine/scene/Binding.h"
+#include "engine/core/Component.h"
+#include "engine/anim/Ease.h"
+#include "engine/core/Math.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+
+namespace qd {
+
+using Json = nlohmann::json;
+
+/// What a field codec may ask of the loader while it reads a component's fields.
+class FieldContext {
+public:
+    virtual ~FieldContext() = default;
+    /// The object that carries the component being read.
+    virtual GameObject& Owner() = 0;
+    /// Runs `fix` once the whole scene or template is built (so paths may name later objects).
+    /// A fix that returns false fails the load with its error.
+    virtual void Defer(std::function<bool(std::string& error)> fix) = 0;
+    /// A path relative to `from` ("Panel/Icon", "..") or absolute ("/Screen").
+    virtual GameObject* Resolve(GameObject& from, const std::string& path) = 0;
+    /// Whether a template file exists at the asset path ("templates/Badge").
+    virtual bool TemplateExists(const std::string& path) = 0;
+    /// Whether a sound exists at the asset path ("sounds/click").
+    virtual bool ClipExists(const std::string& path) = 0;
+    /// Whether a sprite exists at the asset path ("sprites/icon").
+    virtual bool SpriteExists(const std::string& path) = 0;
+};
+
+/// Reads one JSON value into a member of type V. Specialized for every authored field type:
+/// bool, int, float, std::string, Vec2, Vec3, Color, Ease, TemplateRef, AudioClip, Binding,
+/// std::map<std::string, AnimationClip>, Ref<GameObject>, Ref<component>, and vectors of these.
+template <class V, class Enable = void>
+struct FieldCodec;
+
+struct FieldInfo {
+    std::string name;
+    std::function<bool(Component&, const Json&, FieldContext&, std::string&)> read;
+};
+
+enum class ArgKind { NONE, INT, FLOAT, BOOL };
+
+struct MethodInfo {
+    std::string name;
+    ArgKind arg = ArgKind::NONE;
+    std::function<void(Component&, double)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    std::function<bool(const Component&)> isInstance;  ///< the component is this type or derived
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+    std::vector<const TypeInfo*> bases;  ///< registered bases whose fields and methods it has too
+
+    const FieldInfo* FindField(std::string_view field) const;
+    const MethodInfo* FindMethod(std::string_view method) const;
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& entry) : info(entry) {}
+
+    /// An authored field: `"fieldName": value` in the component's JSON.
+    template <class V, class C>
+    TypeBuilder& Field(std::string name, V C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        info.fields.push_back({std::move(name), [member](Component& c, const Json& j, FieldContext& ctx, std::string& e) {
+                                   return FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx, e);
+                               }});
+        return *this;
+    }
+    /// A field read by `read(json, member, ctx, error)` rather than the codec of the member's
+    /// type, for a member whose C++ type says too little (a sprite path held in a string).
+    template <class V, class C, class R>
+    TypeBuilder& Field(std::string name, V C::*member, R read) {
+        static_assert(std::is_base_of_v<C, T>);
+        info.fields.push_back({std::move(name), [member, read](Component& c, const Json& j, FieldContext& ctx, std::string& e) {
+                                   return read(j, static_cast<T&>(c).*member, ctx, e);
+                               }});
+        return *this;
+    }
+    /// An enumeration field written by its value names: `"shape": "RING"`.
+    template <class E, class C>
+    TypeBuilder& Enum(std::string name, E C::*member, std::initializer_list<std::pair<const char*, E>> names) {
+        static_assert(std::is_base_of_v<C, T> && std::is_enum_v<E>);
+        std::vector<std::pair<std::string, E>> table;
+        for (auto& [n, v] : names) table.emplace_back(n, v);
+        info.fields.push_back({std::move(name), [member, table](Component& c, const Json& j, FieldContext&, std::string& e) {
+                                   return ReadEnum(j, table, static_cast<T&>(c).*member, e);
+                               }});
+        return *this;
+    }
+
+    template <class C>
+    TypeBuilder& Method(std::string name, void (C::*fn)()) {
+        info.methods.push_back({std::move(name), ArgKind::NONE, [fn](Component& c, double) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    template <class C>
+    TypeBuilder& Method(std::string name, void (C::*fn)(int)) {
+        info.methods.push_back(
+            {std::move(name), ArgKind::INT, [fn](Component& c, double a) { (static_cast<T&>(c).*fn)(static_cast<int>(a)); }});
+        return *this;
+    }
+    template <class C>
+    TypeBuilder& Method(std::string name, void (C::*fn)(float)) {
+        info.methods.push_back(
+            {std::move(name), ArgKind::FLOAT, [fn](Component& c, double a) { (static_cast<T&>(c).*fn)(static_cast<float>(a)); }});
+        return *this;
+    }
+    template <class C>
+    TypeBuilder& Method(std::string name, void (C::*fn)(bool)) {
+        info.methods.push_back(
+            {std::move(name), ArgKind::BOOL, [fn](Component& c, double a) { (static_cast<T&>(c).*fn)(a != 0.0); }});
+        return *this;
+    }
+    /// A method that returns something (e.g. a popup returning itself): callable from scenes and
+    /// the driver, the result dropped.
+    template <class C, class R>
+        requires(!std::is_void_v<R>)
+    TypeBuilder& Method(std::string name, R (C::*fn)()) {
+        info.methods.push_back({std::move(name), ArgKind::NONE, [fn](Component& c, double) { (void)(static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    /// Inherits the registered fields and methods of base type B (register B first).
+    TypeBuilder& Base(std::string_view baseName);
+
+private:
+    template <class E>
+    static bool ReadEnum(const Json& j, const std::vector<std::pair<std::string, E>>& table, E& out, std::string& e);
+    TypeInfo& info;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& Get();
+
+    /// Registers T under T::kTypeName through T::Reflect (when T has one). Registering again
+    /// replaces the earlier entry.
+    /// An abstract base registers too (its fields and methods are inherited with Base()), but
+    /// scenes cannot place it.
+    template <class T>
+    static void Register() {
+        TypeInfo& info = Get().Entry(T::kTypeName);
+        if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::unique_ptr<Component>(new T()); };
+        info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        TypeBuilder<T> builder(info);
+        if constexpr (requires { T::Reflect(builder); }) T::Reflect(builder);
+    }
+
+    /// Registers T with the fields and methods that `reflect` lists (for types that have no
+    /// Reflect of their own, such as the engine's widgets).
+    template <class T, class F>
+    static void Register(F reflect) {
+        TypeInfo& info = Get().Entry(T::kTypeName);
+        info.create = [] { return std::unique_ptr<Component>(new T()); };
+        info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        TypeBuilder<T> builder(info);
+        reflect(builder);
+    }
+
+    const TypeInfo* Find(std::string_view name) const;
+    /// Every registered type, by name.
+    std::vector<const TypeInfo*> All() const;
+
+    /// Calls a bindable method as a scene binding or the driver would. `arg` must be given exactly
+    /// when the method takes one. False with the reason in `error`.
+    bool Invoke(Component& component, std::string_view method, std::optional<double> arg, std::string& error) const;
+    /// The component of registered type `typeName` on `object` (the first one), or null.
+    Component* FindOn(GameObject& object, std::string_view typeName) const;
+
+private:
+    TypeInfo& Entry(std::string_view name);
+    std::vector<std::unique_ptr<TypeInfo>> types;
+};
+
+/// Registers the engine's own widget types (LayoutRect, OpacityGroup, Image, Text, Button, ...).
+void RegisterEngineTypes();
+
+// ---- implementation details of the templates above ----
+
+template <class T>
+TypeBuilder<T>& TypeBuilder<T>::Base(std::string_view baseName) {
+    if (const TypeInfo* base = TypeRegistry::Get().Find(baseName)) info.bases.push_back(base);
+    return *this;
+}
+
+/// Shared error text for codecs: "expected <what>, got <json type>".
+std::string ExpectedError(const Json& j, std::string_view what);
+bool ReadEnumName(const Json& j, std::string& name, std::string& error);
+
+template <class T>
+template <class E>
+bool TypeBuilder<T>::ReadEnum(const Json& j, const std::vector<std::pair<std::string, E>>& table, E& out,
+                              std::string& e) {
+    std::string name;
+    if (!ReadEnumName(j, name, e)) return false;
+    for (const auto& [n, v] : table) {
+        if (n == name) {
+            out = v;
+            return true;
+        }
+    }
+    e = "unknown value \"" + name + "\"; one of:";
+    for (const auto& [n, v] : table) e += " " + n;
+    return false;
+}
+
+/// A sprite path ("sprites/icon", "" or null for none) held in a string; the PNG must exist.
+/// Use with the three-argument TypeBuilder::Field.
+bool ReadSpritePath(const Json& j, std::string& out, FieldContext& ctx, std::string& error);
+
+/// Resolves `path` from `ctx.Owner()` once the load is built and stores the object or its
+/// component of type T; an empty path or null leaves the reference absent.
+bool ReadObjectPath(const Json& j, std::string& path, std::string& error);
+
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static bool Read(const Json& j, Ref<T>& out, FieldContext& ctx, std::string& error) {
+        std::string path;
+        if (!ReadObjectPath(j, path, error)) return false;
+        out.Reset();
+        if (path.empty()) return true;
+        GameObject* owner = &ctx.Owner();
+        FieldContext* context = &ctx;
+        ctx.Defer([&out, path, owner, context](std::string& e) {
+            GameObject* found = context->Resolve(*owner, path);
+            if (!found) {
+                e = "no object at \"" + path + "\" (from \"" + owner->Path() + "\")";
+                return false;
+            }
+            if constexpr (std::is_same_v<T, GameObject>) {
+                out = found;
+            } else {
+                T* component = found->GetComponent<T>();
+                if (!component) {
+                    e = "\"" + found->Path() + "\" has no " + std::string(T::kTypeName);
+                    return false;
+                }
+                out = component;
+            }
+            return true;
+        });
+        return true;
+    }
+};
+
+// NOTE: a field is read exactly once per load (template overrides are merged into the JSON
+// before anything is built), so the element addresses that deferred fixes hold stay valid.
+template <class V>
+struct FieldCodec<std::vector<V>> {
+    static bool Read(const Json& j, std::vector<V>& out, FieldContext& ctx, std::string& error) {
+        if (!j.is_array()) {
+            error = ExpectedError(j, "an array");
+            return false;
+        }
+        out.clear();
+        out.resize(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            if (!FieldCodec<V>::Read(j[i], out[i], ctx, error)) {
+                error = "[" + std::to_string(i) + "]: " + error;
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+#define QD_DECLARE_FIELD_CODEC(...)                                                           \
+    template <>                                                                               \
+    struct FieldCodec<__VA_ARGS__> {                                                          \
+        static bool Read(const Json& j, __VA_ARGS__& out, FieldContext& ctx, std::string& error); \
+    };
+QD_DECLARE_FIELD_CODEC(bool)
+QD_DECLARE_FIELD_CODEC(int)
+QD_DECLARE_FIELD_CODEC(float)
+QD_DECLARE_FIELD_CODEC(std::string)
+QD_DECLARE_FIELD_CODEC(Vec2)
+QD_DECLARE_FIELD_CODEC(Vec3)
+QD_DECLARE_FIELD_CODEC(Color)
+QD_DECLARE_FIELD_CODEC(Ease)
+QD_DECLARE_FIELD_CODEC(TemplateRef)
+QD_DECLARE_FIELD_CODEC(AudioClip)
+QD_DECLARE_FIELD_CODEC(Binding)
+QD_DECLARE_FIELD_CODEC(std::map<std::string, AnimationClip>)
+#undef QD_DECLARE_FIELD_CODEC
+
+}  // namespace qd

@@ -1,0 +1,261 @@
+#include "engine/services/InputRouter.h"
+
+#include <vector>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/core/Affine.h"
+#include "engine/widgets/Button.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/LayoutRect.h"
+#include "engine/widgets/OpacityGroup.h"
+#include "engine/widgets/PointerClickTrigger.h"
+#include "engine/widgets/ScrollView.h"
+#include "engine/core/World.h"
+
+namespace qd {
+namespace {
+
+// How far (canvas units) a pointer may wander from its press before the press becomes a drag
+// of the scroll view under it. Below this a shaky finger still clicks.
+constexpr float kDragThreshold = 20.0f;
+
+struct KeyHandlerEntry {
+    int id = 0;
+    ObjectId owner;
+    std::function<bool(std::string_view)> handler;
+};
+
+struct KeyHandlers {
+    std::vector<KeyHandlerEntry> entries;  // oldest first
+    int nextId = 1;
+};
+
+KeyHandlers& Handlers() {
+    static KeyHandlers handlers;
+    return handlers;
+}
+
+void PruneDeadOwners(KeyHandlers& h) {
+    std::erase_if(h.entries, [](const KeyHandlerEntry& e) { return Object::Resolve(e.owner) == nullptr; });
+}
+
+bool OwnerListens(const Object& owner) {
+    if (const auto* component = dynamic_cast<const Component*>(&owner)) return component->IsActiveAndEnabled();
+    if (const auto* object = dynamic_cast<const GameObject*>(&owner)) return object->IsAlive() && object->ActiveInHierarchy();
+    return owner.IsAlive();
+}
+
+bool IsButtonObject(const GameObject& object) {
+    return object.GetComponent<Button>() != nullptr || object.GetComponent<PointerClickTrigger>() != nullptr;
+}
+
+/// The nearest object at or above `object` that carries a Button or a PointerClickTrigger.
+GameObject* ButtonObjectOf(GameObject* object) {
+    for (GameObject* o = object; o; o = o->Parent()) {
+        if (IsButtonObject(*o)) return o;
+    }
+    return nullptr;
+}
+
+GameObject* ScrollViewObjectOf(GameObject* object) {
+    for (GameObject* o = object; o; o = o->Parent()) {
+        if (o->GetComponent<ScrollView>()) return o;
+    }
+    return nullptr;
+}
+
+bool TakesPress(const GameObject& object, Vec2 p) {
+    const Image* image = object.GetComponent<Image>();
+    return image && image->raycastTarget && LayoutRect::Contains(object, p);
+}
+
+// Reverse draw order: later siblings are drawn over earlier ones and children over their parent,
+// so they are asked first.
+GameObject* HitIn(GameObject& object, Vec2 p) {
+    if (!object.IsAlive() || !object.ActiveInHierarchy()) return nullptr;
+    if (const auto* group = object.GetComponent<OpacityGroup>(); group && !group->blocksInput) return nullptr;
+    // A scroll view clips its children: nothing of its content outside its rectangle is there to press.
+    const bool clipped = object.GetComponent<ScrollView>() && !LayoutRect::Contains(object, p);
+    if (!clipped) {
+        // Last drawn is on top: try the children from the last one back.
+        std::vector<GameObject*> children;
+        object.ForEachChild([&](GameObject& child) { children.push_back(&child); });
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (GameObject* hit = HitIn(**it, p)) return hit;
+        }
+    }
+    return TakesPress(object, p) ? &object : nullptr;
+}
+
+void SetPressedLook(GameObject* buttonObject, bool pressed) {
+    if (!buttonObject) return;
+    if (Button* button = buttonObject->GetComponent<Button>()) button->pressed = pressed;
+}
+
+/// Runs the click of whatever is on `buttonObject`: an interactable Button, a trigger.
+void FireClick(GameObject& buttonObject) {
+    Ref<GameObject> keep(buttonObject);
+    if (Button* button = buttonObject.GetComponent<Button>(); button && button->IsInteractable()) button->Click();
+    // The button's click may have hidden or destroyed the object; a trigger on it is then gone too.
+    if (!keep || !keep->ActiveInHierarchy()) return;
+    if (PointerClickTrigger* trigger = keep->GetComponent<PointerClickTrigger>()) trigger->Click();
+}
+
+}  // namespace
+
+void InputRouter::Process() {
+    std::vector<InputEvent> events;
+    events.swap(queue);  // events queued by handlers wait for the next frame
+    for (const InputEvent& e : events) {
+        switch (e.kind) {
+        case InputEvent::Kind::POINTER_DOWN: PointerDown(e.position); break;
+        case InputEvent::Kind::POINTER_MOVE: PointerMove(e.position); break;
+        case InputEvent::Kind::POINTER_UP: PointerUp(e.position); break;
+        case InputEvent::Kind::WHEEL: Wheel(e.position, e.wheel); break;
+        case InputEvent::Kind::KEY: DispatchKey(e.key); break;
+        }
+    }
+}
+
+GameObject* InputRouter::HitTest(Vec2 canvasPoint) const {
+    std::vector<GameObject*> roots = world.Roots();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        if (GameObject* hit = HitIn(**it, canvasPoint)) return hit;
+    }
+    return nullptr;
+}
+
+std::string InputRouter::ClickBlocker(GameObject& object) const {
+    if (!object.IsAlive() || !IsButtonObject(object)) return "no button";
+    if (!object.ActiveInHierarchy()) return "inactive";
+    if (const Button* button = object.GetComponent<Button>(); button && !button->IsInteractable()) return "not interactable";
+    const Vec2 centre = LayoutRect::CanvasBounds(object).Center();
+    GameObject* hit = HitTest(centre);
+    if (!hit) {
+        if (GameObject* view = ScrollViewObjectOf(object.Parent()); view && !LayoutRect::Contains(*view, centre)) {
+            return "scrolled out of view in " + view->Path();
+        }
+        return "nothing at its centre takes the press (no raycast-target image)";
+    }
+    // A press lands on the nearest button above what was hit: a nested button inside this one
+    // takes the press for itself, just as a cover in front does.
+    if (ButtonObjectOf(hit) != &object) return "covered by " + hit->Path();
+    return {};
+}
+
+bool InputRouter::Click(GameObject& object, std::string& error) {
+    error = ClickBlocker(object);
+    if (!error.empty()) return false;
+    const Vec2 centre = LayoutRect::CanvasBounds(object).Center();
+    PointerDown(centre);
+    PointerUp(centre);
+    return true;
+}
+
+int InputRouter::AddKeyHandler(const Object& owner, std::function<bool(std::string_view key)> handler) {
+    KeyHandlers& h = Handlers();
+    PruneDeadOwners(h);
+    const int id = h.nextId++;
+    h.entries.push_back({id, owner.Id(), std::move(handler)});
+    return id;
+}
+
+void InputRouter::RemoveKeyHandler(int id) {
+    std::erase_if(Handlers().entries, [id](const KeyHandlerEntry& e) { return e.id == id; });
+}
+
+bool InputRouter::DispatchKey(std::string_view key) {
+    KeyHandlers& h = Handlers();
+    PruneDeadOwners(h);
+    // Handlers may add or remove handlers while they run: walk a snapshot of ids, newest first,
+    // and look each one up again before calling it.
+    std::vector<int> ids;
+    ids.reserve(h.entries.size());
+    for (auto it = h.entries.rbegin(); it != h.entries.rend(); ++it) ids.push_back(it->id);
+    for (int id : ids) {
+        auto entry = std::find_if(h.entries.begin(), h.entries.end(), [id](const KeyHandlerEntry& e) { return e.id == id; });
+        if (entry == h.entries.end()) continue;
+        const Object* owner = Object::Resolve(entry->owner);
+        if (!owner || !OwnerListens(*owner)) continue;
+        auto handler = entry->handler;  // the entry may go away while it runs
+        if (handler && handler(key)) return true;
+    }
+    return false;
+}
+
+void InputRouter::PointerDown(Vec2 p) {
+    // A press without a release before it (a lost event): forget the old one without clicking.
+    SetPressedLook(pressed.Get(), false);
+    GameObject* hit = HitTest(p);
+    GameObject* buttonObject = ButtonObjectOf(hit);
+    pressed = buttonObject;
+    SetPressedLook(buttonObject, true);
+    dragging = ScrollViewObjectOf(hit);
+    pressAt = p;
+    lastAt = p;
+    dragged = false;
+    down = true;
+}
+
+void InputRouter::PointerMove(Vec2 p) {
+    if (!down) return;
+    Vec2 from = lastAt;
+    lastAt = p;
+    if (GameObject* view = dragging.Get(); view && !dragged) {
+        const Vec2 d = p - pressAt;
+        if (std::sqrt(d.x * d.x + d.y * d.y) > kDragThreshold) {
+            dragged = true;
+            SetPressedLook(pressed.Get(), false);
+            pressed.Reset();
+            from = pressAt;  // the content follows the finger from where it went down
+        }
+    }
+    if (dragged) {
+        GameObject* view = dragging.Get();
+        ScrollView* scroll = view ? view->GetComponent<ScrollView>() : nullptr;
+        if (!scroll) return;
+        // The view may be scaled or rotated: scroll by the movement in its own layout units.
+        Affine toLocal;
+        if (!LayoutRect::PlacementOf(*view).toCanvas.Invert(toLocal)) return;
+        const float dy = toLocal.Apply(p).y - toLocal.Apply(from).y;
+        if (dy != 0.0f) scroll->ScrollBy(dy);
+        return;
+    }
+    if (GameObject* buttonObject = pressed.Get()) SetPressedLook(buttonObject, ButtonObjectOf(HitTest(p)) == buttonObject);
+}
+
+void InputRouter::PointerUp(Vec2 p) {
+    if (!down) return;
+    PointerMove(p);
+    down = false;
+    dragging.Reset();
+    GameObject* buttonObject = pressed.Get();
+    pressed.Reset();
+    if (!buttonObject) return;
+    SetPressedLook(buttonObject, false);
+    if (dragged || !buttonObject->ActiveInHierarchy()) return;
+    if (ButtonObjectOf(HitTest(p)) == buttonObject) FireClick(*buttonObject);
+}
+
+void InputRouter::Wheel(Vec2 p, float notches) {
+    GameObject* hit = HitTest(p);
+    GameObject* view = ScrollViewObjectOf(hit);
+    if (!hit) {
+        // Nothing that takes presses under the pointer: the topmost scroll view there still scrolls.
+        std::vector<GameObject*> views;
+        world.ForEachObject([&](GameObject& o) {
+            if (o.ActiveInHierarchy() && o.GetComponent<ScrollView>() && LayoutRect::Contains(o, p)) views.push_back(&o);
+        });
+        if (!views.empty()) view = views.back();
+    }
+    if (!view) return;
+    ScrollView* scroll = view->GetComponent<ScrollView>();
+    // Positive notches turn the wheel away from the user, which brings earlier content into view.
+    scroll->ScrollBy(-notches * scroll->wheelStep);
+}
+
+}  // namespace qd

@@ -1,0 +1,72 @@
+#pragma once
+// Pointer and key input for a World. Events are queued as they arrive and dispatched in the
+// frame's input phase (InputRouter::Process), so they reach the game at a defined point.
+//
+// A click is a press and a release on the same button (or pointer trigger). A press goes to the
+// topmost object under the point that takes presses: an active raycast-target image whose opacity
+// groups above all block input. The button it belongs to is the nearest Button or
+// PointerClickTrigger on it or above it. Inactive, non-interactable or covered buttons do not
+// fire. Drags that start in a scroll view scroll it; the wheel scrolls the view under the pointer.
+// Escape and the Android back key both arrive as the key "back".
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace qd {
+
+class GameObject;
+class World;
+
+struct InputEvent {
+    enum class Kind { POINTER_DOWN, POINTER_MOVE, POINTER_UP, WHEEL, KEY };
+    Kind kind = Kind::POINTER_DOWN;
+    Vec2 position;     ///< canvas units, lower-left origin
+    float wheel = 0;   ///< notches, positive away from the user (scrolls content down)
+    std::string key;   ///< "back", "enter", "1".."4", ...
+};
+
+class InputRouter {
+public:
+    explicit InputRouter(World& target) : world(target) {}
+
+    void Queue(InputEvent event) { queue.push_back(std::move(event)); }
+    /// Dispatches what was queued (the app sets this as the World's input phase).
+    void Process();
+
+    /// The topmost object at `canvasPoint` that takes a press, or null.
+    GameObject* HitTest(Vec2 canvasPoint) const;
+    /// Why a click on the button or trigger at `object` would not land now; empty when it would.
+    /// Reasons: "inactive", "not interactable", "covered by <path>", "no button".
+    std::string ClickBlocker(GameObject& object) const;
+    /// Clicks it as a player would (press and release at its centre); false with the reason.
+    bool Click(GameObject& object, std::string& error);
+
+    /// Key handlers run newest first until one returns true; a handler whose owner is gone or
+    /// inactive is skipped. Returns an id for RemoveKeyHandler.
+    static int AddKeyHandler(const Object& owner, std::function<bool(std::string_view key)> handler);
+    static void RemoveKeyHandler(int id);
+    /// Dispatches a key at once (the input phase calls it for queued keys).
+    static bool DispatchKey(std::string_view key);
+
+private:
+    void PointerDown(Vec2 p);
+    void PointerMove(Vec2 p);
+    void PointerUp(Vec2 p);
+    void Wheel(Vec2 p, float notches);
+
+    World& world;
+    std::vector<InputEvent> queue;
+    Ref<GameObject> pressed;   // the button or trigger object under the press
+    Ref<GameObject> dragging;  // the scroll view being dragged
+    Vec2 pressAt;
+    Vec2 lastAt;
+    bool dragged = false;
+    bool down = false;  // a pointer is pressed (between POINTER_DOWN and POINTER_UP)
+};
+
+}  // namespace qd

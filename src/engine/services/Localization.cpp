@@ -1,0 +1,130 @@
+#include "engine/services/Localization.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Resources.h"
+
+namespace qd {
+namespace {
+
+struct Language {
+    std::string tablePath;
+    bool loaded = false;
+    bool failed = false;
+    std::vector<std::string> words;    // by number; empty text = missing
+    std::vector<bool> present;
+};
+
+struct State {
+    std::vector<std::string> names;
+    std::map<int, Language> languages;
+    int current = -1;
+    std::uint64_t version = 0;
+    std::set<std::pair<int, int>> reportedMissing;
+    std::string empty;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+bool Load(int code, Language& lang) {
+    if (lang.loaded) return !lang.failed;
+    lang.loaded = true;
+    const auto& names = S().names;
+    lang.words.assign(names.size(), std::string());
+    lang.present.assign(names.size(), false);
+    auto resource = Resources::LoadText(lang.tablePath);
+    if (!resource) {
+        lang.failed = true;
+        return false;
+    }
+    nlohmann::json table = nlohmann::json::parse(resource->text, nullptr, false);
+    if (table.is_discarded() || !table.is_object()) {
+        Log::Error("word table \"" + lang.tablePath + "\" is not a JSON object of word name to text");
+        lang.failed = true;
+        return false;
+    }
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        std::size_t index = 0;
+        while (index < names.size() && names[index] != it.key()) ++index;
+        if (index == names.size()) {
+            Log::Error("word table \"" + lang.tablePath + "\": unknown word \"" + it.key() + "\"");
+            continue;
+        }
+        if (!it.value().is_string()) {
+            Log::Error("word table \"" + lang.tablePath + "\": \"" + it.key() + "\" is not a text");
+            continue;
+        }
+        lang.words[index] = it.value().get<std::string>();
+        lang.present[index] = true;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!lang.present[i]) {
+            Log::Error("word table \"" + lang.tablePath + "\" (language " + std::to_string(code) + ") has no \"" +
+                       names[i] + "\"");
+        }
+    }
+    return true;
+}
+
+const std::string& Lookup(int code, int wordId) {
+    State& s = S();
+    auto it = s.languages.find(code);
+    if (wordId < 0 || static_cast<std::size_t>(wordId) >= s.names.size()) {
+        if (s.reportedMissing.insert({code, wordId}).second) Log::Error("no word number " + std::to_string(wordId));
+        return s.empty;
+    }
+    if (it == s.languages.end() || !Load(code, it->second) || !it->second.present[static_cast<std::size_t>(wordId)]) {
+        if (s.reportedMissing.insert({code, wordId}).second && it != s.languages.end() && !it->second.failed) {
+            Log::Error("word \"" + s.names[static_cast<std::size_t>(wordId)] + "\" has no text in language " +
+                       std::to_string(code));
+        }
+        return s.names[static_cast<std::size_t>(wordId)];
+    }
+    return it->second.words[static_cast<std::size_t>(wordId)];
+}
+
+}  // namespace
+
+void Localization::SetWordNames(std::vector<std::string> names) {
+    S().names = std::move(names);
+    for (auto& [code, lang] : S().languages) {
+        std::string path = lang.tablePath;
+        lang = Language{};
+        lang.tablePath = std::move(path);
+    }
+}
+
+void Localization::AddLanguage(int code, std::string tablePath) {
+    Language lang;
+    lang.tablePath = std::move(tablePath);
+    S().languages[code] = std::move(lang);
+}
+
+void Localization::SetLanguage(int code) {
+    State& s = S();
+    if (code == s.current) return;
+    auto it = s.languages.find(code);
+    if (it == s.languages.end()) {
+        // Reported once per unknown code: the language switch tells the service every frame.
+        if (s.reportedMissing.insert({code, -1}).second) Log::Error("no word table for language " + std::to_string(code));
+        return;
+    }
+    if (!Load(code, it->second)) return;
+    s.current = code;
+    ++s.version;
+}
+
+int Localization::CurrentLanguage() { return S().current; }
+std::uint64_t Localization::Version() { return S().version; }
+const std::string& Localization::Text(int wordId) { return Lookup(S().current, wordId); }
+const std::string& Localization::Text(int code, int wordId) { return Lookup(code, wordId); }
+
+void Localization::Reset() { S() = State{}; }
+
+}  // namespace qd

@@ -1,0 +1,89 @@
+#pragma once
+// A countdown drawn as a ring that drains: an Image (RADIAL_FILL) whose fill goes from 1 to 0 over
+// `duration`, the whole seconds left in a text label at its centre, and a tick in the last seconds.
+//
+// A new ring is paused with elapsed time 0. Start resumes counting from the elapsed time; Stop
+// halts it, sets the elapsed time back to 0, silences the tick and refills the ring. When the
+// elapsed time reaches the duration the ring holds it there, stops counting by itself and raises
+// its finish event once (authored bindings, then listeners). The count runs on scaled time in the
+// ring's frame step, so a hidden ring (or a paused clock) does not count.
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "engine/scene/AssetRefs.h"
+#include "engine/widgets/AudioPlayer.h"
+#include "engine/scene/Binding.h"
+#include "engine/core/Component.h"
+#include "engine/widgets/Image.h"
+#include "engine/core/Object.h"
+#include "engine/widgets/TextLabel.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace qd {
+
+class CountdownRing : public Component {
+    QD_COMPONENT(CountdownRing)
+public:
+    using FinishListener = std::function<void()>;
+
+    /// Seconds from a full ring to an empty one.
+    float duration = 20.0f;
+    /// The draining fill; the Image on the ring's own object unless authored.
+    Ref<Image> fillImage;
+    /// Shows the whole seconds left; the first text label below the ring unless authored.
+    Ref<TextLabel> secondsText;
+    /// Played once as each of the last `tickSeconds` whole seconds begins.
+    AudioClip tickSound;
+    int tickSeconds = 5;
+    /// Plays the tick when present (so the sound settings reach it); found on the ring's object.
+    Ref<AudioPlayer> audioSource;
+    /// Authored: run once when the time is up (a time-out handler).
+    std::vector<Binding> onFinish;
+
+    void Start();
+    void Stop();
+    /// Shows the current state: fill and seconds left.
+    void Redraw();
+
+    /// Listeners run after the authored bindings; returns an id for RemoveFinishListener.
+    int AddFinishListener(FinishListener listener);
+    void RemoveFinishListener(int listenerId);
+
+    bool IsCounting() const { return counting; }
+    float Elapsed() const { return static_cast<float>(elapsed); }
+    /// Whole seconds left as shown: ceil(duration - elapsed), never below 0.
+    int SecondsLeft() const;
+
+    static void Reflect(TypeBuilder<CountdownRing>& type) {
+        type.Field("duration", &CountdownRing::duration)
+            .Field("fillImage", &CountdownRing::fillImage)
+            .Field("secondsText", &CountdownRing::secondsText)
+            .Field("tickSound", &CountdownRing::tickSound)
+            .Field("tickSeconds", &CountdownRing::tickSeconds)
+            .Field("onFinish", &CountdownRing::onFinish)
+            .Method("Start", &CountdownRing::Start)
+            .Method("Stop", &CountdownRing::Stop)
+            .Method("Redraw", &CountdownRing::Redraw);
+    }
+
+protected:
+    void OnCreate() override;
+    void OnFrame() override;
+
+private:
+    void PlayTick();
+    void StopTick();
+    void RaiseFinish();
+
+    double elapsed = 0.0;      // summed in double so 1200 steps of 1/60 s make 20 s, not 19.99
+    bool counting = false;
+    bool finished = false;     // the finish event ran since the last Stop
+    int lastTickSecond = -1;   // the seconds-left value that last ticked
+    int tickVoice = -1;        // the device voice when no audio player is used
+    std::vector<std::pair<int, FinishListener>> listeners;
+    int nextListener = 1;
+};
+
+}  // namespace qd

@@ -1,0 +1,45 @@
+#pragma once
+// A text label: UTF-8 text in the object's rectangle, wrapped and aligned, optionally shrunk to
+// fit between a minimum and a maximum size, with an optional four-corner gradient.
+//
+// `reveal` (0..1) shows the first part of the letters only, for the letter-by-letter reveal; with
+// rich text on, the tags <b>, <i>, <color=#RRGGBB[AA]>, <size=N> and their closing forms style
+// the text and never count as letters.
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace qd {
+
+enum class HAlign { LEFT, CENTER, RIGHT };
+enum class VAlign { TOP, MIDDLE, BOTTOM };
+
+class TextLabel : public Component {
+    QD_COMPONENT(Text)
+public:
+    std::string text;
+    float fontSize = 48.0f;     ///< layout units
+    bool bold = true;           ///< DejaVu Sans Bold; false: DejaVu Sans
+    Color color;
+    HAlign hAlign = HAlign::CENTER;
+    VAlign vAlign = VAlign::MIDDLE;
+    bool wrap = true;
+    bool shrinkToFit = false;   ///< pick the largest size in [minSize, maxSize] that fits
+    float minSize = 24.0f;
+    float maxSize = 64.0f;
+    bool richText = true;
+    bool gradient = false;      ///< colour the text from four corner colours (times `color`)
+    Color topLeft, topRight, bottomLeft, bottomRight;
+    float reveal = 1.0f;        ///< share of the letters shown
+
+    /// The letters in `text`, tags not counted (rich text on), UTF-8 code points.
+    int LetterCount() const;
+    /// How many letters `reveal` shows: floor(reveal * LetterCount()), reveal taken in 0..1.
+    int RevealedLetters() const;
+    /// The text as shown at `reveal`: the first letters, with every tag kept so styles stay balanced.
+    std::string RevealedText() const;
+};
+
+}  // namespace qd

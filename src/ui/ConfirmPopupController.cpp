@@ -1,0 +1,70 @@
+#include "ui/ConfirmPopupController.h"
+
+#include "engine/core/Log.h"
+#include "engine/anim/TweenProperties.h"
+#include "engine/core/World.h"
+
+namespace qd {
+namespace {
+constexpr float kFadeInSeconds = 0.2f;
+constexpr float kFadeOutSeconds = 0.3f;
+}  // namespace
+
+void ConfirmPopupController::OnCreate() {
+    opacityGroup = Owner().GetComponent<OpacityGroup>();
+    if (!opacityGroup) Log::Error("ConfirmPopupController on \"" + Owner().Path() + "\": the object has no OpacityGroup");
+    Hide(false);
+}
+
+void ConfirmPopupController::Show(const std::string& message, ConfirmType, bool animated, Callback onConfirm,
+                                  Callback onCancel) {
+    if (messageText) messageText->text = message;
+    else Log::Error("ConfirmPopupController::Show on \"" + Owner().Path() + "\": no messageText for \"" + message + "\"");
+    if (!onConfirm) Log::Error("ConfirmPopupController::Show on \"" + Owner().Path() + "\": no confirm callback");
+    confirmCallback = std::move(onConfirm);
+    if (onCancel) {
+        if (cancelButton) cancelButton->SetActive(true);
+        cancelCallback = std::move(onCancel);
+    } else {
+        if (cancelButton) cancelButton->SetActive(false);
+        cancelCallback = nullptr;
+    }
+    Owner().SetActive(true);
+    if (!opacityGroup) return;
+    if (animated) {
+        GetWorld().Tweens().To(*opacityGroup, kOpacity, 1.0f, kFadeInSeconds);
+    } else {
+        // A zero-length fade would land only in this frame's tween phase; "at once" means now.
+        opacityGroup->alpha = 1.0f;
+    }
+}
+
+void ConfirmPopupController::Hide(bool animated, Callback callback) {
+    if (!opacityGroup) {
+        if (callback) callback();
+        return;
+    }
+    if (animated) {
+        Tween& fade = GetWorld().Tweens().To(*opacityGroup, kOpacity, 0.0f, kFadeOutSeconds).SetLink(*this);
+        if (callback) fade.OnComplete(std::move(callback));
+        return;
+    }
+    opacityGroup->alpha = 0.0f;
+    if (callback) callback();
+}
+
+void ConfirmPopupController::OnClickConfirm() { Close(confirmCallback); }
+
+void ConfirmPopupController::OnClickCancel() { Close(cancelCallback); }
+
+void ConfirmPopupController::Close(Callback chosen) {
+    if (closing) return;
+    closing = true;
+    Hide(true, [this, chosen = std::move(chosen)] {
+        if (chosen) chosen();
+        // The callback may have torn down the box's parent already; destroying twice is harmless.
+        GetWorld().Destroy(&Owner());
+    });
+}
+
+}  // namespace qd

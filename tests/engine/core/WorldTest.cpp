@@ -1,0 +1,233 @@
+// Scene objects, handles, the lifecycle and the frame order, in simulated time.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+
+namespace qd {
+namespace {
+
+std::vector<std::string> journal;
+
+// Writes every lifecycle call to the journal as "<object>.<step>".
+class Recorder : public Component {
+    QD_COMPONENT(Recorder)
+public:
+    std::function<void(Recorder&)> onFrame;
+    bool* freed = nullptr;
+    ~Recorder() override {
+        if (freed) *freed = true;
+    }
+
+protected:
+    void Note(const char* step) { journal.push_back(Owner().Name() + "." + step); }
+    void OnCreate() override { Note("create"); }
+    void OnActivate() override { Note("activate"); }
+    void OnStart() override { Note("start"); }
+    void OnFrame() override {
+        Note("frame");
+        if (onFrame) onFrame(*this);
+    }
+    void OnDeactivate() override { Note("deactivate"); }
+    void OnDestroy() override { Note("destroy"); }
+};
+
+class WorldTest : public testing::Test {
+protected:
+    void SetUp() override { journal.clear(); }
+    World world;
+};
+
+TEST_F(WorldTest, PathsFindObjectsAbsoluteAndRelative) {
+    GameObject* canvas = world.CreateObject("Main Canvas");
+    GameObject* panel = world.CreateObject("Panel", canvas);
+    GameObject* heart = world.CreateObject("Heart", panel);
+    world.CreateObject("Other");
+
+    EXPECT_EQ(heart->Path(), "/Main Canvas/Panel/Heart");
+    EXPECT_EQ(world.Find("/Main Canvas/Panel/Heart"), heart);
+    EXPECT_EQ(canvas->Find("Panel/Heart"), heart);
+    EXPECT_EQ(heart->Find("../.."), canvas);
+    EXPECT_EQ(heart->Find("/Other"), world.Find("/Other"));
+    EXPECT_EQ(heart->Find("../../.."), nullptr) << "above the roots there is nothing to find";
+    EXPECT_EQ(world.Find("/Main Canvas/Nope"), nullptr);
+    EXPECT_EQ(canvas->Parent(), nullptr);
+    EXPECT_EQ(heart->Parent(), panel);
+}
+
+TEST_F(WorldTest, HandlesTestAbsentFromTheDestroyOnAndMemoryGoesAtTheEndOfTheFrame) {
+    GameObject* card = world.CreateObject("Card");
+    GameObject* face = world.CreateObject("Face", card);
+    bool freed = false;
+    auto* rec = face->AddComponent<Recorder>();
+    rec->freed = &freed;
+    Ref<GameObject> cardRef = card;
+    Ref<Recorder> recRef = rec;
+
+    world.Destroy(card);
+    EXPECT_FALSE(cardRef);
+    EXPECT_FALSE(recRef) << "components below a destroyed object go too";
+    EXPECT_EQ(world.Find("/Card"), nullptr);
+    EXPECT_FALSE(freed) << "raw pointers on the stack stay valid until the frame ends";
+    EXPECT_EQ(face->Name(), "Face");
+
+    world.Tick(1.0 / 60);
+    EXPECT_TRUE(freed);
+
+    // A new object in the reused slot must not bring the old handle back.
+    GameObject* fresh = world.CreateObject("Fresh");
+    EXPECT_FALSE(cardRef);
+    EXPECT_TRUE(Ref<GameObject>(fresh));
+}
+
+TEST_F(WorldTest, CreationBatchRunsCreationForAllThenActivatesTheActiveOnesInHierarchyOrder) {
+    {
+        CreationBatch batch(world);
+        GameObject* a = world.CreateObject("A");
+        GameObject* b = world.CreateObject("B", a);
+        GameObject* hidden = world.CreateObject("Hidden", a);
+        hidden->SetActive(false);
+        world.CreateObject("C");
+        // Added out of hierarchy order on purpose.
+        world.Find("/C")->AddComponent<Recorder>();
+        hidden->AddComponent<Recorder>();
+        b->AddComponent<Recorder>();
+        a->AddComponent<Recorder>();
+        EXPECT_TRUE(journal.empty()) << "nothing runs before the batch closes";
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"A.create", "B.create", "Hidden.create", "C.create", "A.activate",
+                                                 "B.activate", "C.activate"}));
+
+    journal.clear();
+    world.Tick(1.0 / 60);
+    EXPECT_EQ(journal, (std::vector<std::string>{"A.start", "B.start", "C.start", "A.frame", "B.frame", "C.frame"}));
+
+    journal.clear();
+    world.Find("/A/Hidden")->SetActive(true);
+    world.Tick(1.0 / 60);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Hidden.activate", "Hidden.start", "A.frame", "B.frame",
+                                                 "Hidden.frame", "C.frame"}));
+}
+
+TEST_F(WorldTest, ActivityFollowsTheHierarchy) {
+    GameObject* parent = world.CreateObject("P");
+    GameObject* child = world.CreateObject("K", parent);
+    child->AddComponent<Recorder>();
+    journal.clear();
+
+    parent->SetActive(false);
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    EXPECT_TRUE(child->ActiveSelf());
+    child->SetActive(false);
+    parent->SetActive(true);
+    EXPECT_FALSE(child->ActiveInHierarchy()) << "its own flag still holds it off";
+    child->SetActive(true);
+    child->SetActive(true);  // no change, no call
+
+    EXPECT_EQ(journal, (std::vector<std::string>{"K.deactivate", "K.activate"}));
+    world.Tick(1.0 / 60);
+    world.Find("/P")->SetActive(false);
+    world.Tick(1.0 / 60);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "K.frame"), 1) << "no frame step while inactive";
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "K.start"), 1);
+}
+
+TEST_F(WorldTest, SiblingOrderIsFrameOrder) {
+    GameObject* root = world.CreateObject("Root");
+    for (const char* n : {"one", "two", "three"}) world.CreateObject(n, root)->AddComponent<Recorder>();
+    world.Find("/Root/three")->SetSiblingIndex(0);
+    journal.clear();
+    world.Tick(1.0 / 60);
+    journal.erase(std::remove_if(journal.begin(), journal.end(),
+                                 [](const std::string& s) { return s.ends_with(".start"); }),
+                  journal.end());
+    EXPECT_EQ(journal, (std::vector<std::string>{"three.frame", "one.frame", "two.frame"}));
+    EXPECT_EQ(world.Find("/Root/one")->SiblingIndex(), 1u);
+}
+
+TEST_F(WorldTest, DestroyDuringTheFrameStopsLaterStepsAndCallsBackOnce) {
+    GameObject* first = world.CreateObject("first");
+    GameObject* second = world.CreateObject("second");
+    auto* killer = first->AddComponent<Recorder>();
+    second->AddComponent<Recorder>();
+    world.Tick(1.0 / 60);
+    journal.clear();
+
+    killer->onFrame = [&](Recorder& self) {
+        self.GetWorld().Destroy(second);
+        self.GetWorld().Destroy(second);  // twice is harmless
+    };
+    world.Tick(1.0 / 60);
+    EXPECT_EQ(journal, (std::vector<std::string>{"first.frame", "second.deactivate", "second.destroy"}));
+}
+
+TEST_F(WorldTest, ComponentsCreatedDuringAFrameStartOnTheNext) {
+    GameObject* spawner = world.CreateObject("spawner");
+    auto* rec = spawner->AddComponent<Recorder>();
+    world.Tick(1.0 / 60);
+    rec->onFrame = [&](Recorder& self) {
+        self.onFrame = nullptr;
+        self.GetWorld().CreateObject("late")->AddComponent<Recorder>();
+    };
+    journal.clear();
+    world.Tick(1.0 / 60);
+    EXPECT_EQ(journal, (std::vector<std::string>{"spawner.frame", "late.create", "late.activate"}));
+    journal.clear();
+    world.Tick(1.0 / 60);
+    EXPECT_EQ(journal, (std::vector<std::string>{"late.start", "spawner.frame", "late.frame"}));
+}
+
+TEST_F(WorldTest, ReparentingUpdatesPathAndActivity) {
+    GameObject* off = world.CreateObject("Off");
+    off->SetActive(false);
+    GameObject* item = world.CreateObject("Item");
+    item->AddComponent<Recorder>();
+    journal.clear();
+    item->SetParent(off);
+    EXPECT_EQ(item->Path(), "/Off/Item");
+    EXPECT_FALSE(item->ActiveInHierarchy());
+    item->SetParent(item);  // refused, logged
+    item->SetParent(nullptr);
+    EXPECT_EQ(item->Path(), "/Item");
+    EXPECT_EQ(journal, (std::vector<std::string>{"Item.deactivate", "Item.activate"}));
+}
+
+TEST_F(WorldTest, TimeScalesAndCounts) {
+    FixedStepClock clock;  // 1/60 s
+    world.Tick(clock);
+    world.SetTimeScale(0.5f);
+    world.Tick(clock);
+    world.SetTimeScale(0.0f);
+    world.Tick(clock);
+
+    const FrameTime& t = world.Time();
+    EXPECT_EQ(t.frameCount, 3u);
+    EXPECT_NEAR(t.unscaledTime, 3.0 / 60, 1e-9);
+    EXPECT_NEAR(t.time, 1.5 / 60, 1e-9);
+    EXPECT_FLOAT_EQ(t.deltaTime, 0.0f);
+    EXPECT_FLOAT_EQ(t.unscaledDeltaTime, 1.0f / 60);
+
+    world.SetTimeScale(-2.0f);
+    EXPECT_FLOAT_EQ(world.Time().timeScale, 0.0f) << "time never runs backwards";
+    world.Tick(-1.0);
+    EXPECT_NEAR(world.Time().unscaledTime, 3.0 / 60, 1e-9);
+}
+
+TEST_F(WorldTest, RenderPhaseComesAfterFreeing) {
+    GameObject* doomed = world.CreateObject("doomed");
+    bool freed = false;
+    doomed->AddComponent<Recorder>()->freed = &freed;
+    world.Destroy(doomed);
+    bool freedBeforeRender = false;
+    world.SetRenderPhase([&] { freedBeforeRender = freed; });
+    world.Tick(1.0 / 60);
+    EXPECT_TRUE(freedBeforeRender);
+}
+
+}  // namespace
+}  // namespace qd

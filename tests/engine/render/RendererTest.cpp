@@ -1,0 +1,563 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/LayoutRect.h"
+#include "engine/core/Log.h"
+#include "engine/widgets/OpacityGroup.h"
+#include "engine/render/Png.h"
+#include "engine/scene/Resources.h"
+#include "engine/widgets/ScrollView.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/widgets/TextLabel.h"
+#include "engine/core/World.h"
+
+namespace qd {
+namespace {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+constexpr Color kPink = Color::FromRGBA8(242, 68, 149);
+constexpr Color kBlue = Color::FromRGBA8(41, 171, 226);
+
+/// A headless renderer and a world of objects made in code, drawn on demand.
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Resources::SetRoot(QD_TEST_ASSETS);
+        MakeRenderer(108, 192);
+    }
+
+    void MakeRenderer(int w, int h) {
+        std::string error;
+        renderer = SdlRenderer::CreateHeadless(w, h, error);
+        ASSERT_TRUE(renderer) << error;
+    }
+
+    /// An object under `parent` with a layout rectangle spanning `anchorMin`..`anchorMax`.
+    GameObject* Box(GameObject* parent, Vec2 anchorMin, Vec2 anchorMax, const char* name = "Box") {
+        GameObject* o = world.CreateObject(name, parent);
+        auto* rect = o->AddComponent<LayoutRect>();
+        rect->anchorMin = anchorMin;
+        rect->anchorMax = anchorMax;
+        rect->sizeDelta = {0, 0};
+        return o;
+    }
+    Image* Fill(GameObject* o, Color c, ImageShape shape = ImageShape::RECT) {
+        auto* image = o->AddComponent<Image>();
+        image->color = c;
+        image->shape = shape;
+        return image;
+    }
+
+    Pixels Draw() {
+        renderer->Render(world);
+        std::string error;
+        auto pixels = renderer->ReadPixels(error);
+        EXPECT_TRUE(pixels) << error;
+        return pixels ? *pixels : Pixels{};
+    }
+    static Rgb At(const Pixels& p, int x, int y) {
+        const std::uint8_t* px = &p.rgba[static_cast<std::size_t>((y * p.width + x) * 4)];
+        return {px[0], px[1], px[2]};
+    }
+    /// The pixel under a canvas point (lower-left origin) of a 108x192 output.
+    static Rgb AtCanvas(const Pixels& p, float cx, float cy) {
+        float s = static_cast<float>(p.width) / kCanvasWidth;
+        return At(p, static_cast<int>(cx * s), static_cast<int>((kCanvasHeight - cy) * s));
+    }
+    static int NonBlack(const Pixels& p) {
+        int n = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                Rgb c = At(p, x, y);
+                n += (c.r + c.g + c.b) > 30 ? 1 : 0;
+            }
+        return n;
+    }
+
+    World world;
+    std::unique_ptr<SdlRenderer> renderer;
+};
+
+MATCHER_P2(IsColor, expected, tolerance, "") {
+    Rgb e{static_cast<int>(expected.r * 255 + 0.5f), static_cast<int>(expected.g * 255 + 0.5f),
+          static_cast<int>(expected.b * 255 + 0.5f)};
+    *result_listener << "pixel (" << arg.r << ", " << arg.g << ", " << arg.b << ") expected (" << e.r << ", " << e.g
+                     << ", " << e.b << ")";
+    return std::abs(arg.r - e.r) <= tolerance && std::abs(arg.g - e.g) <= tolerance && std::abs(arg.b - e.b) <= tolerance;
+}
+const Color kBlack{0, 0, 0, 1};
+
+TEST_F(RendererTest, FullScreenRectFillsTheOutput) {
+    Fill(Box(nullptr, {0, 0}, {1, 1}), kPink);
+    Pixels p = Draw();
+    ASSERT_EQ(p.width, 108);
+    ASSERT_EQ(p.height, 192);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{107, 0}, std::pair{0, 191}, std::pair{107, 191}, std::pair{54, 96}})
+        EXPECT_THAT(At(p, x, y), IsColor(kPink, 1)) << x << "," << y;
+    EXPECT_EQ(renderer->Stats().drawnObjects, 1);
+}
+
+TEST_F(RendererTest, AnchoredRectsCoverTheirPartOnly) {
+    // Canvas y is up: the "top" half is the first rows of pixels.
+    struct Case {
+        Vec2 anchorMin, anchorMax;
+        Vec2 inside, outside;  // canvas points
+    };
+    const Case cases[] = {
+        {{0, 0}, {0.5f, 1}, {100, 960}, {1000, 960}},    // left half
+        {{0.5f, 0}, {1, 1}, {1000, 960}, {100, 960}},    // right half
+        {{0, 0.5f}, {1, 1}, {540, 1800}, {540, 100}},    // top half
+        {{0, 0}, {1, 0.25f}, {540, 100}, {540, 1000}},   // bottom quarter
+    };
+    for (const Case& c : cases) {
+        World w;
+        GameObject* o = w.CreateObject("Box");
+        auto* rect = o->AddComponent<LayoutRect>();
+        rect->anchorMin = c.anchorMin;
+        rect->anchorMax = c.anchorMax;
+        rect->sizeDelta = {0, 0};
+        o->AddComponent<Image>()->color = kBlue;
+        renderer->Render(w);
+        std::string error;
+        auto p = renderer->ReadPixels(error);
+        ASSERT_TRUE(p) << error;
+        EXPECT_THAT(AtCanvas(*p, c.inside.x, c.inside.y), IsColor(kBlue, 1));
+        EXPECT_THAT(AtCanvas(*p, c.outside.x, c.outside.y), IsColor(kBlack, 1));
+    }
+    // The edge of the left half lands on the middle column exactly.
+    World w;
+    GameObject* o = w.CreateObject("Left");
+    auto* rect = o->AddComponent<LayoutRect>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {0.5f, 1};
+    rect->sizeDelta = {0, 0};
+    o->AddComponent<Image>()->color = kBlue;
+    renderer->Render(w);
+    std::string error;
+    auto p = renderer->ReadPixels(error);
+    ASSERT_TRUE(p);
+    EXPECT_THAT(At(*p, 53, 96), IsColor(kBlue, 1));
+    EXPECT_THAT(At(*p, 54, 96), IsColor(kBlack, 1));
+}
+
+TEST_F(RendererTest, NestedOpacityGroupsMultiply) {
+    GameObject* outer = Box(nullptr, {0, 0}, {1, 1}, "Outer");
+    outer->AddComponent<OpacityGroup>()->alpha = 0.5f;
+    GameObject* inner = Box(outer, {0, 0}, {1, 1}, "Inner");
+    inner->AddComponent<OpacityGroup>()->alpha = 0.5f;
+    Fill(inner, Color{1, 1, 1, 1});
+    Pixels p = Draw();
+    // White at a quarter over black.
+    EXPECT_THAT(At(p, 54, 96), IsColor(Color{0.25f, 0.25f, 0.25f, 1}, 2));
+
+    // The image's own alpha multiplies too, and a group at zero hides everything below it.
+    inner->GetComponent<Image>()->color.a = 0.5f;
+    p = Draw();
+    EXPECT_THAT(At(p, 54, 96), IsColor(Color{0.125f, 0.125f, 0.125f, 1}, 2));
+    outer->GetComponent<OpacityGroup>()->alpha = 0.0f;
+    p = Draw();
+    EXPECT_EQ(NonBlack(p), 0);
+    EXPECT_EQ(renderer->Stats().drawnObjects, 0);
+}
+
+TEST_F(RendererTest, InactiveObjectsAndTheirChildrenAreNotDrawn) {
+    GameObject* parent = Box(nullptr, {0, 0}, {1, 1}, "Parent");
+    GameObject* child = Box(parent, {0, 0}, {1, 1}, "Child");
+    Fill(child, kPink);
+    parent->SetActive(false);
+    EXPECT_EQ(NonBlack(Draw()), 0);
+    parent->SetActive(true);
+    EXPECT_GT(NonBlack(Draw()), 0);
+}
+
+TEST_F(RendererTest, RotatedRectIsDrawnTurned) {
+    // A tall bar (100 x 1000 units) at the centre, turned a quarter: it lies across.
+    GameObject* bar = world.CreateObject("Bar");
+    auto* rect = bar->AddComponent<LayoutRect>();
+    rect->sizeDelta = {100, 1000};
+    Fill(bar, kPink);
+    Pixels p = Draw();
+    EXPECT_THAT(AtCanvas(p, 540, 960 + 400), IsColor(kPink, 1));
+    EXPECT_THAT(AtCanvas(p, 540 + 400, 960), IsColor(kBlack, 1));
+
+    rect->rotation = 90.0f;
+    p = Draw();
+    EXPECT_THAT(AtCanvas(p, 540, 960 + 400), IsColor(kBlack, 1));
+    EXPECT_THAT(AtCanvas(p, 540 + 400, 960), IsColor(kPink, 1));
+    EXPECT_THAT(AtCanvas(p, 540 - 400, 960), IsColor(kPink, 1));
+}
+
+TEST_F(RendererTest, ScrollViewClipsWhatStandsOut) {
+    GameObject* view = world.CreateObject("Scroll");
+    auto* rect = view->AddComponent<LayoutRect>();
+    rect->sizeDelta = {400, 400};
+    view->AddComponent<ScrollView>();
+    GameObject* content = world.CreateObject("Content", view);
+    auto* contentRect = content->AddComponent<LayoutRect>();
+    contentRect->sizeDelta = {1000, 1000};
+    Fill(content, kBlue);
+    // A scroll view inside the first clips to the overlap of both.
+    GameObject* nested = world.CreateObject("Nested", content);
+    auto* nestedRect = nested->AddComponent<LayoutRect>();
+    nestedRect->sizeDelta = {200, 200};
+    nestedRect->anchoredPosition = {200, 0};  // reaches from 100 to 300 right of the centre
+    nested->AddComponent<ScrollView>();
+    GameObject* inner = world.CreateObject("Inner", nested);
+    inner->AddComponent<LayoutRect>()->sizeDelta = {1000, 1000};
+    Fill(inner, kPink);
+
+    Pixels p = Draw();
+    EXPECT_THAT(AtCanvas(p, 540 - 150, 960), IsColor(kBlue, 1));
+    EXPECT_THAT(AtCanvas(p, 540 + 150, 960), IsColor(kPink, 1));
+    EXPECT_THAT(AtCanvas(p, 540 - 300, 960), IsColor(kBlack, 1));  // blue content outside its view
+    EXPECT_THAT(AtCanvas(p, 540 + 250, 960), IsColor(kBlack, 1));  // pink inside its own view only
+    EXPECT_THAT(AtCanvas(p, 540 + 150, 960 + 300), IsColor(kBlack, 1));
+    // Clipping ends with the subtree.
+    GameObject* after = Box(nullptr, {0, 0}, {1, 0.1f}, "After");
+    Fill(after, kPink);
+    p = Draw();
+    EXPECT_THAT(AtCanvas(p, 100, 50), IsColor(kPink, 1));
+}
+
+TEST_F(RendererTest, PressedAndDisabledButtonsTintTheirImage) {
+    GameObject* o = Box(nullptr, {0, 0}, {1, 1}, "Button");
+    Fill(o, Color{1, 1, 1, 1});
+    auto* button = o->AddComponent<Button>();
+    button->pressedTint = Color::FromRGBA8(128, 128, 128, 255);
+    button->pressed = true;
+    EXPECT_THAT(At(Draw(), 54, 96), IsColor(Color::FromRGBA8(128, 128, 128), 2));
+
+    // A target image on another object, drawn before the button's own object.
+    World w;
+    GameObject* target = w.CreateObject("Target");
+    target->AddComponent<LayoutRect>()->Stretch();
+    auto* image = target->AddComponent<Image>();
+    GameObject* other = w.CreateObject("Other");
+    auto* remote = other->AddComponent<Button>();
+    remote->targetImage = image;
+    remote->interactable = false;
+    remote->disabledTint = Color::FromRGBA8(255, 0, 0, 255);
+    renderer->Render(w);
+    std::string error;
+    auto p = renderer->ReadPixels(error);
+    ASSERT_TRUE(p);
+    EXPECT_THAT(At(*p, 54, 96), IsColor(Color::FromRGBA8(255, 0, 0), 1));
+}
+
+TEST_F(RendererTest, ShapesStayInsideTheirRectangle) {
+    struct Case {
+        ImageShape shape;
+        Vec2 inside, outside;  // offsets from the centre of a 600 x 600 box, canvas units
+    };
+    const Case cases[] = {
+        {ImageShape::CIRCLE, {0, 0}, {270, 270}},
+        {ImageShape::CIRCLE, {290, 0}, {0, 310}},
+        {ImageShape::ROUNDED_RECT, {270, 0}, {295, 295}},
+        {ImageShape::RING, {0, 280}, {0, 0}},
+        // Half a radial fill from the top, clockwise: the right half.
+        {ImageShape::RADIAL_FILL, {150, 0}, {-150, 0}},
+    };
+    for (const Case& c : cases) {
+        World w;
+        GameObject* o = w.CreateObject("Shape");
+        o->AddComponent<LayoutRect>()->sizeDelta = {600, 600};
+        auto* image = o->AddComponent<Image>();
+        image->shape = c.shape;
+        image->color = kPink;
+        image->cornerRadius = 100;
+        image->ringThickness = 60;
+        image->fillAmount = 0.5f;
+        renderer->Render(w);
+        std::string error;
+        auto p = renderer->ReadPixels(error);
+        ASSERT_TRUE(p);
+        EXPECT_THAT(AtCanvas(*p, 540 + c.inside.x, 960 + c.inside.y), IsColor(kPink, 1)) << static_cast<int>(c.shape);
+        EXPECT_THAT(AtCanvas(*p, 540 + c.outside.x, 960 + c.outside.y), IsColor(kBlack, 1))
+            << static_cast<int>(c.shape);
+    }
+}
+
+TEST_F(RendererTest, BrokenSpriteLogsOnceAndDrawsNothing) {
+    LogCapture log;
+    GameObject* o = Box(nullptr, {0, 0}, {1, 1}, "Sprite");
+    Image* image = Fill(o, Color{1, 1, 1, 1}, ImageShape::SPRITE);
+    image->sprite = "sprites/does-not-exist";
+    EXPECT_EQ(NonBlack(Draw()), 0);
+    EXPECT_EQ(NonBlack(Draw()), 0);
+    int errors = 0;
+    for (const LogLine& line : log.Lines()) errors += line.level == LogLevel::ERROR ? 1 : 0;
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(log.HasError("sprites/does-not-exist"));
+}
+
+TEST_F(RendererTest, SpriteIsDrawnFromItsPng) {
+    auto root = std::filesystem::temp_directory_path() / ("qd_sprites_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "sprites");
+    Pixels picture;
+    picture.width = 2;
+    picture.height = 1;
+    picture.rgba = {255, 0, 0, 255, 0, 0, 255, 255};  // red left, blue right
+    std::string error;
+    ASSERT_TRUE(Png::SaveFile(root / "sprites" / "pair.png", picture, error)) << error;
+    Resources::SetRoot(root);
+
+    GameObject* o = Box(nullptr, {0, 0}, {1, 1}, "Sprite");
+    Fill(o, Color{1, 1, 1, 1}, ImageShape::SPRITE)->sprite = "sprites/pair";
+    Pixels p = Draw();
+    EXPECT_THAT(At(p, 10, 96), IsColor(Color{1, 0, 0, 1}, 2));
+    EXPECT_THAT(At(p, 97, 96), IsColor(Color{0, 0, 1, 1}, 2));
+    EXPECT_EQ(renderer->Stats().cachedSprites, 1);
+
+    // Kept to its shape, the 2:1 picture leaves the top and bottom of the tall screen empty.
+    o->GetComponent<Image>()->preserveAspect = true;
+    p = Draw();
+    EXPECT_THAT(At(p, 10, 10), IsColor(kBlack, 1));
+    EXPECT_THAT(At(p, 10, 96), IsColor(Color{1, 0, 0, 1}, 2));
+    Resources::SetRoot(QD_TEST_ASSETS);
+    std::filesystem::remove_all(root);
+}
+
+class RendererTextTest : public RendererTest {
+protected:
+    void SetUp() override {
+        Resources::SetRoot(QD_TEST_ASSETS);
+        MakeRenderer(540, 960);
+    }
+    TextLabel* Label(const char* text) {
+        GameObject* o = Box(nullptr, {0, 0}, {1, 1}, "Label");
+        auto* label = o->AddComponent<TextLabel>();
+        label->text = text;
+        label->fontSize = 120;
+        label->color = Color{1, 1, 1, 1};
+        return label;
+    }
+};
+
+TEST_F(RendererTextTest, TextIsDrawnAndCachedBetweenFrames) {
+    TextLabel* label = Label("Doğru cevap!");
+    Pixels p = Draw();
+    EXPECT_GT(NonBlack(p), 200);
+    EXPECT_GT(renderer->Stats().textsRasterized, 0);
+
+    // The same text again, or only in another colour: nothing is rasterized.
+    Draw();
+    EXPECT_EQ(renderer->Stats().textsRasterized, 0);
+    label->color = kPink;
+    p = Draw();
+    EXPECT_EQ(renderer->Stats().textsRasterized, 0);
+    bool pinkSeen = false;
+    for (int y = 0; y < p.height && !pinkSeen; ++y)
+        for (int x = 0; x < p.width && !pinkSeen; ++x) pinkSeen = ::testing::Value(At(p, x, y), IsColor(kPink, 3));
+    EXPECT_TRUE(pinkSeen);
+
+    label->text = "Yanlış";
+    Draw();
+    EXPECT_GT(renderer->Stats().textsRasterized, 0);
+}
+
+TEST_F(RendererTextTest, TextIsAlignedInsideItsRectangle) {
+    TextLabel* label = Label("Hi");
+    label->hAlign = HAlign::LEFT;
+    label->vAlign = VAlign::TOP;
+    Pixels p = Draw();
+    auto inQuadrant = [&](bool left, bool top) {
+        int n = 0;
+        for (int y = top ? 0 : p.height / 2; y < (top ? p.height / 2 : p.height); ++y)
+            for (int x = left ? 0 : p.width / 2; x < (left ? p.width / 2 : p.width); ++x) {
+                Rgb c = At(p, x, y);
+                n += c.r + c.g + c.b > 30 ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_GT(inQuadrant(true, true), 0);
+    EXPECT_EQ(inQuadrant(false, true) + inQuadrant(true, false) + inQuadrant(false, false), 0);
+    label->hAlign = HAlign::RIGHT;
+    label->vAlign = VAlign::BOTTOM;
+    p = Draw();
+    EXPECT_GT(inQuadrant(false, false), 0);
+    EXPECT_EQ(inQuadrant(true, true) + inQuadrant(false, true) + inQuadrant(true, false), 0);
+}
+
+TEST_F(RendererTextTest, RevealShowsLettersInReadingOrder) {
+    TextLabel* label = Label("WWWW");
+    label->hAlign = HAlign::LEFT;
+    label->reveal = 0.0f;
+    EXPECT_EQ(NonBlack(Draw()), 0);
+    label->reveal = 0.5f;
+    int half = NonBlack(Draw());
+    label->reveal = 1.0f;
+    int whole = NonBlack(Draw());
+    EXPECT_GT(half, 0);
+    EXPECT_NEAR(static_cast<double>(half) / whole, 0.5, 0.1);
+}
+
+TEST_F(RendererTextTest, WrapsAndShrinksToFit) {
+    TextLabel* label = Label("one two three four five six seven eight nine ten");
+    auto rows = [&](const Pixels& p) {
+        int first = p.height, last = -1;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                Rgb c = At(p, x, y);
+                if (c.r + c.g + c.b > 30) {
+                    first = std::min(first, y);
+                    last = std::max(last, y);
+                }
+            }
+        return std::pair{first, last};
+    };
+    auto [top1, bottom1] = rows(Draw());
+    EXPECT_GT(bottom1 - top1, 150);  // several lines of a 60-pixel font
+
+    // Shrunk to fit a one-line-high box: the text keeps inside it.
+    auto* rect = label->Owner().GetComponent<LayoutRect>();
+    rect->anchorMin = {0, 0.45f};
+    rect->anchorMax = {1, 0.55f};
+    label->shrinkToFit = true;
+    label->minSize = 10;
+    label->maxSize = 200;
+    auto [top2, bottom2] = rows(Draw());
+    ASSERT_LE(top2, bottom2);
+    EXPECT_GE(top2, 960 * 45 / 100 - 1);
+    EXPECT_LE(bottom2, 960 * 55 / 100 + 1);
+}
+
+TEST_F(RendererTextTest, RichTextColoursRuns) {
+    TextLabel* label = Label("<color=#FF0000>RR</color><color=#0000FF>BB</color>");
+    label->color = Color{1, 1, 1, 1};
+    Pixels p = Draw();
+    int redLeft = 0, blueRight = 0, wrong = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            Rgb c = At(p, x, y);
+            if (c.r > 200 && c.g < 40 && c.b < 40) (x < p.width / 2 ? redLeft : wrong) += 1;
+            if (c.b > 200 && c.r < 40 && c.g < 40) (x >= p.width / 2 ? blueRight : wrong) += 1;
+        }
+    EXPECT_GT(redLeft, 100);
+    EXPECT_GT(blueRight, 100);
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(RendererTextTest, GradientColoursTheTextFromItsCorners) {
+    TextLabel* label = Label("MMMM");
+    label->gradient = true;
+    label->topLeft = label->topRight = Color{1, 0, 0, 1};
+    label->bottomLeft = label->bottomRight = Color{0, 0, 1, 1};
+    Pixels p = Draw();
+    // Mean colour of the upper and the lower half of the inked rows.
+    int first = p.height, last = -1;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            Rgb c = At(p, x, y);
+            if (c.r + c.g + c.b > 60) first = std::min(first, y), last = std::max(last, y);
+        }
+    ASSERT_LT(first, last);
+    int middle = (first + last) / 2;
+    long redTop = 0, blueTop = 0, redBottom = 0, blueBottom = 0;
+    for (int y = first; y <= last; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            Rgb c = At(p, x, y);
+            (y < middle ? redTop : redBottom) += c.r;
+            (y < middle ? blueTop : blueBottom) += c.b;
+        }
+    EXPECT_GT(redTop, blueTop);
+    EXPECT_GT(blueBottom, redBottom);
+}
+
+TEST_F(RendererTextTest, NonsenseSizesNeverCrash) {
+    TextLabel* label = Label("Hello there");
+    auto* rect = label->Owner().GetComponent<LayoutRect>();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {nan, 1e30f, -1e30f, 0.0f, -50.0f};
+    Fill(world.CreateObject("Shape"), kPink, ImageShape::ROUNDED_RECT)->cornerRadius = 1e9f;
+    for (float v : values) {
+        label->fontSize = v;
+        label->minSize = v;
+        label->maxSize = v;
+        label->shrinkToFit = !label->shrinkToFit;
+        rect->sizeDelta = {v, v};
+        rect->scale = {v, 1};
+        rect->rotation = v;
+        Draw();
+    }
+    SUCCEED();
+}
+
+TEST_F(RendererTextTest, UnusedTextsAreEvicted) {
+    TextLabel* label = Label("first");
+    Draw();
+    int cached = renderer->Stats().cachedTexts;
+    for (int i = 0; i < 20; ++i) {
+        label->text = "text " + std::to_string(i);
+        Draw();
+    }
+    EXPECT_GT(renderer->Stats().cachedTexts, cached);
+    for (int i = 0; i < 150; ++i) Draw();
+    EXPECT_LE(renderer->Stats().cachedTexts, cached);
+}
+
+TEST_F(RendererTest, ScreenshotIsAReadablePng) {
+    Fill(Box(nullptr, {0, 0}, {1, 1}), kBlue);
+    renderer->Render(world);
+    auto file = std::filesystem::temp_directory_path() / ("qd_shot_" + std::to_string(::getpid()) + ".png");
+    std::string error;
+    ASSERT_TRUE(renderer->SaveScreenshot(file, error)) << error;
+    auto p = Png::LoadFile(file, error);
+    ASSERT_TRUE(p) << error;
+    EXPECT_EQ(p->width, 108);
+    EXPECT_EQ(p->height, 192);
+    EXPECT_THAT(At(*p, 54, 96), IsColor(kBlue, 1));
+    EXPECT_EQ(p->rgba[3], 255);
+    std::filesystem::remove(file);
+    EXPECT_FALSE(renderer->SaveScreenshot("/nonexistent-dir/x.png", error));
+}
+
+TEST_F(RendererTest, LetterboxesAndMapsPixelsBack) {
+    MakeRenderer(300, 192);  // wider than the canvas: bars left and right
+    Fill(Box(nullptr, {0, 0}, {1, 1}), Color{1, 1, 1, 1});
+    Pixels p = Draw();
+    EXPECT_THAT(At(p, 150, 96), IsColor(Color{1, 1, 1, 1}, 0));
+    Rgb bar = At(p, 5, 96);
+    EXPECT_LT(bar.r + bar.g + bar.b, 200);
+    EXPECT_GT(bar.b, bar.r);  // a dark blue
+    EXPECT_EQ(At(p, 5, 96).b, At(p, 295, 96).b);
+
+    // The canvas is 108 pixels wide, centred: it starts at x = 96.
+    Vec2 topLeft = renderer->PixelToCanvas(96, 0);
+    EXPECT_NEAR(topLeft.x, 0, 1e-3);
+    EXPECT_NEAR(topLeft.y, kCanvasHeight, 1e-3);
+    Vec2 centre = renderer->PixelToCanvas(150, 96);
+    EXPECT_NEAR(centre.x, 540, 1e-3);
+    EXPECT_NEAR(centre.y, 960, 1e-3);
+}
+
+TEST(RendererCreateTest, SeveralRenderersLiveTogetherAndBadSizesFail) {
+    std::string error;
+    auto a = Renderer::CreateHeadless(54, 96, error);
+    auto b = Renderer::CreateHeadless(54, 96, error);
+    ASSERT_TRUE(a && b) << error;
+    a.reset();
+    // The second one still has its fonts after the first is gone.
+    Resources::SetRoot(QD_TEST_ASSETS);
+    World w;
+    GameObject* o = w.CreateObject("Label");
+    o->AddComponent<LayoutRect>()->Stretch();
+    o->AddComponent<TextLabel>()->text = "ok";
+    b->Render(w);
+    EXPECT_GT(b->Stats().textsRasterized, 0);
+    EXPECT_FALSE(Renderer::CreateHeadless(0, 10, error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace qd

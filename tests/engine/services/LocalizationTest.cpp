@@ -1,0 +1,50 @@
+// The localization service and the shipped word tables.
+
+#include <gtest/gtest.h>
+
+#include "engine/services/Localization.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Resources.h"
+
+namespace qd {
+namespace {
+
+class LocalizationTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Resources::SetRoot(QD_TEST_ASSETS);
+        Localization::Reset();
+        Localization::SetWordNames({"play", "exit", "missing"});
+        Localization::AddLanguage(10, "Words/English");
+        Localization::AddLanguage(37, "Words/Turkish");
+    }
+    void TearDown() override { Localization::Reset(); }
+};
+
+TEST_F(LocalizationTest, SwitchesLanguageAndCountsChangesOnly) {
+    LogCapture log;
+    Localization::SetLanguage(10);
+    auto version = Localization::Version();
+    EXPECT_EQ(Localization::Text(0), "Play");
+    Localization::SetLanguage(10);
+    EXPECT_EQ(Localization::Version(), version) << "telling the current language again changes nothing";
+    Localization::SetLanguage(37);
+    EXPECT_EQ(Localization::Version(), version + 1);
+    EXPECT_EQ(Localization::CurrentLanguage(), 37);
+    EXPECT_EQ(Localization::Text(1), "Çıkış");
+}
+
+TEST_F(LocalizationTest, GapsShowTheWordNameAndAreLogged) {
+    LogCapture log;
+    Localization::SetLanguage(10);
+    EXPECT_EQ(Localization::Text(2), "missing");
+    EXPECT_TRUE(log.HasError("missing"));
+    EXPECT_EQ(Localization::Text(99), "");
+
+    Localization::SetLanguage(55);
+    EXPECT_TRUE(log.HasError("language 55"));
+    EXPECT_EQ(Localization::CurrentLanguage(), 10) << "an unknown language keeps the current one";
+}
+
+}  // namespace
+}  // namespace qd

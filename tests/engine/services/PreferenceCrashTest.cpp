@@ -1,0 +1,121 @@
+// Kills a writing process at random moments: every write it was told succeeded must be there on
+// the next open, and the file must stay intact.
+
+#include "engine/services/PreferenceStore.h"
+
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace qd {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCounterKey = "QuizCash";
+
+// The child: counts up from what is saved, reporting each value once SetInt has returned true.
+[[noreturn]] void WriteUntilKilled(const fs::path& file, int reportFd) {
+    Log::SetEchoInfo(false);
+    auto store = PreferenceStore::Open(file);
+    std::int32_t value = store->GetInt(kCounterKey);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        ++value;
+        if (!store->SetInt(kCounterKey, value)) _exit(2);
+        if (write(reportFd, &value, sizeof value) != static_cast<ssize_t>(sizeof value)) _exit(3);
+    }
+    _exit(4);  // never killed: the parent is gone or stuck
+}
+
+std::string IntegrityCheck(const fs::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    std::string answer = "no answer";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        answer = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return answer;
+}
+
+TEST(PreferenceCrashTest, KilledWriterLosesNoAcknowledgedWrite) {
+    std::string pattern = (fs::path(testing::TempDir()) / "qd-prefs-crash-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    const fs::path file = folder / "prefs.sqlite3";
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayUs(0, 20000);
+
+    std::int32_t acknowledged = 0;
+    int killsWithProgress = 0;
+    constexpr int kKills = 60;
+    for (int round = 0; round < kKills; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            close(fds[0]);
+            WriteUntilKilled(file, fds[1]);
+        }
+        close(fds[1]);
+        // Wait for the first acknowledged write, so that a slow start on a loaded machine still
+        // leaves the kill landing in the middle of writing, not before it.
+        const std::int32_t before = acknowledged;
+        std::int32_t first = 0;
+        if (read(fds[0], &first, sizeof first) == static_cast<ssize_t>(sizeof first)) {
+            acknowledged = std::max(acknowledged, first);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended by itself: " << status;
+
+        // The write end closed with the child, so this drains to the end of what it reported.
+        std::int32_t value = 0;
+        while (read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) {
+            acknowledged = std::max(acknowledged, value);
+        }
+        close(fds[0]);
+        if (acknowledged > before) ++killsWithProgress;
+
+        {
+            LogCapture log;
+            auto store = PreferenceStore::Open(file);
+            ASSERT_FALSE(log.HasError()) << log.Lines().front().text;
+            ASSERT_FALSE(store->IsInMemory());
+            ASSERT_GE(store->GetInt(kCounterKey), acknowledged);
+        }
+        ASSERT_EQ(IntegrityCheck(file), "ok");
+    }
+    // Guards against a test that passes because the child never got to write.
+    EXPECT_GT(killsWithProgress, kKills / 2);
+    EXPECT_GT(acknowledged, 0);
+
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+}  // namespace
+}  // namespace qd

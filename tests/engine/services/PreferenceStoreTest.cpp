@@ -1,0 +1,404 @@
+#include "engine/services/PreferenceStore.h"
+
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace qd {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Runs SQL on a connection of its own, outside the store.
+void RawExec(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+std::string RawPragma(const fs::path& file, const char* pragma) {
+    sqlite3* db = nullptr;
+    std::string answer;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, pragma, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        answer = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return answer;
+}
+
+// Everything that went aside next to `file`.
+std::vector<fs::path> AsideCopies(const fs::path& file) {
+    std::vector<fs::path> found;
+    const std::string prefix = file.filename().string() + ".corrupt-";
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        const bool journal = name.ends_with("-wal") || name.ends_with("-shm");
+        if (name.rfind(prefix, 0) == 0 && !journal) found.push_back(entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+class PreferenceStoreFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::path(testing::TempDir()) / "qd-prefs-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        file = folder / "prefs.sqlite3";
+    }
+    void TearDown() override {
+        // Give back the rights a test took away, or the folder cannot be removed.
+        std::error_code ec;
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        }
+        fs::remove_all(folder, ec);
+    }
+
+    fs::path folder;
+    fs::path file;
+};
+
+TEST(PreferenceStoreTest, TypedReadsGiveTheDefaultForAbsentKeysAndOtherTypes) {
+    auto store = PreferenceStore::OpenInMemory();
+    ASSERT_TRUE(store->IsInMemory());
+    EXPECT_TRUE(store->File().empty());
+    ASSERT_TRUE(store->SetInt("int", 7));
+    ASSERT_TRUE(store->SetInt("intZero", 0));
+    ASSERT_TRUE(store->SetFloat("float", 2.5f));
+    ASSERT_TRUE(store->SetFloat("floatZero", 0.0f));
+    ASSERT_TRUE(store->SetString("text", "hello"));
+    ASSERT_TRUE(store->SetString("textEmpty", ""));
+    ASSERT_TRUE(store->SetInt("retyped", 5));
+    ASSERT_TRUE(store->SetString("retyped", "now text"));
+
+    struct Case {
+        const char* key;
+        std::int32_t asInt;
+        float asFloat;
+        const char* asText;
+        bool has;
+    };
+    // Defaults asked for: 42, -1.5 and "default".
+    const Case cases[] = {
+        {"absent", 42, -1.5f, "default", false},
+        {"int", 7, -1.5f, "default", true},
+        {"intZero", 0, -1.5f, "default", true},
+        {"float", 42, 2.5f, "default", true},
+        {"floatZero", 42, 0.0f, "default", true},
+        {"text", 42, -1.5f, "hello", true},
+        {"textEmpty", 42, -1.5f, "", true},
+        {"retyped", 42, -1.5f, "now text", true},
+        {"INT", 42, -1.5f, "default", false},  // keys are case-sensitive
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(store->GetInt(c.key, 42), c.asInt);
+        EXPECT_EQ(store->GetFloat(c.key, -1.5f), c.asFloat);
+        EXPECT_EQ(store->GetString(c.key, "default"), c.asText);
+        EXPECT_EQ(store->HasKey(c.key), c.has);
+    }
+    EXPECT_EQ(store->GetInt("absent"), 0);
+    EXPECT_EQ(store->GetFloat("absent"), 0.0f);
+    EXPECT_EQ(store->GetString("absent"), "");
+}
+
+TEST(PreferenceStoreTest, AllListsEveryEntryByKeyWithItsType) {
+    auto store = PreferenceStore::OpenInMemory();
+    store->SetString("b", "bee");
+    store->SetInt("c", -3);
+    store->SetFloat("a", 0.25f);
+    store->SetInt("B", 1);
+    const auto all = store->All();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[0].key, "B");
+    EXPECT_EQ(all[0].value, (PreferenceEntry{"", std::int32_t{1}}.value));
+    EXPECT_EQ(all[1].key, "a");
+    EXPECT_EQ(all[1].value, (PreferenceEntry{"", 0.25f}.value));
+    EXPECT_EQ(all[2].key, "b");
+    EXPECT_EQ(all[2].value, (PreferenceEntry{"", std::string("bee")}.value));
+    EXPECT_EQ(all[3].key, "c");
+    EXPECT_EQ(all[3].value, (PreferenceEntry{"", std::int32_t{-3}}.value));
+}
+
+TEST_F(PreferenceStoreFileTest, ValuesSurviveReopening) {
+    const std::string awkward("line\nwith\0nul and \xc3\xbc", 20);
+    const std::string big(200000, 'x');  // the size of a saved profile picture
+    {
+        LogCapture log;
+        auto store = PreferenceStore::Open(file);
+        EXPECT_FALSE(log.HasError()) << (log.Lines().empty() ? "" : log.Lines().front().text);
+        ASSERT_FALSE(store->IsInMemory());
+        EXPECT_EQ(store->File(), file);
+        ASSERT_TRUE(store->SetInt("min", std::numeric_limits<std::int32_t>::min()));
+        ASSERT_TRUE(store->SetInt("max", std::numeric_limits<std::int32_t>::max()));
+        ASSERT_TRUE(store->SetInt("overwritten", 1));
+        ASSERT_TRUE(store->SetInt("overwritten", 2));
+        ASSERT_TRUE(store->SetFloat("spintime", 1799.984f));
+        ASSERT_TRUE(store->SetFloat("tiny", std::numeric_limits<float>::denorm_min()));
+        ASSERT_TRUE(store->SetFloat("nan", std::numeric_limits<float>::quiet_NaN()));
+        ASSERT_TRUE(store->SetFloat("inf", -std::numeric_limits<float>::infinity()));
+        ASSERT_TRUE(store->SetString("awkward", awkward));
+        ASSERT_TRUE(store->SetString(awkward, "value under an awkward key"));
+        ASSERT_TRUE(store->SetString("PicPath", big));
+        EXPECT_EQ(RawPragma(file, "PRAGMA journal_mode"), "wal");
+    }
+    LogCapture log;
+    auto store = PreferenceStore::Open(file);
+    EXPECT_FALSE(log.HasError());
+    EXPECT_FALSE(store->IsInMemory());
+    EXPECT_EQ(store->GetInt("min"), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(store->GetInt("max"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(store->GetInt("overwritten"), 2);
+    EXPECT_EQ(store->GetFloat("spintime"), 1799.984f);
+    EXPECT_EQ(store->GetFloat("tiny"), std::numeric_limits<float>::denorm_min());
+    EXPECT_TRUE(std::isnan(store->GetFloat("nan", 1.0f)));
+    EXPECT_EQ(store->GetFloat("inf"), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(store->GetString("awkward"), awkward);
+    EXPECT_EQ(store->GetString(awkward), "value under an awkward key");
+    EXPECT_EQ(store->GetString("PicPath"), big);
+    EXPECT_EQ(store->All().size(), 10u);
+}
+
+TEST_F(PreferenceStoreFileTest, FailedWriteLogsAndKeepsThePreviousValue) {
+    auto store = PreferenceStore::Open(file);
+    ASSERT_TRUE(store->SetInt("QuizCash", 10));
+
+    // Another connection holding the write lock makes the store's commit time out.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        LogCapture log;
+        EXPECT_FALSE(store->SetInt("QuizCash", 20));
+        EXPECT_FALSE(store->SetString("MyName", "Ada"));
+        EXPECT_TRUE(log.HasError("QuizCash"));
+        EXPECT_TRUE(log.HasError("MyName"));
+    }
+    EXPECT_EQ(store->GetInt("QuizCash"), 10);
+    EXPECT_FALSE(store->HasKey("MyName"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_TRUE(store->SetInt("QuizCash", 30));
+    store.reset();
+    EXPECT_EQ(PreferenceStore::Open(file)->GetInt("QuizCash"), 30);
+}
+
+TEST_F(PreferenceStoreFileTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
+    std::mt19937 random(7);
+    std::string noise(8192, '\0');
+    for (auto& c : noise) c = static_cast<char>(random());
+
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+    };
+    const Case cases[] = {
+        {"random bytes with a stray journal",
+         [&](const fs::path& f) {
+             WriteBytes(f, noise);
+             WriteBytes(f.string() + "-wal", noise.substr(0, 100));
+         }},
+        {"truncated database",
+         [](const fs::path& f) {
+             {
+                 auto store = PreferenceStore::Open(f);
+                 for (int i = 0; i < 300; ++i) store->SetString("key" + std::to_string(i), std::string(500, 'v'));
+             }
+             fs::resize_file(f, fs::file_size(f) / 2);
+         }},
+        {"a folder in its place", [](const fs::path& f) { fs::create_directory(f); }},
+        {"another program's database", [](const fs::path& f) { RawExec(f, "CREATE TABLE scores (name, points)"); }},
+        {"prefs table of another shape", [](const fs::path& f) { RawExec(f, "CREATE TABLE prefs (key, value)"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        c.damage(file);
+        const bool wasFolder = fs::is_directory(file);
+        const std::string original = wasFolder ? "" : ReadBytes(file);
+        const std::string originalWal = ReadBytes(file.string() + "-wal");
+
+        LogCapture log;
+        auto store = PreferenceStore::Open(file);
+        EXPECT_TRUE(log.HasError("moved aside"));
+        EXPECT_FALSE(store->IsInMemory());
+        EXPECT_EQ(store->File(), file);
+        EXPECT_TRUE(store->All().empty());
+        EXPECT_TRUE(store->SetInt("CURRENT_STAGE_INDEX", 4));
+
+        const auto aside = AsideCopies(file);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(fs::is_directory(aside[0]), wasFolder);
+        if (!wasFolder) {
+            EXPECT_TRUE(ReadBytes(aside[0]) == original) << "the moved file differs from the damaged one";
+        }
+        EXPECT_TRUE(ReadBytes(aside[0].string() + "-wal") == originalWal) << "the journal did not go along";
+        store.reset();
+        EXPECT_EQ(PreferenceStore::Open(file)->GetInt("CURRENT_STAGE_INDEX"), 4);
+    }
+
+    // A second damage within the same second must not overwrite the first copy.
+    WriteBytes(file, noise);
+    LogCapture log;
+    auto store = PreferenceStore::Open(file);
+    EXPECT_FALSE(store->IsInMemory());
+    EXPECT_EQ(AsideCopies(file).size(), 2u);
+}
+
+TEST_F(PreferenceStoreFileTest, UnwritableLocationFallsBackToMemory) {
+    struct Case {
+        const char* name;
+        std::function<fs::path()> prepare;
+    };
+    const Case cases[] = {
+        {"folder path runs through a file",
+         [&] {
+             WriteBytes(folder / "blocker", "x");
+             return folder / "blocker" / "quizdeck" / "prefs.sqlite3";
+         }},
+        {"read-only folder holding a damaged file",
+         [&] {
+             fs::create_directory(folder / "locked");
+             WriteBytes(folder / "locked" / "prefs.sqlite3", "not a database, not a database, not a database");
+             fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+             return folder / "locked" / "prefs.sqlite3";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = c.prepare();
+        if (access(target.parent_path().c_str(), W_OK) == 0 && fs::is_directory(target.parent_path())) {
+            // Permissions do not bind this user (root): nothing to test here.
+            continue;
+        }
+        LogCapture log;
+        auto store = PreferenceStore::Open(target);
+        EXPECT_TRUE(log.HasError("memory"));
+        EXPECT_TRUE(store->IsInMemory());
+        EXPECT_TRUE(store->File().empty());
+        EXPECT_TRUE(store->SetInt("Vibration", 1));
+        EXPECT_EQ(store->GetInt("Vibration"), 1);
+    }
+}
+
+TEST_F(PreferenceStoreFileTest, UnreadableEntriesAreSkippedNotFatal) {
+    RawExec(file,
+            "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;"
+            "INSERT INTO prefs VALUES ('textAsInt', 'int', 'seven'), ('unknownTag', 'bool', 1),"
+            " ('tooBig', 'int', 5000000000), ('good', 'int', 3), ('name', 'text', 'Ada');");
+    LogCapture log;
+    auto store = PreferenceStore::Open(file);
+    EXPECT_TRUE(log.HasError("textAsInt"));
+    EXPECT_TRUE(log.HasError("unknownTag"));
+    EXPECT_TRUE(log.HasError("tooBig"));
+    EXPECT_FALSE(log.HasError("moved aside"));
+    EXPECT_FALSE(store->IsInMemory());
+    EXPECT_EQ(store->GetInt("good"), 3);
+    EXPECT_EQ(store->GetString("name"), "Ada");
+    EXPECT_FALSE(store->HasKey("textAsInt"));
+    EXPECT_FALSE(store->HasKey("tooBig"));
+    EXPECT_TRUE(store->SetInt("tooBig", 9));
+    store.reset();
+    EXPECT_EQ(PreferenceStore::Open(file)->GetInt("tooBig"), 9);
+}
+
+class ScopedEnv {
+public:
+    explicit ScopedEnv(const char* variable) : name(variable) {
+        if (const char* v = std::getenv(variable)) saved = v;
+    }
+    ~ScopedEnv() {
+        if (saved) {
+            setenv(name, saved->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name = nullptr;
+    std::optional<std::string> saved;
+};
+
+TEST_F(PreferenceStoreFileTest, DefaultPathFollowsXdgDataHomeThenHome) {
+    ScopedEnv xdg("XDG_DATA_HOME");
+    ScopedEnv home("HOME");
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    setenv("HOME", (folder / "home").c_str(), 1);
+    EXPECT_EQ(PreferenceStore::DefaultPath(), folder / "data" / "quizdeck" / "prefs.sqlite3");
+
+    // The folder is created on first open.
+    auto store = PreferenceStore::Open(PreferenceStore::DefaultPath());
+    EXPECT_FALSE(store->IsInMemory());
+    EXPECT_TRUE(fs::is_regular_file(folder / "data" / "quizdeck" / "prefs.sqlite3"));
+
+    setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
+    EXPECT_EQ(PreferenceStore::DefaultPath(), folder / "home" / ".local" / "share" / "quizdeck" / "prefs.sqlite3");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(PreferenceStore::DefaultPath(), folder / "home" / ".local" / "share" / "quizdeck" / "prefs.sqlite3");
+
+    unsetenv("HOME");
+    EXPECT_TRUE(PreferenceStore::DefaultPath().empty());
+    LogCapture log;
+    EXPECT_TRUE(PreferenceStore::Open(PreferenceStore::DefaultPath())->IsInMemory());
+    EXPECT_TRUE(log.HasError("memory"));
+}
+
+TEST_F(PreferenceStoreFileTest, PrefsServesMemoryUntilInstalledAndClosesTheReplacedStore) {
+    Prefs::Install(nullptr);
+    EXPECT_TRUE(Prefs::Store().IsInMemory());
+    Prefs::SetInt("language", 1);
+    EXPECT_EQ(Prefs::GetInt("language"), 1);
+
+    Prefs::Install(PreferenceStore::Open(file));
+    EXPECT_EQ(Prefs::Store().File(), file);
+    EXPECT_FALSE(Prefs::HasKey("language"));
+    Prefs::SetString("MyName", "Ada");
+    EXPECT_TRUE(fs::exists(file.string() + "-wal"));
+
+    // Closing the last connection folds the journal back into the file and removes it.
+    Prefs::Install(PreferenceStore::Open(":memory:"));
+    EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+    EXPECT_TRUE(Prefs::Store().IsInMemory());
+    EXPECT_EQ(Prefs::GetString("MyName", "none"), "none");
+    EXPECT_EQ(PreferenceStore::Open(file)->GetString("MyName"), "Ada");
+    Prefs::Install(nullptr);
+}
+
+}  // namespace
+}  // namespace qd

@@ -1,0 +1,2 @@
+// Must not compile: ui sits below the stage screen.
+#include "stage/GameCanvasController.h"
