@@ -1,21 +1,18 @@
 #include "content/ChangeLanguage.h"
 
+#include "content/Constants.h"
 #include "content/SupportedLanguages.h"
 #include "engine/services/Localization.h"
 #include "engine/services/PreferenceStore.h"
 
 namespace qd {
-namespace {
-constexpr const char* kLanguageKey = "language";
-}
-
 Ref<ChangeLanguage> ChangeLanguage::ins;
 
 void ChangeLanguage::OnCreate() { ins = this; }
 
 void ChangeLanguage::OnStart() {
-    if (!Prefs::HasKey(kLanguageKey)) Prefs::SetInt(kLanguageKey, 0);
-    isEnglish = Prefs::GetInt(kLanguageKey) == 0;
+    if (!Prefs::HasKey(PrefKeys::LANGUAGE)) Prefs::SetInt(PrefKeys::LANGUAGE, 0);
+    isEnglish = Prefs::GetInt(PrefKeys::LANGUAGE) == 0;
 }
 
 void ChangeLanguage::OnFrame() {
@@ -25,12 +22,12 @@ void ChangeLanguage::OnFrame() {
 
 void ChangeLanguage::ChangelanguagetoTurk() {
     isEnglish = false;
-    Prefs::SetInt(kLanguageKey, 1);
+    Prefs::SetInt(PrefKeys::LANGUAGE, 1);
 }
 
 void ChangeLanguage::ChangelanguagetoEnglish() {
     isEnglish = true;
-    Prefs::SetInt(kLanguageKey, 0);
+    Prefs::SetInt(PrefKeys::LANGUAGE, 0);
 }
 
 }  // namespace qd

@@ -1,18 +1,39 @@
 #pragma once
-// Key names and fixed numbers shared by the game's saved state.
+// Key names and fixed numbers shared by the game's saved state. PrefKeys is the one table of every
+// preference key the game reads or writes; code names a key only through it.
 
 #include <cstdint>
 
 namespace qd {
 
+struct PrefKeys {
+    PrefKeys() = delete;
+
+    static constexpr const char* CURRENT_STAGE_INDEX = "CURRENT_STAGE_INDEX";  ///< int, 0: next stage to play
+    static constexpr const char* CURRENT_HEART_AMOUNT = "CURRENT_HEART_AMOUNT";  ///< int, 3: hearts
+    static constexpr const char* PLAY_BGM = "PLAY_BGM";    ///< int, 1: the canvas manager's music may play
+    static constexpr const char* PLAYBG = "Playbg";        ///< int, 1: music on
+    static constexpr const char* PLAY_SOUND = "PlaySound";  ///< int, 1: button clicks play
+    static constexpr const char* VIBRATION = "Vibration";  ///< int, 0 as read: vibrate on a wrong answer
+    static constexpr const char* LANGUAGE = "language";    ///< int, 0: English, anything else Turkish
+    static constexpr const char* QUIZ_CASH = "QuizCash";   ///< int, 0: coins
+    static constexpr const char* REWARD = "Reward";        ///< int, 0: kind of the rewarded video asked for
+    static constexpr const char* FIRST_TIME_SPIN = "FirstTimeSpin";  ///< int, 0: 1 once the wheel was spun
+    static constexpr const char* SPIN_TIME = "spintime";   ///< float, 0: seconds left of the wheel's wait
+    static constexpr const char* PIC_PATH = "PicPath";     ///< text: Base64 PNG of the profile picture
+    static constexpr const char* PIC_WIDTH = "PicWidth";   ///< int: its width in pixels
+    static constexpr const char* PIC_HEIGHT = "PicHeight";  ///< int: its height in pixels
+    static constexpr const char* MY_NAME = "MyName";       ///< text: the player's name
+};
+
 struct Constants {
     Constants() = delete;
 
-    static constexpr const char* CurrentStageIndexKey = "CURRENT_STAGE_INDEX";
-    static constexpr const char* CurrentHeartAmountKey = "CURRENT_HEART_AMOUNT";
+    static constexpr const char* CurrentStageIndexKey = PrefKeys::CURRENT_STAGE_INDEX;
+    static constexpr const char* CurrentHeartAmountKey = PrefKeys::CURRENT_HEART_AMOUNT;
     /// The number of quizzes in one stage: the quiz table holds one line per stage.
     static constexpr std::int32_t quizCountInStage = 1;
-    static constexpr const char* IsPlayBGMKey = "PLAY_BGM";
+    static constexpr const char* IsPlayBGMKey = PrefKeys::PLAY_BGM;
 };
 
 }  // namespace qd

@@ -37,7 +37,7 @@ public:
     PopupController* Show() override;
 
     static void Reflect(TypeBuilder<LevelsPopupController>& type) {
-        type.Base("PopupController");
+        type.Base<PopupController>();
         type.Field("contentArea", &LevelsPopupController::contentArea)
             .Field("levelButtonTemplate", &LevelsPopupController::levelButtonTemplate);
     }

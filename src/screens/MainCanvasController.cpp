@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/Constants.h"
 #include "content/CSVReader.h"
 #include "content/Informations.h"
 #include "engine/widgets/Button.h"
@@ -14,7 +15,6 @@
 
 namespace qd {
 namespace {
-constexpr const char* kPlaySoundKey = "PlaySound";
 constexpr float kLogoSeconds = 2.0f;
 constexpr float kEntranceDelay = 2.5f;
 constexpr float kFadeInSeconds = 0.5f;
@@ -37,7 +37,7 @@ void MainCanvasController::OnCreate() {
 }
 
 void MainCanvasController::OnStart() {
-    if (!Prefs::HasKey(kPlaySoundKey)) Prefs::SetInt(kPlaySoundKey, 1);
+    if (!Prefs::HasKey(PrefKeys::PLAY_SOUND)) Prefs::SetInt(PrefKeys::PLAY_SOUND, 1);
 }
 
 void MainCanvasController::OnFrame() {

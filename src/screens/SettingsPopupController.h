@@ -31,7 +31,7 @@ public:
     void OnClickVisitHomepage();
 
     static void Reflect(TypeBuilder<SettingsPopupController>& type) {
-        type.Base("PopupController");
+        type.Base<PopupController>();
         type.Field("rateGameUrl", &SettingsPopupController::rateGameUrl)
             .Field("cafeUrl", &SettingsPopupController::cafeUrl)
             .Field("instagramUrl", &SettingsPopupController::instagramUrl)

@@ -16,7 +16,7 @@ public:
     Ref<ScrollView> scrollRect;
 
     static void Reflect(TypeBuilder<ShopPopupController>& type) {
-        type.Base("PopupController");
+        type.Base<PopupController>();
         type.Field("scrollRect", &ShopPopupController::scrollRect);
     }
 

@@ -29,7 +29,7 @@ public:
     void OnClickExitButton();
 
     static void Reflect(TypeBuilder<DescriptionCardController>& type) {
-        type.Base("CardController");
+        type.Base<CardController>();
         type.Field("descriptionPanelController", &DescriptionCardController::descriptionPanelController)
             .Method("OnClickNextButton", &DescriptionCardController::OnClickNextButton)
             .Method("OnClickPreviousButton", &DescriptionCardController::OnClickPreviousButton)

@@ -2,6 +2,7 @@
 // An answer button's look: normal (light grey), correct (dark blue) or incorrect (pink). It comes
 // back normal every time it is shown. The variants colour their mark or label to match.
 
+#include "ui/Palette.h"
 #include "engine/core/Component.h"
 #include "engine/widgets/Image.h"
 #include "engine/core/Math.h"
@@ -16,9 +17,9 @@ public:
     /// The image on the button's own object, taken at creation.
     Ref<Image> buttonImage;
     // The palette, fixed for every answer button rather than authored per button.
-    const Color darkBlueColor = Color::FromRGBA8(44, 55, 89, 255);
-    const Color whiteGrayColor = Color::FromRGBA8(242, 242, 242, 255);
-    const Color blackPinkColor = Color::FromRGBA8(242, 68, 149, 255);
+    const Color darkBlueColor = Palette::DARK_BLUE;
+    const Color whiteGrayColor = Palette::WHITE_GRAY;
+    const Color blackPinkColor = Palette::PINK;
 
     virtual void SetCorrect();
     virtual void SetIncorrect();

@@ -13,7 +13,7 @@ public:
     /// Writes e01..e04 into the first text label under buttons 0..3 (an absent text shows empty).
     void SetExamples(const Quiz& quiz);
 
-    static void Reflect(TypeBuilder<ExampleButtonAreaPanelController>& type) { type.Base("ButtonAreaPanelController"); }
+    static void Reflect(TypeBuilder<ExampleButtonAreaPanelController>& type) { type.Base<ButtonAreaPanelController>(); }
 };
 
 }  // namespace qd

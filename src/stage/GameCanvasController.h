@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "content/Quiz.h"
+#include "ui/Palette.h"
 #include "engine/scene/AssetRefs.h"
 #include "engine/core/Component.h"
 #include "engine/widgets/Image.h"
@@ -45,9 +46,9 @@ class GameCanvasController : public Component {
 public:
     using DidFinishedStopCanvas = std::function<void()>;
 
-    static constexpr Color kCorrectColor = Color::FromRGBA8(41, 171, 226, 255);
-    static constexpr Color kIncorrectColor = Color::FromRGBA8(44, 55, 89, 255);
-    static constexpr Color kRestColor = Color::FromRGBA8(242, 68, 149, 255);
+    static constexpr Color kCorrectColor = Palette::LIGHT_BLUE;
+    static constexpr Color kIncorrectColor = Palette::DARK_BLUE;
+    static constexpr Color kRestColor = Palette::PINK;
 
     /// The parent of every card and banner; its image carries the background colour.
     Ref<LayoutRect> gamePanel;

@@ -9,7 +9,7 @@ namespace qd {
 class OXButtonAreaPanelController : public ButtonAreaPanelController {
     QD_COMPONENT(OXButtonAreaPanelController)
 public:
-    static void Reflect(TypeBuilder<OXButtonAreaPanelController>& type) { type.Base("ButtonAreaPanelController"); }
+    static void Reflect(TypeBuilder<OXButtonAreaPanelController>& type) { type.Base<ButtonAreaPanelController>(); }
 };
 
 }  // namespace qd

@@ -17,7 +17,7 @@ public:
     void SetNormal() override;
 
     static void Reflect(TypeBuilder<OXExampleButton>& type) {
-        type.Base("ExampleButton").Field("oxImage", &OXExampleButton::oxImage);
+        type.Base<ExampleButton>().Field("oxImage", &OXExampleButton::oxImage);
     }
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "content/Constants.h"
 #include "content/Informations.h"
 #include "engine/services/Device.h"
 #include "engine/core/GameObject.h"
@@ -34,12 +35,14 @@ void QuizCardController::OnClickExampleButton(int buttonIndex) {
     if (!quizPanelController) return;
     quizPanelController->SetInteractableButtons(false);
     if (buttonIndex + 1 == quiz.answer) {
+        // Error level on purpose, not a fault: a right answer has always been logged as an error
+        // line, and the tools that read the log look for it there.
         Log::Error("Answer is Correct");
         quizPanelController->SetCorrectIncorrectButton(buttonIndex, true);
         Judge(true, QuizPanelController::ResultType::CORRECT);
         return;
     }
-    if (Prefs::GetInt("Vibration", 0) == 1) Device::Vibrate();
+    if (Prefs::GetInt(PrefKeys::VIBRATION, 0) == 1) Device::Vibrate();
     quizPanelController->SetCorrectIncorrectButton(buttonIndex, false);
     Judge(false, QuizPanelController::ResultType::INCORRECT);
 }

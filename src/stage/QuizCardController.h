@@ -42,7 +42,7 @@ public:
     void OnClickFinishButton();
 
     static void Reflect(TypeBuilder<QuizCardController>& type) {
-        type.Base("CardController");
+        type.Base<CardController>();
         type.Field("quizPanelController", &QuizCardController::quizPanelController)
             .Field("nextPanelController", &QuizCardController::nextPanelController)
             .Method("OnClickExampleButton", &QuizCardController::OnClickExampleButton)

@@ -36,7 +36,7 @@ public:
     void OnClickFinishButton();
 
     static void Reflect(TypeBuilder<QuizDescriptionCardController>& type) {
-        type.Base("CardController");
+        type.Base<CardController>();
         type.Field("quizPanelController", &QuizDescriptionCardController::quizPanelController)
             .Field("nextPanelController", &QuizDescriptionCardController::nextPanelController)
             .Method("OnClickExampleButton", &QuizDescriptionCardController::OnClickExampleButton)

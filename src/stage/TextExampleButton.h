@@ -18,7 +18,7 @@ public:
     void SetNormal() override;
 
     static void Reflect(TypeBuilder<TextExampleButton>& type) {
-        type.Base("ExampleButton").Field("buttonText", &TextExampleButton::buttonText);
+        type.Base<ExampleButton>().Field("buttonText", &TextExampleButton::buttonText);
     }
 
 protected:

@@ -1,5 +1,7 @@
 #include "ui/CircleEffect.h"
 
+#include "ui/Palette.h"
+
 #include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
@@ -22,7 +24,7 @@ void CircleEffect::Play() {
     }
     ring->SetActive(true);
     rect->scale = {1.0f, 1.0f};
-    image->color = Color::FromRGBA8(255, 255, 255, 255);
+    image->color = Palette::WHITE;
     // Restarting loops begin again from the values just set, so every pulse starts small and opaque.
     TweenEngine& tweens = GetWorld().Tweens();
     tweens.To(*rect, kUniformScale, kPulseScale, kPulseSeconds).SetLoops(-1, LoopType::RESTART);

@@ -10,6 +10,7 @@
 //  - OnDeactivate  each time it stops being active in the hierarchy (also before OnDestroy);
 //  - OnDestroy     when it or its object is destroyed.
 
+#include <functional>
 #include <string_view>
 
 #include "engine/core/Object.h"
@@ -18,6 +19,12 @@ namespace qd {
 
 class GameObject;
 class World;
+class Tween;
+enum class TimeMode;
+/// Lists a component type's authored fields and bindable methods (engine/scene/TypeRegistry.h).
+/// A component declares `static void Reflect(TypeBuilder<Self>& type);` and defines it in its .cpp.
+template <class T>
+class TypeBuilder;
 
 class Component : public Object {
 public:
@@ -30,6 +37,19 @@ public:
 
     /// The registered type name (scene files, the automation driver).
     virtual std::string_view TypeName() const { return "Component"; }
+
+    /// Logs an error about this component: `Type on "/path": message`.
+    void LogError(std::string_view message) const;
+    /// Logs an error about one operation of it: `Type::Operation on "/path": message`.
+    void LogError(std::string_view operation, std::string_view message) const;
+    /// The same prefixes on a plain line.
+    void LogInfo(std::string_view message) const;
+
+    /// Runs `work` after `seconds`, in unscaled time unless `mode` says otherwise. The call is
+    /// linked to this component: it is dropped, never run, once the component is destroyed, so
+    /// `work` may use `this`.
+    Tween& After(float seconds, std::function<void()> work);
+    Tween& After(float seconds, std::function<void()> work, TimeMode mode);
 
 protected:
     virtual void OnCreate() {}

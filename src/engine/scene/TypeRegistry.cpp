@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace qd {
 namespace {
@@ -52,6 +54,15 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view method) const {
 TypeRegistry& TypeRegistry::Get() {
     static TypeRegistry registry;
     return registry;
+}
+
+void AddRegisteredBase(TypeInfo& info, std::string_view baseName) {
+    const TypeInfo* base = TypeRegistry::Get().Find(baseName);
+    if (!base) {
+        throw std::logic_error("type " + info.name + " names base " + std::string(baseName) +
+                               ", which is not registered; register the base first");
+    }
+    info.bases.push_back(base);
 }
 
 TypeInfo& TypeRegistry::Entry(std::string_view name) {

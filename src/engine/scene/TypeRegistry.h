@@ -148,10 +148,17 @@ public:
         info.methods.push_back({std::move(name), ArgKind::NONE, [fn](Component& c, double) { (void)(static_cast<T&>(c).*fn)(); }});
         return *this;
     }
-    /// Inherits the registered fields and methods of base type B (register B first).
-    TypeBuilder& Base(std::string_view baseName);
+    /// Inherits the registered fields and methods of base type B. B must be registered first;
+    /// registering T before B is a programming error, reported when it happens.
+    template <class B>
+    TypeBuilder& Base() {
+        static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>);
+        AddBase(B::kTypeName);
+        return *this;
+    }
 
 private:
+    void AddBase(std::string_view baseName);
     template <class E>
     static bool ReadEnum(const Json& j, const std::vector<std::pair<std::string, E>>& table, E& out, std::string& e);
     TypeInfo& info;
@@ -205,10 +212,13 @@ void RegisterEngineTypes();
 
 // ---- implementation details of the templates above ----
 
+/// Adds the registered type `baseName` to `info`'s bases; throws std::logic_error when it is not
+/// registered, since a type silently missing its base's fields would load scenes half-wired.
+void AddRegisteredBase(TypeInfo& info, std::string_view baseName);
+
 template <class T>
-TypeBuilder<T>& TypeBuilder<T>::Base(std::string_view baseName) {
-    if (const TypeInfo* base = TypeRegistry::Get().Find(baseName)) info.bases.push_back(base);
-    return *this;
+void TypeBuilder<T>::AddBase(std::string_view baseName) {
+    AddRegisteredBase(info, baseName);
 }
 
 /// Shared error text for codecs: "expected <what>, got <json type>".

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <set>
+#include <stdexcept>
 
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
@@ -37,7 +38,7 @@ class FancyGauge : public Gauge {
     QD_COMPONENT(FancyGauge)
 public:
     float glow = 0.0f;
-    static void Reflect(TypeBuilder<FancyGauge>& type) { type.Base("Gauge").Field("glow", &FancyGauge::glow); }
+    static void Reflect(TypeBuilder<FancyGauge>& type) { type.Base<Gauge>().Field("glow", &FancyGauge::glow); }
 };
 
 // An abstract base, as the card family has: registered for its fields, never placed itself.
@@ -54,7 +55,17 @@ class KnobDial : public Dial {
 public:
     int turns = 0;
     void Turn() override { ++turns; }
-    static void Reflect(TypeBuilder<KnobDial>& type) { type.Base("Dial"); }
+    static void Reflect(TypeBuilder<KnobDial>& type) { type.Base<Dial>(); }
+};
+
+// A base that is never registered, and a type that names it.
+class LoneBase : public Component {
+    QD_COMPONENT(LoneBase)
+};
+class Stray : public LoneBase {
+    QD_COMPONENT(Stray)
+public:
+    static void Reflect(TypeBuilder<Stray>& type) { type.Base<LoneBase>(); }
 };
 
 class TypeRegistryTest : public testing::Test {
@@ -152,6 +163,15 @@ TEST_F(TypeRegistryTest, AbstractBasesLendFieldsAndMethodsButCannotBePlaced) {
     EXPECT_FALSE(SceneLoader::LoadSceneText(w, R"({"objects": [{"name": "D", "components": [{"type": "Dial"}]}]})",
                                             "scenes/d.json", error));
     EXPECT_NE(error.find("base type"), std::string::npos) << error;
+}
+
+TEST_F(TypeRegistryTest, ABaseThatIsNotRegisteredIsAnErrorNotASilentSkip) {
+    try {
+        TypeRegistry::Register<Stray>();
+        ADD_FAILURE() << "registered without its base";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("LoneBase"), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(TypeRegistryTest, RegisteringAgainReplacesTheEntryAndAllIsSorted) {

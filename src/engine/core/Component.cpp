@@ -1,0 +1,37 @@
+#include "engine/core/Component.h"
+
+#include <string>
+
+#include "engine/anim/Tween.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace qd {
+namespace {
+
+std::string Prefix(const Component& c, std::string_view operation) {
+    std::string text(c.TypeName());
+    if (!operation.empty()) text.append("::").append(operation);
+    return text.append(" on \"").append(c.Owner().Path()).append("\": ");
+}
+
+}  // namespace
+
+void Component::LogError(std::string_view message) const { Log::Error(Prefix(*this, {}).append(message)); }
+
+void Component::LogError(std::string_view operation, std::string_view message) const {
+    Log::Error(Prefix(*this, operation).append(message));
+}
+
+void Component::LogInfo(std::string_view message) const { Log::Info(Prefix(*this, {}).append(message)); }
+
+Tween& Component::After(float seconds, std::function<void()> work) {
+    return After(seconds, std::move(work), TimeMode::UNSCALED);
+}
+
+Tween& Component::After(float seconds, std::function<void()> work, TimeMode mode) {
+    return GetWorld().Tweens().DelayedCall(seconds, std::move(work)).SetTimeMode(mode).SetLink(*this);
+}
+
+}  // namespace qd
