@@ -1,7 +1,8 @@
 // The content the game ships: both quiz tables go through the built `quizdeck check-quizzes`, so
 // they are judged exactly as the game reads them, and every stage's quiz is then checked for what a
 // player would notice (wrong answer index, missing or repeated choices, text too long for the card,
-// the two languages out of step). The interface words are checked in both languages too.
+// the two languages out of step) and for whether a player could guess answers from where they sit.
+// The interface words are checked in both languages too.
 //
 // Each problem is reported on its own line naming the language and the stage (counted from 0, as
 // the game counts them; the table line is the stage + 2, after the header).
@@ -10,10 +11,15 @@
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -38,16 +44,23 @@ constexpr std::size_t kMaxQuestion = 160;
 constexpr std::size_t kMaxDescription = 260;
 constexpr std::size_t kMaxChoice = 40;
 
+// Runs a player would learn from: the same true/false answer again and again (four-choice stages
+// in between do not end the run, the player still remembers the last answers), or a long stretch
+// with no true/false stage at all.
+constexpr int kMaxSameTrueFalse = 3;
+constexpr int kMaxFourChoiceRun = 4;
+
 const char* const kChoiceKeys[] = {"e01", "e02", "e03", "e04"};
 
 struct Language {
     std::string name;
     std::string table;  // file under assets/Data
     std::string words;  // file under assets/Words
+    char decimalMark;   // in number choices; the other mark groups thousands
 };
 const Language kLanguages[] = {
-    {"English", "English_quizzes.csv", "English.json"},
-    {"Turkish", "Turkish_quizzes.csv", "Turkish.json"},
+    {"English", "English_quizzes.csv", "English.json", '.'},
+    {"Turkish", "Turkish_quizzes.csv", "Turkish.json", ','},
 };
 
 std::string Where(const std::string& language, std::size_t stage) {
@@ -141,6 +154,95 @@ std::vector<std::string> QuizProblems(const json& table, const std::string& lang
             problems.push_back(where + "type " + std::to_string(type) +
                                " is neither 1 (true/false) nor 2 (four choices)");
         }
+    }
+    return problems;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A number set is one whose four choices are each a single number with the same words around it
+// ("1453", "About 42 km"); players read it as a scale, so its order and the place of the right
+// value on that scale matter. Its values, or nothing for a word set ("Apollo 11", "Sputnik 1").
+std::optional<std::vector<double>> NumberSet(const json& quiz, char decimalMark) {
+    std::vector<double> values;
+    std::string prefix, suffix;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const json& choice = quiz[kChoiceKeys[i]];
+        if (!choice.is_string()) return std::nullopt;
+        const std::string& s = choice.get_ref<const std::string&>();
+        std::size_t begin = 0;
+        while (begin < s.size() && !IsDigit(s[begin])) ++begin;
+        if (begin == s.size()) return std::nullopt;
+        if (begin > 0 && s[begin - 1] == '-') --begin;
+        std::string plain(1, s[begin]);
+        std::size_t end = begin + 1;
+        for (; end < s.size(); ++end) {
+            const bool mark = (s[end] == '.' || s[end] == ',') && end + 1 < s.size() && IsDigit(s[end + 1]);
+            if (!IsDigit(s[end]) && !mark) break;
+            if (IsDigit(s[end]))
+                plain += s[end];
+            else if (s[end] == decimalMark)
+                plain += '.';
+        }
+        if (i == 0) {
+            prefix = s.substr(0, begin);
+            suffix = s.substr(end);
+        } else if (s.substr(0, begin) != prefix || s.substr(end) != suffix) {
+            return std::nullopt;
+        }
+        double value = 0;
+        std::from_chars(plain.data(), plain.data() + plain.size(), value);
+        values.push_back(value);
+    }
+    return values;
+}
+
+// Whether a player could guess from where answers sit: number choices out of order, a run of
+// equal true/false answers or of four-choice stages, or one position holding the right answer more
+// often than the others within a kind of set (numbers and words are counted apart, since "pick the
+// middle value" is a habit of its own). Each position may stray from an even quarter of its kind
+// by a sixteenth of the kind's sets, that is a quarter of its fair share, and by at least 2 so a
+// small table is not held to exact quarters.
+std::vector<std::string> FairnessProblems(const json& table, const std::string& language, char decimalMark) {
+    std::vector<std::string> problems;
+    if (!table.contains("stages")) return problems;
+    const json& stages = table["stages"];
+    int fourChoiceRun = 0, sameRun = 0, lastAnswer = 0;
+    std::map<std::string, std::array<int, 4>> byPosition = {{"number", {}}, {"word", {}}};
+    for (std::size_t k = 0; k < stages.size(); ++k) {
+        if (stages[k].value("quizzes", json::array()).size() != 1) continue;  // reported elsewhere
+        const json& quiz = stages[k]["quizzes"][0];
+        const int type = quiz["type"];
+        const int answer = quiz["answer"];
+        if (type == 2) {
+            if (++fourChoiceRun > kMaxFourChoiceRun)
+                problems.push_back(Where(language, k) + std::to_string(fourChoiceRun) + " four-choice stages in a row");
+            const auto values = NumberSet(quiz, decimalMark);
+            if (values) {
+                for (std::size_t i = 1; i < values->size(); ++i)
+                    if (!((*values)[i - 1] < (*values)[i])) {
+                        problems.push_back(Where(language, k) + "number choices not in ascending order");
+                        break;
+                    }
+            }
+            if (answer >= 1 && answer <= 4) ++byPosition[values ? "number" : "word"][answer - 1];
+        } else if (type == 1) {
+            fourChoiceRun = 0;
+            sameRun = answer == lastAnswer ? sameRun + 1 : 1;
+            lastAnswer = answer;
+            if (sameRun > kMaxSameTrueFalse)
+                problems.push_back(Where(language, k) + std::to_string(sameRun) + " equal true/false answers in a row");
+        }
+    }
+    for (const auto& [kind, counts] : byPosition) {
+        const double sets = counts[0] + counts[1] + counts[2] + counts[3];
+        const double slack = std::max(2.0, sets / 16);
+        bool uneven = false;
+        for (int c : counts) uneven = uneven || std::abs(c - sets / 4) > slack;
+        if (uneven)
+            problems.push_back(language + ": right answers of " + kind + " sets by position are " +
+                               std::to_string(counts[0]) + " " + std::to_string(counts[1]) + " " +
+                               std::to_string(counts[2]) + " " + std::to_string(counts[3]) + ", too uneven");
     }
     return problems;
 }
@@ -248,6 +350,7 @@ TEST(ContentCheckTest, ShippedTablesAreAGoodQuiz) {
         const Language& language = kLanguages[i];
         EXPECT_GE(table.value("totalStage", 0), kMinStages) << language.name << " has too few stages";
         Report(QuizProblems(table, language.name));
+        Report(FairnessProblems(table, language.name, language.decimalMark));
         Report(RawTextProblems(ReadFile(data / language.table), language.name));
     }
     Report(PairProblems(run.doc["tables"][0], run.doc["tables"][1]));
@@ -326,6 +429,46 @@ TEST(ContentCheckTest, FindsEachKindOfFault) {
     fs::remove(words);
     EXPECT_EQ(wordProblems, (std::vector<std::string>{"Turkish words: ok empty or not a text",
                                                       "Turkish words: won10 missing"}));
+}
+
+// Each fairness rule fires where it should, and only there: a four-choice stage between equal
+// true/false answers does not end their run, words around numbers still make a number set, a
+// decimal or thousands mark is read as such, and balanced word sets are not flagged.
+TEST(ContentCheckTest, FindsAnswersAPlayerCouldGuess) {
+    std::random_device rd;
+    const fs::path file = fs::temp_directory_path() / ("qd_content_fair_" + std::to_string(rd()) + ".csv");
+    const std::vector<std::string> rows = {
+        "A,d,1,1",
+        "B,d,1,1",
+        "C,d,2,1,w,x,y,z",
+        "D,d,1,1",
+        "E,d,1,1",  // fourth true in a row
+        "F,d,1,2",
+        "G,d,2,2,1,2,3,4",
+        "H,d,2,2,About 1 km,About 2 km,About 3 km,About 4 km",
+        "I,d,2,2,w,x,y,z",
+        "J,d,2,2,10,30,20,40",  // out of order
+        "K,d,2,3,w,x,y,z",      // fifth four-choice stage in a row
+        "L,d,1,2",
+        "M,d,2,4,Apollo 11,Sputnik 1,Vostok 1,Explorer 1",  // a word set: other words around the numbers
+        "N,d,2,2,-5,1.5,2.5,10",
+        "O,d,2,2,5,50,999,\"1,000\"",
+    };
+    std::string text = "question,description,type,answer,e01,e02,e03,e04";
+    for (const auto& r : rows) text += "\n" + r;
+    std::ofstream(file, std::ios::binary) << text;
+    const CheckRun run = Check({file.string()});
+    fs::remove(file);
+    ASSERT_FALSE(run.doc.is_discarded());
+    ASSERT_EQ(run.code, 0) << run.doc.dump(2);
+    EXPECT_EQ(QuizProblems(run.doc["tables"][0], "English"), std::vector<std::string>{}) << "the rows read as meant";
+    EXPECT_EQ(FairnessProblems(run.doc["tables"][0], "English", '.'),
+              (std::vector<std::string>{
+                  "English stage 4 (line 6): 4 equal true/false answers in a row",
+                  "English stage 9 (line 11): number choices not in ascending order",
+                  "English stage 10 (line 12): 5 four-choice stages in a row",
+                  "English: right answers of number sets by position are 0 5 0 0, too uneven",
+              }));
 }
 
 }  // namespace
