@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr int kMinStages = 150;
+constexpr int kMinStages = 300;
 
 // Limits from what the quiz card shows, in characters (code points, so a Turkish letter counts
 // once). The card is 864 x 1536 on the 1080 x 1920 canvas and its labels shrink to fit down to
