@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "GameTypes.h"
 #include "content/Informations.h"
 #include "hearts/Heart.h"
 #include "engine/services/AudioDevice.h"
@@ -19,21 +18,16 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/World.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 constexpr Vec2 kShown{200.0f, -300.0f};
 
-class HeartTest : public testing::Test {
+class HeartTest : public WorldTest {
 protected:
     void SetUp() override {
-        Resources::SetRoot(QD_TEST_ASSETS);
-        RegisterGameTypes();
-        Prefs::Install(PreferenceStore::OpenInMemory());
-        AudioDevice::Install(nullptr);
-        AudioDevice::ClearHistory();
         // The instance is placed the way a screen would place it; that becomes its shown position.
         std::string error;
         const std::string scene = R"({"objects": [{"name": "Counter", "template": "templates/HeartCounter",
@@ -46,20 +40,8 @@ protected:
         label = heart->heartText.Get();
         effect = heart->heartEffectImageObject.Get();
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Tick(kFrame);
-    }
-    /// Frames ticked until `done` holds (limit + 1 when it never does).
-    int FramesUntil(const std::function<bool()>& done, int limit = 600) {
-        for (int frame = 1; frame <= limit; ++frame) {
-            world.Tick(kFrame);
-            if (done()) return frame;
-        }
-        return limit + 1;
-    }
     Vec2 Hidden() const { return {kShown.x, kShown.y + 64.0f}; }
 
-    World world;
     Heart* heart = nullptr;
     LayoutRect* rect = nullptr;
     OpacityGroup* group = nullptr;

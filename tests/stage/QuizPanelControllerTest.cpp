@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "GameTypes.h"
 #include "content/ChangeLanguage.h"
 #include "content/WordIDs.h"
 #include "engine/widgets/LayoutRect.h"
@@ -23,11 +22,11 @@
 #include "stage/ExampleButtonAreaPanelController.h"
 #include "stage/OXButtonAreaPanelController.h"
 #include "stage/QuizPanelController.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 using ResultType = QuizPanelController::ResultType;
 
 std::string AnswerButton(const std::string& name, const std::string& look) {
@@ -90,13 +89,9 @@ Quiz FourChoices() {
     return q;
 }
 
-class QuizPanelControllerTest : public testing::Test {
+class QuizPanelControllerTest : public WorldTest {
 protected:
     void SetUp() override {
-        Resources::SetRoot(QD_TEST_ASSETS);
-        RegisterGameTypes();
-        RegisterGameWords();
-        Prefs::Install(PreferenceStore::OpenInMemory());
         Random::Seed(7);
         std::string error;
         ASSERT_TRUE(SceneLoader::LoadSceneText(world, PanelScene(), "panel.json", error)) << error;
@@ -112,22 +107,11 @@ protected:
         panel->SetQuiz(quiz, place);
         panel->SetInteractableButtons(true);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Tick(kFrame);
-    }
-    int FramesUntil(const std::function<bool()>& done, int limit = 600) {
-        for (int frame = 1; frame <= limit; ++frame) {
-            world.Tick(kFrame);
-            if (done()) return frame;
-        }
-        return limit + 1;
-    }
     GameObject& At(const std::string& path) { return *world.Find("/Panel/" + path); }
     Image& ImageAt(const std::string& path) { return *At(path).GetComponent<Image>(); }
     float ScaleAt(const std::string& path) { return At(path).GetComponent<LayoutRect>()->scale.x; }
     TextLabel& Exclamation() { return *panel->resultText; }
 
-    World world;
     QuizPanelController* panel = nullptr;
     CountdownRing* ring = nullptr;
     int finishes = 0;

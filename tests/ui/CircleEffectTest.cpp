@@ -5,14 +5,13 @@
 #include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
+#include "support/WorldTest.h"
 #include "ui/CircleEffect.h"
 
 namespace qd {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-class CircleEffectTest : public testing::Test {
+class CircleEffectTest : public WorldTest {
 protected:
     void SetUp() override {
         GameObject* button = world.CreateObject("Play");
@@ -25,9 +24,6 @@ protected:
         effect = button->AddComponent<CircleEffect>();
         effect->circleEffect = ringObject;
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Tick(kFrame);
-    }
     /// The ring `seconds` into a pulse.
     void ExpectPulseAt(float seconds) {
         float f = Evaluate(kDefaultEase, seconds / 2.0f);
@@ -37,7 +33,6 @@ protected:
         EXPECT_EQ(image->color.r, 1.0f);
     }
 
-    World world;
     GameObject* ringObject = nullptr;
     LayoutRect* ring = nullptr;
     Image* image = nullptr;

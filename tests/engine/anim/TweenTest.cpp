@@ -9,11 +9,10 @@
 #include "engine/core/Log.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/World.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
 
 struct Dial : Component {
     float value = 0.0f;
@@ -27,14 +26,10 @@ constexpr TweenProperty<Dial, Vec2> kPos{[](const Dial& d) { return d.pos; }, []
 constexpr TweenProperty<Dial, Color> kColor{[](const Dial& d) { return d.color; },
                                              [](Dial& d, const Color& c) { d.color = c; }};
 
-class TweenTest : public testing::Test {
+class TweenTest : public WorldTest {
 protected:
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Tick(kFrame);
-    }
     Dial& MakeDial(const char* name = "dial") { return *world.CreateObject(name)->AddComponent<Dial>(); }
 
-    World world;
     TweenEngine& tweens = world.Tweens();
 };
 

@@ -11,11 +11,11 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 const AudioClip kTick{"sounds/tick"};
 
 /// Keeps every voice sounding until stopped, so a test sees whether the tick was cut off.
@@ -39,11 +39,9 @@ public:
     int next = 0;
 };
 
-class CountdownRingTest : public testing::Test {
+class CountdownRingTest : public WorldTest {
 protected:
     void SetUp() override {
-        AudioDevice::Install(nullptr);
-        AudioDevice::ClearHistory();
         GameObject* object = world.CreateObject("Ring");
         fill = object->AddComponent<Image>();
         fill->shape = ImageShape::RADIAL_FILL;
@@ -52,12 +50,10 @@ protected:
         ring->tickSound = kTick;
         ring->AddFinishListener([this] { ++finishes; });
     }
+    // The test's own device goes before the world does.
     void TearDown() override {
         AudioDevice::Install(nullptr);
         AudioDevice::ClearHistory();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Tick(kFrame);
     }
     static int Ticks() {
         int n = 0;
@@ -65,7 +61,6 @@ protected:
         return n;
     }
 
-    World world;
     Image* fill = nullptr;
     TextLabel* label = nullptr;
     CountdownRing* ring = nullptr;
