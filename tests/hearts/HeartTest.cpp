@@ -118,7 +118,7 @@ TEST_F(HeartTest, SubtractHeartBurstsRollsDownAtSevenTenthsAndCallsBackAtOnePoin
     EXPECT_EQ(effect->GetComponent<Image>()->color.a, 1.0f);
     int called = FramesUntil([&] { return calls > 0; });
     EXPECT_NEAR(61 + called, 114, 3);
-    Frames(120);
+    Step(2.0);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(Informations::HeartAmount(), 2);
     EXPECT_EQ(label->Owner().GetComponent<LayoutRect>()->anchoredPosition.y, 0.0f);
@@ -128,9 +128,9 @@ TEST_F(HeartTest, SubtractHeartBurstsRollsDownAtSevenTenthsAndCallsBackAtOnePoin
 TEST_F(HeartTest, OverlappingSpendsTakeTwoHeartsAndAnEmptyCallbackIsFine) {
     heart->Show(0.0f);
     heart->SubtractHeart(nullptr);
-    Frames(6);
+    Step(0.1);
     heart->SubtractHeart(count);
-    Frames(150);
+    Step(2.5);
     EXPECT_EQ(Informations::HeartAmount(), 1);
     EXPECT_EQ(calls, 1);
 }
@@ -141,12 +141,12 @@ TEST_F(HeartTest, SpendWhileTimeIsFrozenWaitsOnlyOnTheRoll) {
     heart->SubtractHeart(count);
     Frames(32);
     EXPECT_TRUE(world.Tweens().IsTweening(*label)) << "the 0.5 s delay ran on real time";
-    Frames(300);
+    Step(5.0);
     EXPECT_EQ(effect->GetComponent<LayoutRect>()->scale, (Vec2{1, 1})) << "the burst is frozen at its start";
     EXPECT_EQ(Informations::HeartAmount(), 3);
     EXPECT_EQ(calls, 0);
     world.SetTimeScale(1.0f);
-    Frames(150);
+    Step(2.5);
     EXPECT_EQ(Informations::HeartAmount(), 2);
     EXPECT_EQ(calls, 1);
 }

@@ -43,6 +43,7 @@ protected:
         Frames(1);
     }
     void Frames(int n) { TickFrames(*world, n); }
+    void Step(double seconds) { TickSeconds(*world, seconds); }
     int FramesUntil(const std::function<bool()>& done, int limit = 600) { return TickUntil(*world, done, limit); }
     bool Shown(const std::string& path) {
         GameObject* object = world->Find(path);
@@ -130,13 +131,13 @@ TEST_F(CanvasManagerTest, ShowMainSwapsInTheSameStepAndTheMenuComesBackThroughIt
     Load();
     Frames(181);
     manager->ShowGame(1);
-    Frames(30);
+    Step(0.5);
     ASSERT_TRUE(Shown("/Game Canvas"));
     manager->ShowMain();
     EXPECT_TRUE(Shown("/Main Canvas"));
     EXPECT_FALSE(Shown("/Game Canvas"));
     EXPECT_EQ(DimAlpha(), 1.0f);
-    Frames(30);
+    Step(0.5);
     EXPECT_GT(DimAlpha(), 0.0f);
     EXPECT_LT(DimAlpha(), 1.0f) << "fading out over 1.0 s";
 }

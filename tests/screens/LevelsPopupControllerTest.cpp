@@ -176,7 +176,7 @@ TEST_F(LevelsPopupTest, OnlyAClearedButtonAsksTheMenuToReviewItsStage) {
     ASSERT_NE(popup, nullptr);
     Informations::SetStageIndex(3);
     popup->Show();
-    Frames(30);
+    Step(0.5);
 
     Variant(*popup->levelButtons[2], "Clear")->GetComponent<Button>()->Click();
     EXPECT_EQ(menuController->reviewed, std::vector<int>{2});

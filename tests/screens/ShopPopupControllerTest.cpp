@@ -50,10 +50,10 @@ TEST_F(ShopPopupTest, FirstOpeningShowsTheTopAndLaterOnesKeepThePlace) {
     const float left = scroll->NormalizedPosition();
     ASSERT_LT(left, 1.0f);
     popup->Hide(true);
-    Frames(30);
+    Step(0.5);
     ASSERT_FALSE(popup->Owner().ActiveSelf());
     popup->Show();
-    Frames(30);
+    Step(0.5);
     EXPECT_FLOAT_EQ(scroll->NormalizedPosition(), left);
 }
 

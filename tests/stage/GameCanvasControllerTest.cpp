@@ -172,7 +172,7 @@ TEST_F(GameCanvasControllerTest, ThePanelTakesTheAnswerColourAndReturnsToPinkFro
         EXPECT_TRUE(Near(panelImage->color, target));
         Frames(3);
         EXPECT_FALSE(Near(panelImage->color, target)) << "on its way back";
-        Frames(60);
+        Step(1.0);
         EXPECT_TRUE(Near(panelImage->color, GameCanvasController::kRestColor));
     }
 }
@@ -304,7 +304,7 @@ TEST_F(GameCanvasControllerTest, KeysPressTheFrontCardsButtonsOnlyWhenTheyCouldB
 TEST_F(GameCanvasControllerTest, StepsWithoutACardToStepAndStopCanvasDoNothingElse) {
     controller->NextQuiz();
     controller->PreviousQuiz();
-    Frames(30);
+    Step(0.5);
     EXPECT_EQ(Panel().ChildCount(), 0u);
     int calls = 0;
     controller->StopCanvas([&] { ++calls; });

@@ -112,7 +112,7 @@ TEST_F(NextPanelControllerTest, GaugeGrowsFromEmptyToTheShareBeforeThisQuizOverO
     Frames(31);
     EXPECT_GT(Gauge().anchorMax.x, 0.0f);
     EXPECT_LT(Gauge().anchorMax.x, 0.25f);
-    Frames(30);
+    Step(0.5);
     EXPECT_EQ(Gauge().anchorMax, (Vec2{0.25f, 1.0f}));
     EXPECT_EQ(Message(), "You have to solve 3 quizzes\nto level up.");
 

@@ -175,7 +175,7 @@ TEST_F(QuizPanelControllerTest, EachResultPlaysItsMarkAndRevealsAnExclamationOfI
         SCOPED_TRACE(static_cast<int>(c.type));
         Deal(FourChoices());
         EXPECT_FALSE(At(c.mark).ActiveSelf()) << "marks wait for a result";
-        Frames(300);
+        Step(5.0);
         panel->SetInteractableButtons(false);
         panel->ShowResult(c.type);
         EXPECT_FALSE(At("Quiz").ActiveSelf());
@@ -190,7 +190,7 @@ TEST_F(QuizPanelControllerTest, EachResultPlaysItsMarkAndRevealsAnExclamationOfI
         EXPECT_NEAR(revealed, 30, 1);
         EXPECT_NE(std::find(c.list.begin(), c.list.end(), Exclamation().text), c.list.end()) << Exclamation().text;
         EXPECT_LT(Exclamation().reveal, 0.1f) << "typed out, not shown whole";
-        Frames(30);
+        Step(0.5);
         EXPECT_LT(Exclamation().reveal, 1.0f);
         Frames(31);
         EXPECT_EQ(Exclamation().reveal, 1.0f);
@@ -204,7 +204,7 @@ TEST_F(QuizPanelControllerTest, OnlyACorrectResultFlashesAndBothFlashesEndInvisi
     EXPECT_EQ(ImageAt("Result/Card Flash").color.a, 0.0f);
 
     panel->ShowResult(ResultType::INCORRECT);
-    Frames(30);
+    Step(0.5);
     EXPECT_EQ(ImageAt("Result/Pang").color.a, 0.0f);
     EXPECT_EQ(ImageAt("Result/Card Flash").color.a, 0.0f);
 
@@ -213,14 +213,14 @@ TEST_F(QuizPanelControllerTest, OnlyACorrectResultFlashesAndBothFlashesEndInvisi
     Frames(1);
     EXPECT_EQ(ImageAt("Result/Pang").color.a, 1.0f);
     EXPECT_EQ(ImageAt("Result/Card Flash").color.a, 1.0f) << "the zero-length fade lands first";
-    Frames(30);
+    Step(0.5);
     EXPECT_GT(ScaleAt("Result/Card Flash"), 1.1f);
     EXPECT_LT(ImageAt("Result/Card Flash").color.a, 0.5f);
     EXPECT_EQ(ScaleAt("Result/Pang"), 1.0f);
     Frames(31);  // 1 s: the card flash is done, the pang shrinks next
     EXPECT_EQ(ScaleAt("Result/Card Flash"), 1.0f);
     EXPECT_EQ(ImageAt("Result/Card Flash").color.a, 0.0f);
-    Frames(30);
+    Step(0.5);
     EXPECT_LT(ScaleAt("Result/Pang"), 0.9f);
     EXPECT_EQ(ImageAt("Result/Pang").color.a, 1.0f);
     int gone = FramesUntil([&] { return ImageAt("Result/Pang").color.a == 0.0f; });
@@ -231,9 +231,9 @@ TEST_F(QuizPanelControllerTest, OnlyACorrectResultFlashesAndBothFlashesEndInvisi
 
 TEST_F(QuizPanelControllerTest, NoFinishEventFollowsAJudgedAnswerButTheNextShowingCountsAgain) {
     Deal(TrueFalse());
-    Frames(900);
+    Step(15.0);
     panel->ShowResult(ResultType::CORRECT);
-    Frames(1500);
+    Step(25.0);
     EXPECT_EQ(finishes, 0);
 
     Deal(TrueFalse());

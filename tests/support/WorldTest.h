@@ -8,8 +8,9 @@
 // What is registered and reset follows what the suite links (tests/CMakeLists.txt says so with
 // QD_TEST_SEES_CONTENT and QD_TEST_SEES_GAME): the engine suite never sees the game's headers.
 //
-// Time goes in whole frames of 1/60 s. Step(seconds) rounds to the nearest frame, so Step(0.4) is
-// exactly Frames(24); a count that is not a whole number of frames' worth of seconds stays in frames.
+// Time goes in whole frames of 1/60 s. A span of time is given in seconds, Step(0.5), and rounded
+// to the nearest frame, so Step(0.4) is exactly Frames(24). Frames(n) stays where the frame itself
+// matters: the one frame a start step takes, or a frame either side of a deadline.
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,9 @@ inline int FramesIn(double seconds) { return static_cast<int>(std::lround(second
 inline void TickFrames(World& world, int n) {
     for (int i = 0; i < n; ++i) world.Tick(kFrame);
 }
+
+/// Ticks `world` for `seconds`, in whole frames (see FramesIn).
+inline void TickSeconds(World& world, double seconds) { TickFrames(world, FramesIn(seconds)); }
 
 /// Frames ticked until `done` holds (at most `limit`; limit + 1 when it never does).
 inline int TickUntil(World& world, const std::function<bool()>& done, int limit) {
@@ -111,7 +115,7 @@ class WorldTest : public testing::Test {
 protected:
     void Frames(int n) { TickFrames(world, n); }
     /// Whole frames for `seconds` (see FramesIn).
-    void Step(double seconds) { Frames(FramesIn(seconds)); }
+    void Step(double seconds) { TickSeconds(world, seconds); }
     /// Frames ticked until `done` holds (at most `limit`; limit + 1 when it never does).
     int FramesUntil(const std::function<bool()>& done, int limit = 600) { return TickUntil(world, done, limit); }
 

@@ -52,7 +52,7 @@ TEST_F(CircleEffectTest, PulsesFromScaleOneAndOpaqueWhiteEveryTwoSeconds) {
     ExpectPulseAt(1.9833333f);
     Frames(1);
     ExpectPulseAt(0.0f);  // the second pulse starts over
-    Frames(30);
+    Step(0.5);
     ExpectPulseAt(0.5f);
     Frames(120 * 10);
     ExpectPulseAt(0.5f);  // and so on, forever
@@ -63,7 +63,7 @@ TEST_F(CircleEffectTest, PlayTwiceRunsOnePulse) {
     Frames(31);
     effect->Play();
     EXPECT_EQ(world.Tweens().ActiveCount(), 2u);
-    Frames(30);
+    Step(0.5);
     ExpectPulseAt(1.0f);
 }
 
@@ -76,7 +76,7 @@ TEST_F(CircleEffectTest, StopFreezesAndHidesTheRingAndPlayRestartsIt) {
     EXPECT_FALSE(effect->isPlay);
     EXPECT_FALSE(ringObject->ActiveSelf());
     EXPECT_EQ(world.Tweens().ActiveCount(), 0u);
-    Frames(60);
+    Step(1.0);
     EXPECT_EQ(ring->scale.x, scale) << "stopped where it was, not completed";
     EXPECT_EQ(image->color.a, alpha);
 

@@ -84,7 +84,7 @@ TEST_F(ConfirmPopupControllerTest, ConfirmRunsItsCallbackAfterTheFadeThenDestroy
     EXPECT_NEAR(FramesUntil([&] { return confirmed > 0; }), 19, 1);
     EXPECT_FALSE(ref) << "destroyed in the frame of the callback";
     EXPECT_EQ(cancelled, 0);
-    Frames(30);
+    Step(0.5);
     EXPECT_EQ(confirmed, 1);
 }
 
@@ -108,7 +108,7 @@ TEST_F(ConfirmPopupControllerTest, PressesDuringTheFadeAreIgnoredOneCallbackPerB
     Frames(5);
     EXPECT_NEAR(group->alpha, 1.0f - Evaluate(kDefaultEase, 9.0f / 18.0f), 1e-4f) << "no second fade";
     EXPECT_NEAR(10 + FramesUntil([&] { return confirmed > 0; }), 19, 1) << "timed from the first press";
-    Frames(60);
+    Step(1.0);
     EXPECT_EQ(confirmed, 1);
     EXPECT_EQ(cancelled, 0);
 }
@@ -119,7 +119,7 @@ TEST_F(ConfirmPopupControllerTest, ACallbackThatTearsDownTheParentIsSafe) {
         ++confirmed;
     });
     box->OnClickConfirm();
-    Frames(30);
+    Step(0.5);
     EXPECT_EQ(confirmed, 1);
     EXPECT_FALSE(ref);
 }

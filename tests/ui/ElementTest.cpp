@@ -64,7 +64,7 @@ TEST_F(ElementTest, FadesInWithTheGivenEaseAndCallsBackWhenTheFadeEnds) {
     EXPECT_EQ(calls, 0);
     EXPECT_NEAR(16 + FramesUntil([&] { return calls > 0; }), 31, 1);
     EXPECT_EQ(group->alpha, 1.0f);
-    Frames(60);
+    Step(1.0);
     EXPECT_EQ(calls, 1);
 }
 
@@ -94,7 +94,7 @@ TEST_F(ElementTest, ShowOfAShownAndHideOfAHiddenElementDoNothing) {
     e.Show(0.0f, Ease::LINEAR, count);
     EXPECT_EQ(group->alpha, 0.7f);
     EXPECT_FALSE(world.Tweens().IsTweening(*group));
-    Frames(60);
+    Step(1.0);
     EXPECT_EQ(calls, 0);
 }
 
@@ -105,7 +105,7 @@ TEST_F(ElementTest, ShowDuringAHideFadeIsIgnoredAndTheElementEndsHidden) {
     e.Hide(0.4f, [&] { ++hidden; });
     Frames(10);
     e.Show(0.4f, Ease::IN_OUT_BACK, count);
-    Frames(60);
+    Step(1.0);
     EXPECT_EQ(hidden, 1);
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(e.Owner().ActiveSelf());

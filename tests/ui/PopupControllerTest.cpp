@@ -135,7 +135,7 @@ TEST_F(PopupControllerTest, ShowDuringTheHideSlideLeavesItShown) {
     popup->Hide(true);
     Frames(10);
     popup->Show();
-    Frames(60);
+    Step(1.0);
     EXPECT_TRUE(object->ActiveSelf()) << "the stopped hide must not switch it off later";
     ExpectNear(rect->anchorMin, kShownMin, "anchor min");
     ExpectNear(rect->anchorMax, kShownMax, "anchor max");
