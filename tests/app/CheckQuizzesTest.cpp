@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "support/GameHarness.h"
 
 namespace {
 
@@ -23,12 +23,6 @@ struct CheckRun {
     int code = -1;
     json doc;
 };
-
-std::string ShellQuote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 class CheckQuizzesTest : public ::testing::Test {
 protected:
@@ -46,16 +40,13 @@ protected:
         return (dir / name).string();
     }
     static CheckRun Check(const std::vector<std::string>& files) {
-        std::string command = ShellQuote(QD_BINARY) + " check-quizzes";
-        for (const auto& f : files) command += " " + ShellQuote(f);
+        std::vector<std::string> args = {"check-quizzes"};
+        args.insert(args.end(), files.begin(), files.end());
+        const qd::QuizdeckRun ran = qd::RunQuizdeck(args);
         CheckRun run;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return run;
-        std::string output;
-        char buffer[4096];
-        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-        const int status = pclose(pipe);
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (!ran.started) return run;
+        const std::string& output = ran.output;
+        run.code = ran.code;
         run.doc = json::parse(output, nullptr, false);
         EXPECT_FALSE(run.doc.is_discarded()) << "not JSON:\n" << output;
         return run;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "content/WordIDs.h"
+#include "support/GameHarness.h"
 
 namespace {
 
@@ -303,36 +304,23 @@ std::vector<std::string> WordProblems(const fs::path& file, const std::string& l
     return problems;
 }
 
-std::string ShellQuote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 struct CheckRun {
     int code = -1;
     json doc;
 };
 
 CheckRun Check(const std::vector<std::string>& files) {
-    std::string command = ShellQuote(QD_BINARY) + " check-quizzes";
-    for (const auto& f : files) command += " " + ShellQuote(f);
+    std::vector<std::string> args = {"check-quizzes"};
+    args.insert(args.end(), files.begin(), files.end());
+    const qd::QuizdeckRun ran = qd::RunQuizdeck(args);
     CheckRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::string output;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.doc = json::parse(output, nullptr, false);
+    if (!ran.started) return run;
+    run.code = ran.code;
+    run.doc = json::parse(ran.output, nullptr, false);
     return run;
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using qd::ReadFile;
 
 void Report(const std::vector<std::string>& problems) {
     for (const auto& p : problems) ADD_FAILURE() << p;

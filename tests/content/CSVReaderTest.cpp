@@ -13,6 +13,7 @@
 #include "content/ChangeLanguage.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
@@ -197,19 +198,15 @@ TEST(CSVReaderTest, NoResourceGiven) {
 }
 
 // Instance() goes through the language switch and the resources under a temporary assets folder.
-class CSVReaderInstanceTest : public ::testing::Test {
+class CSVReaderInstanceTest : public WorldTest {
 protected:
     void SetUp() override {
         std::random_device rd;
         root = fs::temp_directory_path() / ("qd_csvreader_" + std::to_string(rd()));
         fs::create_directories(root / "Data");
         Resources::SetRoot(root);
-        ChangeLanguage::ins.Reset();
     }
     void TearDown() override {
-        ChangeLanguage::ins.Reset();
-        CSVReader::instance.reset();
-        Resources::SetRoot(QD_TEST_ASSETS);
         std::error_code ec;
         fs::remove_all(root, ec);
     }
@@ -223,7 +220,6 @@ protected:
     }
 
     fs::path root;
-    World world;
 };
 
 TEST_F(CSVReaderInstanceTest, ReadsTheTableOfTheCurrentLanguage) {

@@ -12,27 +12,19 @@
 #include "engine/services/PreferenceStore.h"
 #include "engine/scene/Resources.h"
 #include "engine/core/World.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
 
-class ContentTest : public testing::Test {
+class ContentTest : public WorldTest {
 protected:
-    void SetUp() override {
-        Prefs::Install(PreferenceStore::OpenInMemory());
-        Resources::SetRoot(QD_TEST_ASSETS);
-        Localization::Reset();
-        RegisterGameWords();
-    }
-    void TearDown() override { Localization::Reset(); }
-
     ChangeLanguage& MakeSwitch(bool authoredEnglish = true) {
         GameObject* o = world.CreateObject("Language");
         auto* cl = o->AddComponent<ChangeLanguage>();
         cl->isEnglish = authoredEnglish;
         return *cl;
     }
-    World world;
 };
 
 TEST_F(ContentTest, FreshInstallDefaults) {

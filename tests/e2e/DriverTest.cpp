@@ -1,145 +1,24 @@
 // The automation driver end to end: the built quizdeck binary started with --drive on a test scene,
 // spoken to through pipes exactly as outside tools do, and the command line's other modes.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/GameHarness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using qd::Quizdeck;
+using qd::ReadFile;
+using qd::TempPath;
 
 const std::string kScene = std::string(QD_TEST_DATA) + "/scenes/driver.json";
-
-fs::path TempPath(const std::string& stem) {
-    std::random_device rd;
-    return fs::temp_directory_path() / (stem + "_" + std::to_string(rd()) + "_" + std::to_string(getpid()));
-}
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-/// quizdeck as a child process: standard input and output through pipes, standard error to a file.
-class Quizdeck {
-public:
-    explicit Quizdeck(const std::vector<std::string>& args) : errFile(TempPath("qd_driver_stderr")) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
-        std::vector<std::string> argv = {QD_BINARY};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> raw;
-        for (auto& a : argv) raw.push_back(a.data());
-        raw.push_back(nullptr);
-        if (posix_spawn(&pid, QD_BINARY, &actions, nullptr, raw.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(in[0]);
-        close(out[1]);
-        toChild = in[1];
-        fromChild = out[0];
-    }
-    ~Quizdeck() {
-        CloseInput();
-        if (fromChild >= 0) close(fromChild);
-        if (pid > 0 && !exited) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        std::error_code ec;
-        fs::remove(errFile, ec);
-    }
-
-    bool Started() const { return pid > 0; }
-
-    void SendLine(const std::string& line) {
-        const std::string text = line + "\n";
-        ASSERT_EQ(write(toChild, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
-    /// The next line the child writes, or nothing after `timeoutMs` or at its end of output.
-    std::optional<std::string> ReadLine(int timeoutMs = 30000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            if (auto nl = buffer.find('\n'); nl != std::string::npos) {
-                std::string line = buffer.substr(0, nl);
-                buffer.erase(0, nl + 1);
-                return line;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return std::nullopt;
-            pollfd p{fromChild, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-            char chunk[4096];
-            const ssize_t n = read(fromChild, chunk, sizeof chunk);
-            if (n <= 0) return std::nullopt;
-            buffer.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-    /// Sends one command and parses its one answer line.
-    json Ask(const json& command) { return AskLine(command.dump()); }
-    json AskLine(const std::string& line) {
-        SendLine(line);
-        auto answer = ReadLine();
-        if (!answer) {
-            ADD_FAILURE() << "no answer to " << line << "\nstderr:\n" << ReadFile(errFile);
-            return json();
-        }
-        json parsed = json::parse(*answer, nullptr, false);
-        EXPECT_FALSE(parsed.is_discarded()) << "answer is not JSON: " << *answer;
-        EXPECT_TRUE(parsed.is_object() && parsed.contains("ok")) << "every answer has \"ok\": " << *answer;
-        return parsed;
-    }
-    void CloseInput() {
-        if (toChild >= 0) close(toChild);
-        toChild = -1;
-    }
-    /// The exit code, waiting up to `timeoutMs`; -1 when it did not end (or ended by a signal).
-    int Wait(int timeoutMs = 30000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        int status = 0;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                exited = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return -1;
-    }
-    std::string Stderr() const { return ReadFile(errFile); }
-
-private:
-    pid_t pid = -1;
-    int toChild = -1, fromChild = -1;
-    bool exited = false;
-    std::string buffer;
-    fs::path errFile;
-};
 
 std::vector<std::string> DriveArgs(std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {"--drive", "--prefs", ":memory:", "--seed", "7", "--assets", QD_TEST_ASSETS, "--scene", kScene};

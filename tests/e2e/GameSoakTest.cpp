@@ -17,12 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Driver.h"
-#include "app/GameSession.h"
-#include "app/Options.h"
-#include "e2e/TableAssets.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "support/GameHarness.h"
 #include "ui/PopupController.h"
 
 namespace qd {
@@ -42,23 +39,9 @@ const std::string kTable =
                "Ice sinks in water.,Ice is less dense than water and floats.,1,2\n"
                "Which is a mammal?,Whales breathe air and feed their young milk.,2,1,Whale,Shark,Trout,Octopus";
 
-class GameSoakTest : public testing::Test {
+class GameSoakTest : public GameHarness {
 protected:
-    void SetUp() override {
-        Options options;
-        options.assets = assets.root.string();
-        options.prefs = ":memory:";
-        options.seed = 5;
-        std::string error;
-        session = GameSession::Start(options, QD_BINARY, error);
-        ASSERT_NE(session, nullptr) << error;
-        driver = std::make_unique<Driver>(*session, Driver::Echo::QUIET);
-    }
-    void TearDown() override {
-        driver.reset();
-        session.reset();
-    }
-    json Run(const json& command) { return driver->Execute(command); }
+    Options GameOptions() override { return TestOptions(5, assets.root.string()); }
     bool Shown(const char* path) {
         GameObject* o = session->GetWorld().Find(path);
         return o && o->ActiveInHierarchy();
@@ -72,8 +55,6 @@ protected:
     }
 
     TableAssets assets{"qd_game_soak", kTable};
-    std::unique_ptr<GameSession> session;
-    std::unique_ptr<Driver> driver;
 };
 
 TEST_F(GameSoakTest, RandomPlayFromLaunchKeepsTheGameWhole) {

@@ -14,9 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Driver.h"
-#include "app/GameSession.h"
-#include "app/Options.h"
 #include "engine/anim/Animator.h"
 #include "engine/widgets/Image.h"
 #include "engine/services/InputRouter.h"
@@ -27,6 +24,7 @@
 #include "engine/anim/TweenProperties.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "support/GameHarness.h"
 
 namespace qd {
 namespace {
@@ -183,11 +181,8 @@ TEST(SoakTest, LongRandomPlayKeepsObjectsTweensAndCachesBounded) {
     TypeRegistry::Register<SoakSpawner>();
     TypeRegistry::Register<SoakBackCloser>();
     SoakAssets assets;
-    Options options;
+    Options options = TestOptions(11, assets.root.string());
     options.mode = Options::Mode::DRIVE;
-    options.prefs = ":memory:";
-    options.seed = 11;
-    options.assets = assets.root.string();
     options.scene = std::string(QD_TEST_DATA) + "/scenes/soak.json";
     options.width = 270;  // a small surface: the soak is about caches and objects, not pixels
     options.height = 480;
@@ -197,14 +192,7 @@ TEST(SoakTest, LongRandomPlayKeepsObjectsTweensAndCachesBounded) {
     Driver driver(*session, Driver::Echo::QUIET);
 
     std::vector<std::string> errors;
-    auto ask = [&](const json& command) {
-        json answer = driver.Execute(command);
-        EXPECT_TRUE(answer.is_object() && answer.contains("ok")) << command << " -> " << answer;
-        if (answer["ok"] != true) {
-            EXPECT_TRUE(answer.contains("error") && answer["error"].is_string()) << command << " -> " << answer;
-        }
-        return answer;
-    };
+    auto ask = [&](const json& command) { return AskChecked(driver, command); };
     auto collectLog = [&] {
         const json log = ask({{"cmd", "log"}});
         for (const json& line : log["lines"]) {

@@ -11,9 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Driver.h"
-#include "app/GameSession.h"
-#include "app/Options.h"
 #include "content/CSVReader.h"
 #include "content/Informations.h"
 #include "engine/services/AudioDevice.h"
@@ -22,6 +19,7 @@
 #include "engine/core/World.h"
 #include "stage/GameCanvasController.h"
 #include "stage/QuizCardController.h"
+#include "support/GameHarness.h"
 
 namespace qd {
 namespace {
@@ -30,17 +28,11 @@ using nlohmann::json;
 
 const std::string kCard = "/Game Canvas/Game Panel/Quiz Card";
 
-class StagePlayTest : public testing::Test {
+class StagePlayTest : public GameHarness {
 protected:
     void SetUp() override {
-        Options options;
-        options.assets = QD_TEST_ASSETS;
-        options.prefs = ":memory:";
-        options.seed = 7;
-        std::string error;
-        session = GameSession::Start(options, QD_BINARY, error);
-        ASSERT_NE(session, nullptr) << error;
-        driver = std::make_unique<Driver>(*session, Driver::Echo::QUIET);
+        GameHarness::SetUp();
+        if (HasFatalFailure()) return;
         World& world = session->GetWorld();
         Frames(1);
         world.Find("/Main Canvas")->SetActive(false);
@@ -50,13 +42,6 @@ protected:
         ASSERT_NE(controller, nullptr);
         Frames(1);
     }
-    void TearDown() override {
-        driver.reset();
-        session.reset();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) session->GetWorld().Tick(1.0 / 60.0);
-    }
     int FramesUntil(const std::function<bool()>& done, int limit = 1200) {
         for (int frame = 1; frame <= limit; ++frame) {
             Frames(1);
@@ -64,7 +49,6 @@ protected:
         }
         return limit + 1;
     }
-    json Run(json command) { return driver->Execute(command); }
     json Click(const std::string& path) { return Run({{"cmd", "click"}, {"path", path}}); }
     bool Exists(const std::string& path) { return session->GetWorld().Find(path) != nullptr; }
     bool Shown(const std::string& path) {
@@ -77,8 +61,6 @@ protected:
         return kCard + "/Quiz Panel/Quiz Area/Choice Buttons/Choice " + std::to_string(quiz.answer);
     }
 
-    std::unique_ptr<GameSession> session;
-    std::unique_ptr<Driver> driver;
     GameObject* stage = nullptr;
     GameCanvasController* controller = nullptr;
 };

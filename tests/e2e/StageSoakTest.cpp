@@ -25,12 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Driver.h"
-#include "e2e/TableAssets.h"
-#include "app/GameSession.h"
-#include "app/Options.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "support/GameHarness.h"
 
 namespace qd {
 namespace {
@@ -66,11 +63,8 @@ TEST(StageSoakTest, RandomPlayLeavesNothingBehindAndKeepsTheSavedProgressInRange
     const double kSimulatedSeconds = 10000.0;
 
     TableAssets assets{"qd_stage_soak", kTable};
-    Options options;
+    Options options = TestOptions(23, assets.root.string());
     options.mode = Options::Mode::DRIVE;
-    options.prefs = ":memory:";
-    options.seed = 23;
-    options.assets = assets.root.string();
     options.width = 270;  // rendering is sampled for memory errors, not pixels
     options.height = 480;
     std::string error;
@@ -81,14 +75,7 @@ TEST(StageSoakTest, RandomPlayLeavesNothingBehindAndKeepsTheSavedProgressInRange
     ASSERT_NE(world.Find(kPanel), nullptr);
 
     std::vector<std::string> unexpected;
-    auto ask = [&](const json& command) {
-        json answer = driver.Execute(command);
-        EXPECT_TRUE(answer.is_object() && answer.contains("ok")) << command << " -> " << answer;
-        if (answer["ok"] != true) {
-            EXPECT_TRUE(answer.contains("error") && answer["error"].is_string()) << command << " -> " << answer;
-        }
-        return answer;
-    };
+    auto ask = [&](const json& command) { return AskChecked(driver, command); };
     auto collectLog = [&] {
         const json log = ask({{"cmd", "log"}});
         for (const json& line : log["lines"]) {

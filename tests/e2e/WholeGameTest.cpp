@@ -16,10 +16,6 @@
 #include <memory>
 #include <string>
 
-#include "app/Driver.h"
-#include "e2e/TableAssets.h"
-#include "app/GameSession.h"
-#include "app/Options.h"
 #include "content/CSVReader.h"
 #include "content/Quiz.h"
 #include "engine/services/AudioDevice.h"
@@ -28,6 +24,7 @@
 #include "engine/core/World.h"
 #include "screens/LevelsPopupController.h"
 #include "screens/MainCanvasController.h"
+#include "support/GameHarness.h"
 
 namespace qd {
 namespace {
@@ -48,24 +45,10 @@ const std::string kTable =
                "Which is a prime number?,Seven has no divisors but one and itself.,2,3,Four,Six,Seven,Nine\n"
                "Ice sinks in water.,Ice is less dense than water and floats.,1,2";
 
-class WholeGameTest : public testing::Test {
+class WholeGameTest : public GameHarness {
 protected:
-    void SetUp() override {
-        Options options;
-        options.assets = assets.root.string();
-        options.prefs = ":memory:";
-        options.seed = 11;
-        std::string error;
-        session = GameSession::Start(options, QD_BINARY, error);
-        ASSERT_NE(session, nullptr) << error;
-        driver = std::make_unique<Driver>(*session, Driver::Echo::QUIET);
-    }
-    void TearDown() override {
-        driver.reset();
-        session.reset();
-    }
+    Options GameOptions() override { return TestOptions(11, assets.root.string()); }
 
-    json Run(json command) { return driver->Execute(command); }
     void Step(int frames) { ASSERT_TRUE(Run({{"cmd", "step"}, {"frames", frames}})["ok"]); }
     json Get(const std::string& path) { return Run({{"cmd", "get"}, {"path", path}}); }
     bool Shown(const std::string& path) {
@@ -111,8 +94,6 @@ protected:
     bool MovedFrom(const std::string& path, const json& rest) { return Get(path)["rect"] != rest; }
 
     TableAssets assets{"qd_whole_game", kTable};
-    std::unique_ptr<GameSession> session;
-    std::unique_ptr<Driver> driver;
 };
 
 TEST_F(WholeGameTest, AFreshInstallClearsEveryStageAndComesBackToTheAllClearedMenu) {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "GameTypes.h"
 #include "content/Informations.h"
 #include "hearts/Heart.h"
 #include "engine/services/AudioDevice.h"
@@ -19,21 +18,16 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/World.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 constexpr Vec2 kShown{200.0f, -300.0f};
 
-class HeartTest : public testing::Test {
+class HeartTest : public WorldTest {
 protected:
     void SetUp() override {
-        Resources::SetRoot(QD_TEST_ASSETS);
-        RegisterGameTypes();
-        Prefs::Install(PreferenceStore::OpenInMemory());
-        AudioDevice::Install(nullptr);
-        AudioDevice::ClearHistory();
         // The instance is placed the way a screen would place it; that becomes its shown position.
         std::string error;
         const std::string scene = R"({"objects": [{"name": "Counter", "template": "templates/HeartCounter",
@@ -46,20 +40,8 @@ protected:
         label = heart->heartText.Get();
         effect = heart->heartEffectImageObject.Get();
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Tick(kFrame);
-    }
-    /// Frames ticked until `done` holds (limit + 1 when it never does).
-    int FramesUntil(const std::function<bool()>& done, int limit = 600) {
-        for (int frame = 1; frame <= limit; ++frame) {
-            world.Tick(kFrame);
-            if (done()) return frame;
-        }
-        return limit + 1;
-    }
     Vec2 Hidden() const { return {kShown.x, kShown.y + 64.0f}; }
 
-    World world;
     Heart* heart = nullptr;
     LayoutRect* rect = nullptr;
     OpacityGroup* group = nullptr;
@@ -136,7 +118,7 @@ TEST_F(HeartTest, SubtractHeartBurstsRollsDownAtSevenTenthsAndCallsBackAtOnePoin
     EXPECT_EQ(effect->GetComponent<Image>()->color.a, 1.0f);
     int called = FramesUntil([&] { return calls > 0; });
     EXPECT_NEAR(61 + called, 114, 3);
-    Frames(120);
+    Step(2.0);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(Informations::HeartAmount(), 2);
     EXPECT_EQ(label->Owner().GetComponent<LayoutRect>()->anchoredPosition.y, 0.0f);
@@ -146,9 +128,9 @@ TEST_F(HeartTest, SubtractHeartBurstsRollsDownAtSevenTenthsAndCallsBackAtOnePoin
 TEST_F(HeartTest, OverlappingSpendsTakeTwoHeartsAndAnEmptyCallbackIsFine) {
     heart->Show(0.0f);
     heart->SubtractHeart(nullptr);
-    Frames(6);
+    Step(0.1);
     heart->SubtractHeart(count);
-    Frames(150);
+    Step(2.5);
     EXPECT_EQ(Informations::HeartAmount(), 1);
     EXPECT_EQ(calls, 1);
 }
@@ -159,12 +141,12 @@ TEST_F(HeartTest, SpendWhileTimeIsFrozenWaitsOnlyOnTheRoll) {
     heart->SubtractHeart(count);
     Frames(32);
     EXPECT_TRUE(world.Tweens().IsTweening(*label)) << "the 0.5 s delay ran on real time";
-    Frames(300);
+    Step(5.0);
     EXPECT_EQ(effect->GetComponent<LayoutRect>()->scale, (Vec2{1, 1})) << "the burst is frozen at its start";
     EXPECT_EQ(Informations::HeartAmount(), 3);
     EXPECT_EQ(calls, 0);
     world.SetTimeScale(1.0f);
-    Frames(150);
+    Step(2.5);
     EXPECT_EQ(Informations::HeartAmount(), 2);
     EXPECT_EQ(calls, 1);
 }

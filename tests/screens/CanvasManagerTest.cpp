@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 
-#include "GameTypes.h"
 #include "content/Constants.h"
 #include "content/Informations.h"
 #include "content/WordIDs.h"
@@ -26,27 +25,13 @@
 #include "screens/CanvasManager.h"
 #include "screens/MainCanvasController.h"
 #include "stage/GameCanvasController.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 class CanvasManagerTest : public testing::Test {
 protected:
-    void SetUp() override {
-        static const bool registered = [] {
-            RegisterGameTypes();
-            return true;
-        }();
-        (void)registered;
-        Prefs::Install(PreferenceStore::OpenInMemory());
-        Resources::SetRoot(QD_TEST_ASSETS);
-        Resources::ClearCache();
-        SceneLoader::ClearCache();
-        Localization::Reset();
-        RegisterGameWords();
-    }
     /// Loads the scene; `beforeStart` runs before the first frame (the manager's start step).
     void Load(const std::function<void()>& beforeStart = nullptr) {
         world = std::make_unique<World>();
@@ -57,16 +42,9 @@ protected:
         if (beforeStart) beforeStart();
         Frames(1);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world->Tick(kFrame);
-    }
-    int FramesUntil(const std::function<bool()>& done, int limit = 600) {
-        for (int frame = 1; frame <= limit; ++frame) {
-            world->Tick(kFrame);
-            if (done()) return frame;
-        }
-        return limit + 1;
-    }
+    void Frames(int n) { TickFrames(*world, n); }
+    void Step(double seconds) { TickSeconds(*world, seconds); }
+    int FramesUntil(const std::function<bool()>& done, int limit = 600) { return TickUntil(*world, done, limit); }
     bool Shown(const std::string& path) {
         GameObject* object = world->Find(path);
         return object && object->ActiveInHierarchy();
@@ -74,6 +52,7 @@ protected:
     bool MusicPlays() { return world->Find("/Canvas Manager")->GetComponent<AudioPlayer>()->IsPlaying(); }
     float DimAlpha() { return world->Find("/Main Canvas/Dim Panel")->GetComponent<OpacityGroup>()->alpha; }
 
+    ProcessState processState;  // before the world, which each Load makes anew
     std::unique_ptr<World> world;
     CanvasManager* manager = nullptr;
 };
@@ -152,13 +131,13 @@ TEST_F(CanvasManagerTest, ShowMainSwapsInTheSameStepAndTheMenuComesBackThroughIt
     Load();
     Frames(181);
     manager->ShowGame(1);
-    Frames(30);
+    Step(0.5);
     ASSERT_TRUE(Shown("/Game Canvas"));
     manager->ShowMain();
     EXPECT_TRUE(Shown("/Main Canvas"));
     EXPECT_FALSE(Shown("/Game Canvas"));
     EXPECT_EQ(DimAlpha(), 1.0f);
-    Frames(30);
+    Step(0.5);
     EXPECT_GT(DimAlpha(), 0.0f);
     EXPECT_LT(DimAlpha(), 1.0f) << "fading out over 1.0 s";
 }

@@ -1,18 +1,15 @@
 // The levels popup: one button per stage of the table, a content height from the row count, the
 // cleared/locked looks and the scroll row from the saved stage index, and a cleared button asking
 // the menu screen to review its stage. Tables of N stages are written to a scratch asset root that
-// borrows the real templates, sounds and fonts.
+// borrows the real assets.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "GameTypes.h"
 #include "content/ChangeLanguage.h"
 #include "content/Informations.h"
 #include "engine/services/AudioDevice.h"
@@ -26,12 +23,12 @@
 #include "engine/core/World.h"
 #include "screens/LevelButton.h"
 #include "screens/LevelsPopupController.h"
+#include "support/TableAssets.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
 
-namespace fs = std::filesystem;
-constexpr double kFrame = 1.0 / 60.0;
 using LevelButtonType = LevelButton::LevelButtonType;
 
 /// Records what the levels buttons ask of the menu screen.
@@ -52,8 +49,7 @@ class RecorderRegistration {
 public:
     RecorderRegistration() {
         // The real types first: registering them later would put the real entry back over ours.
-        static const bool registered = (RegisterGameTypes(), true);
-        (void)registered;
+        RegisterTypesOnce();
         if (const TypeInfo* real = TypeRegistry::Get().Find(ReviewRecorder::kTypeName)) saved = *real;
         TypeRegistry::Register<ReviewRecorder>();
     }
@@ -68,41 +64,28 @@ private:
     std::optional<TypeInfo> saved;
 };
 
-/// A scratch asset root whose English table has `stages` stages.
-fs::path WriteAssetRoot(int stages) {
-    // One folder per process: ctest runs the tests of this file side by side.
-    fs::path root = fs::temp_directory_path() /
-                    ("qd_levels_popup_" + std::to_string(::getpid()) + "_" + std::to_string(stages));
-    fs::remove_all(root);
-    fs::create_directories(root / "Data");
-    const fs::path real = QD_TEST_ASSETS;
-    for (const char* dir : {"templates", "sounds", "fonts", "Words"}) fs::create_directory_symlink(real / dir, root / dir);
-    std::ofstream table(root / "Data" / "English_quizzes.csv", std::ios::binary);
-    table << "question,description,type,answer,e01,e02,e03,e04";
-    for (int i = 0; i < stages; ++i) table << "\nQuestion " << i << ",Description " << i << ",1,1";
-    return root;
+/// A quiz table of `stages` stages.
+std::string Table(int stages) {
+    std::string table = "question,description,type,answer,e01,e02,e03,e04";
+    for (int i = 0; i < stages; ++i) {
+        table += "\nQuestion " + std::to_string(i) + ",Description " + std::to_string(i) + ",1,1";
+    }
+    return table;
 }
 
-class LevelsPopupTest : public testing::Test {
+class LevelsPopupTest : public WorldTest {
 protected:
     void SetUp() override {
-        // The game's types were registered by `recorder`, before the stand-in went in.
-        AudioDevice::Install(nullptr);
-        Prefs::Install(PreferenceStore::OpenInMemory());
+        // The game's types were registered by the fixture, before `recorder` put the stand-in in.
         GameObject* manager = world.CreateObject("Canvas Manager");
         manager->AddComponent<ChangeLanguage>();
         menu = world.CreateObject("Main Canvas");
         menu->AddComponent<LayoutRect>()->Stretch();
     }
-    void TearDown() override {
-        Resources::SetRoot(QD_TEST_ASSETS);
-        Resources::ClearCache();
-        SceneLoader::ClearCache();
-    }
-
     /// Creates the popup from its template over a table of `stages` stages.
     LevelsPopupController* Create(int stages) {
-        Resources::SetRoot(WriteAssetRoot(stages));
+        tables.push_back(std::make_unique<TableAssets>("qd_levels_popup", Table(stages)));
+        Resources::SetRoot(tables.back()->root);
         Resources::ClearCache();
         SceneLoader::ClearCache();
         std::string error;
@@ -110,14 +93,11 @@ protected:
         EXPECT_NE(object, nullptr) << error;
         return object ? object->GetComponent<LevelsPopupController>() : nullptr;
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Tick(kFrame);
-    }
     static GameObject* Variant(const LevelButton& button, const char* name) { return button.Owner().Find(name); }
 
     RecorderRegistration recorder;
-    World world;
     GameObject* menu = nullptr;
+    std::vector<std::unique_ptr<TableAssets>> tables;  // every table a test made, gone with it
 };
 
 TEST_F(LevelsPopupTest, OneButtonPerStageAndAContentHeightFromTheRows) {
@@ -196,7 +176,7 @@ TEST_F(LevelsPopupTest, OnlyAClearedButtonAsksTheMenuToReviewItsStage) {
     ASSERT_NE(popup, nullptr);
     Informations::SetStageIndex(3);
     popup->Show();
-    Frames(30);
+    Step(0.5);
 
     Variant(*popup->levelButtons[2], "Clear")->GetComponent<Button>()->Click();
     EXPECT_EQ(menuController->reviewed, std::vector<int>{2});

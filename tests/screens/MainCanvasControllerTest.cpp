@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "GameTypes.h"
 #include "content/CSVReader.h"
 #include "content/ChangeLanguage.h"
 #include "content/Informations.h"
@@ -29,28 +28,15 @@
 #include "screens/CanvasManager.h"
 #include "screens/MainCanvasController.h"
 #include "stage/GameCanvasController.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 using State = MainCanvasController::State;
 
 class MainCanvasControllerTest : public testing::Test {
 protected:
-    void SetUp() override {
-        static const bool registered = [] {
-            RegisterGameTypes();
-            return true;
-        }();
-        (void)registered;
-        Prefs::Install(PreferenceStore::OpenInMemory());
-        Resources::SetRoot(QD_TEST_ASSETS);
-        Resources::ClearCache();
-        SceneLoader::ClearCache();
-        Localization::Reset();
-        RegisterGameWords();
-    }
     /// Loads the scene with the saved values set so far; the menu starts in the first frame.
     void Load() {
         std::string error;
@@ -65,16 +51,8 @@ protected:
         Frames(181);
         ASSERT_EQ(menu->state, State::IDLE);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world->Tick(kFrame);
-    }
-    int FramesUntil(const std::function<bool()>& done, int limit = 600) {
-        for (int frame = 1; frame <= limit; ++frame) {
-            world->Tick(kFrame);
-            if (done()) return frame;
-        }
-        return limit + 1;
-    }
+    void Frames(int n) { TickFrames(*world, n); }
+    int FramesUntil(const std::function<bool()>& done, int limit = 600) { return TickUntil(*world, done, limit); }
     GameObject* At(const std::string& path) { return world->Find(path); }
     bool Shown(const std::string& path) { return At(path) && At(path)->ActiveInHierarchy(); }
     float Alpha(const std::string& path) { return At(path)->GetComponent<OpacityGroup>()->alpha; }
@@ -83,6 +61,7 @@ protected:
     }
     static std::int32_t TotalStage() { return CSVReader::Instance()->TotalStage(); }
 
+    ProcessState processState;
     std::unique_ptr<World> world = std::make_unique<World>();
     MainCanvasController* menu = nullptr;
 };

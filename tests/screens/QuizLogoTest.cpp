@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 
-#include "GameTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/OpacityGroup.h"
@@ -14,18 +13,14 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/core/World.h"
 #include "screens/QuizLogo.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-class QuizLogoTest : public testing::Test {
+class QuizLogoTest : public WorldTest {
 protected:
     void SetUp() override {
-        static const bool registered = (RegisterGameTypes(), true);
-        (void)registered;
-        Resources::SetRoot(QD_TEST_ASSETS);
         GameObject* menu = world.CreateObject("Main Canvas");
         menu->AddComponent<LayoutRect>()->Stretch();
         std::string error;
@@ -38,18 +33,9 @@ protected:
         bottom = logo->bottomLogo->GetComponent<LayoutRect>();
         middleRest = middle->anchoredPosition;
     }
-    /// Ticks until `done` holds; the frame number it first held on.
-    int FramesUntil(const std::function<bool()>& done, int limit = 600) {
-        for (int frame = 1; frame <= limit; ++frame) {
-            world.Tick(kFrame);
-            if (done()) return frame;
-        }
-        return limit + 1;
-    }
     bool Open() const { return top->anchoredPosition.y >= 15.0f - 1e-4f && bottom->anchoredPosition.y <= -15.0f + 1e-4f; }
     bool Closed() const { return top->anchoredPosition == Vec2{0, 0} && bottom->anchoredPosition == Vec2{0, 0}; }
 
-    World world;
     QuizLogo* logo = nullptr;
     OpacityGroup* group = nullptr;
     LayoutRect* top = nullptr;

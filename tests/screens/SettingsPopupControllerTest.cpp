@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "GameTypes.h"
 #include "content/ChangeLanguage.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/widgets/Button.h"
@@ -19,22 +18,14 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/core/World.h"
 #include "screens/SettingsPopupController.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-class SettingsPopupTest : public testing::Test {
+class SettingsPopupTest : public WorldTest {
 protected:
     void SetUp() override {
-        static const bool registered = (RegisterGameTypes(), true);
-        (void)registered;
-        Resources::SetRoot(QD_TEST_ASSETS);
-        AudioDevice::Install(nullptr);
-        Prefs::Install(PreferenceStore::OpenInMemory());
-        Device::SetLive(false);
-        Device::ClearHistory();
         language = world.CreateObject("Canvas Manager")->AddComponent<ChangeLanguage>();
         GameObject* menu = world.CreateObject("Main Canvas");
         menu->AddComponent<LayoutRect>()->Stretch();
@@ -43,10 +34,6 @@ protected:
         ASSERT_NE(object, nullptr) << error;
         popup = object->GetComponent<SettingsPopupController>();
         Frames(1);
-    }
-    void TearDown() override { Device::ClearHistory(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Tick(kFrame);
     }
     void Click(const char* path) {
         GameObject* object = popup->Owner().Find(path);
@@ -57,7 +44,6 @@ protected:
         button->Click();
     }
 
-    World world;
     ChangeLanguage* language = nullptr;
     SettingsPopupController* popup = nullptr;
 };

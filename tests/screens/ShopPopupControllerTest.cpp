@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "GameTypes.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/core/GameObject.h"
 #include "engine/widgets/LayoutRect.h"
@@ -14,19 +13,14 @@
 #include "engine/widgets/ScrollView.h"
 #include "engine/core/World.h"
 #include "screens/ShopPopupController.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-class ShopPopupTest : public testing::Test {
+class ShopPopupTest : public WorldTest {
 protected:
     void SetUp() override {
-        static const bool registered = (RegisterGameTypes(), true);
-        (void)registered;
-        Resources::SetRoot(QD_TEST_ASSETS);
-        AudioDevice::Install(nullptr);
         GameObject* menu = world.CreateObject("Main Canvas");
         menu->AddComponent<LayoutRect>()->Stretch();
         std::string error;
@@ -36,11 +30,7 @@ protected:
         scroll = popup->scrollRect.Get();
         ASSERT_NE(scroll, nullptr);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Tick(kFrame);
-    }
 
-    World world;
     ShopPopupController* popup = nullptr;
     ScrollView* scroll = nullptr;
 };
@@ -60,10 +50,10 @@ TEST_F(ShopPopupTest, FirstOpeningShowsTheTopAndLaterOnesKeepThePlace) {
     const float left = scroll->NormalizedPosition();
     ASSERT_LT(left, 1.0f);
     popup->Hide(true);
-    Frames(30);
+    Step(0.5);
     ASSERT_FALSE(popup->Owner().ActiveSelf());
     popup->Show();
-    Frames(30);
+    Step(0.5);
     EXPECT_FLOAT_EQ(scroll->NormalizedPosition(), left);
 }
 

@@ -12,6 +12,7 @@
 #include "stage/OXButtonAreaPanelController.h"
 #include "stage/OXExampleButton.h"
 #include "stage/TextExampleButton.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
@@ -29,7 +30,7 @@ const Look kNormal{kLightGrey, kDarkBlue};
 const Look kCorrect{kDarkBlue, kLightGrey};
 const Look kIncorrect{kPink, kLightGrey};
 
-class AnswerButtonsTest : public testing::Test {
+class AnswerButtonsTest : public WorldTest {
 protected:
     /// A four-choice area as the quiz card's template builds it: each button object carries an
     /// image, a button and the answer-button look, with its label on a child.
@@ -65,7 +66,6 @@ protected:
         return {b.GetComponent<Image>()->color, foreground};
     }
 
-    World world;
     ExampleButtonAreaPanelController* textArea = nullptr;
     OXButtonAreaPanelController* oxArea = nullptr;
 };

@@ -35,7 +35,7 @@ protected:
         int calls = 0;
         motion([&calls] { ++calls; });
         int frame = FramesUntil([&] { return calls > 0; }, limit);
-        Frames(30);
+        Step(0.5);
         EXPECT_LE(calls, 1);
         return frame;
     }
@@ -142,7 +142,7 @@ TEST_F(CardControllerTest, APositionOutsideTheEnumerationDoesNothingAndNeverCall
     card->currentPositionType = bad;
     EXPECT_EQ(card->MoveToNext(), card);
     EXPECT_EQ(card->MoveToPrevious(), card);
-    Frames(30);
+    Step(0.5);
     EXPECT_EQ(group->alpha, 0.0f);
     EXPECT_TRUE(card->shown.empty());
 }
@@ -152,7 +152,7 @@ TEST_F(CardControllerTest, AMotionOfADestroyedCardIsDroppedWithItsCallback) {
     card->SetNextPosition(PositionType::FIRST, [&] { ++calls; });
     Frames(5);
     world.Destroy(object);
-    Frames(30);
+    Step(0.5);
     EXPECT_EQ(calls, 0);
 }
 

@@ -2,10 +2,6 @@
 // the real templates: banner, dealing, stepping, stage clear, the all-clear popup, the quit and
 // the panel colour, in 1/60 s frames.
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "content/Informations.h"
@@ -17,11 +13,11 @@
 #include "stage/QuizCardController.h"
 #include "stage/StageClear.h"
 #include "StageTestSupport.h"
+#include "support/TableAssets.h"
 
 namespace qd::stagetest {
 namespace {
 
-namespace fs = std::filesystem;
 using PositionType = CardController::PositionType;
 
 constexpr const char* kTable =
@@ -38,20 +34,7 @@ bool Near(Color a, Color b) {
 
 class GameCanvasControllerTest : public StageTest {
 protected:
-    std::string AssetRoot() override {
-        root = fs::temp_directory_path() / ("quizdeck-stage-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root / "Data");
-        for (const char* name : {"English_quizzes.csv", "Turkish_quizzes.csv"}) std::ofstream(root / "Data" / name) << kTable;
-        for (const char* folder : {"templates", "sounds", "fonts", "Words"}) {
-            fs::create_directory_symlink(fs::path(QD_TEST_ASSETS) / folder, root / folder);
-        }
-        return root.string();
-    }
-    void TearDown() override {
-        StageTest::TearDown();
-        fs::remove_all(root);
-    }
+    std::string AssetRoot() override { return assets.root.string(); }
     /// Starts `stage` and waits until its card has grown into the front (2.7 s + 0.2 s).
     void StartAndDeal(int stage) {
         controller->StartGameCanvas(stage);
@@ -78,7 +61,7 @@ protected:
         return card;
     }
 
-    fs::path root;
+    TableAssets assets{"quizdeck-stage", kTable};
 };
 
 TEST_F(GameCanvasControllerTest, APlayedStageOpensWithItsBannerAndDealsAQuizCardAfterIt) {
@@ -189,7 +172,7 @@ TEST_F(GameCanvasControllerTest, ThePanelTakesTheAnswerColourAndReturnsToPinkFro
         EXPECT_TRUE(Near(panelImage->color, target));
         Frames(3);
         EXPECT_FALSE(Near(panelImage->color, target)) << "on its way back";
-        Frames(60);
+        Step(1.0);
         EXPECT_TRUE(Near(panelImage->color, GameCanvasController::kRestColor));
     }
 }
@@ -321,7 +304,7 @@ TEST_F(GameCanvasControllerTest, KeysPressTheFrontCardsButtonsOnlyWhenTheyCouldB
 TEST_F(GameCanvasControllerTest, StepsWithoutACardToStepAndStopCanvasDoNothingElse) {
     controller->NextQuiz();
     controller->PreviousQuiz();
-    Frames(30);
+    Step(0.5);
     EXPECT_EQ(Panel().ChildCount(), 0u);
     int calls = 0;
     controller->StopCanvas([&] { ++calls; });

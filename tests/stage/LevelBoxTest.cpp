@@ -58,7 +58,7 @@ TEST_F(LevelBoxTest, ShowsTheNumberFromOneAndHoldsTwoSecondsWhateverTheZoomTime)
         EXPECT_FLOAT_EQ(g->alpha, 0.0f);
         EXPECT_FLOAT_EQ(r->scale.x, 1.5f);
         EXPECT_TRUE(fresh->ActiveSelf()) << "the caller destroys it";
-        Frames(60);
+        Step(1.0);
         EXPECT_EQ(calls, 1);
     }
 }

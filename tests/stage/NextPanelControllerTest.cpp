@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "GameTypes.h"
 #include "content/ChangeLanguage.h"
 #include "content/Informations.h"
 #include "content/WordIDs.h"
@@ -15,11 +14,10 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/core/World.h"
 #include "stage/NextPanelController.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
 
 const char* const kScene = R"({"objects": [
   {"name": "Language", "components": [{"type": "ChangeLanguage"}]},
@@ -42,13 +40,9 @@ const char* const kScene = R"({"objects": [
         {"name": "Ads", "components": [{"type": "Image"}, {"type": "Button"}]},
         {"name": "Finish", "components": [{"type": "Image"}, {"type": "Button"}]}]}]}]})";
 
-class NextPanelControllerTest : public testing::Test {
+class NextPanelControllerTest : public WorldTest {
 protected:
     void SetUp() override {
-        Resources::SetRoot(QD_TEST_ASSETS);
-        RegisterGameTypes();
-        RegisterGameWords();
-        Prefs::Install(PreferenceStore::OpenInMemory());
         std::string error;
         ASSERT_TRUE(SceneLoader::LoadSceneText(world, kScene, "result.json", error)) << error;
         world.Tick(kFrame);
@@ -59,14 +53,10 @@ protected:
         panel->Owner().SetActive(true);
         panel->SetDescription(description, place, quizzes);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Tick(kFrame);
-    }
     GameObject& At(const std::string& path) { return *world.Find("/Panel/" + path); }
     LayoutRect& Gauge() { return *At("Incorrect/Gauge/Fill").GetComponent<LayoutRect>(); }
     std::string Message() { return At("Incorrect/Message").GetComponent<TextLabel>()->text; }
 
-    World world;
     NextPanelController* panel = nullptr;
 };
 
@@ -122,7 +112,7 @@ TEST_F(NextPanelControllerTest, GaugeGrowsFromEmptyToTheShareBeforeThisQuizOverO
     Frames(31);
     EXPECT_GT(Gauge().anchorMax.x, 0.0f);
     EXPECT_LT(Gauge().anchorMax.x, 0.25f);
-    Frames(30);
+    Step(0.5);
     EXPECT_EQ(Gauge().anchorMax, (Vec2{0.25f, 1.0f}));
     EXPECT_EQ(Message(), "You have to solve 3 quizzes\nto level up.");
 

@@ -99,7 +99,7 @@ TEST_F(QuizCardControllerTest, ARightAnswerIsLoggedMarkedAndTurnsToTheCorrectFac
     EXPECT_FALSE(Shown("Next Panel/Incorrect Area"));
     EXPECT_EQ(At("Next Panel/Correct Area/Description")->GetComponent<TextLabel>()->text,
               "Two pump blood through the gills.");
-    Frames(12);
+    Step(0.2);
     EXPECT_FLOAT_EQ(rect->scale.x, 1.0f) << "fully open at 3.4 s";
     EXPECT_FLOAT_EQ(rect->scale.y, 1.0f) << "a turn squeezes only horizontally";
     EXPECT_EQ(card->currentPositionType, PositionType::FIRST);
@@ -160,7 +160,7 @@ TEST_F(QuizCardControllerTest, ContinuingWithOneHeartSpendsItAndAsksAgainWithAFu
     AnswerAndTurn(1);
     card->OnClickContinueButton();
     EXPECT_FALSE(ButtonAt("Next Panel/Incorrect Area/Finish")->IsInteractable());
-    Frames(60);
+    Step(1.0);
     EXPECT_EQ(Informations::HeartAmount(), 0);
     EXPECT_TRUE(OnResultSide()) << "the heart animation plays first (1.9 s)";
     Frames(54 + 14);
@@ -170,7 +170,7 @@ TEST_F(QuizCardControllerTest, ContinuingWithOneHeartSpendsItAndAsksAgainWithAFu
     auto* ring = At("Quiz Panel/Quiz Area/Timer")->GetComponent<CountdownRing>();
     EXPECT_TRUE(ring->IsCounting());
     EXPECT_LT(ring->Elapsed(), 0.5f);
-    Frames(12);
+    Step(0.2);
     EXPECT_TRUE(ButtonAt("Quiz Panel/Quiz Area/OX Buttons/O")->IsInteractable());
 }
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "GameTypes.h"
 #include "content/ChangeLanguage.h"
 #include "content/WordIDs.h"
 #include "engine/widgets/LayoutRect.h"
@@ -23,11 +22,11 @@
 #include "stage/ExampleButtonAreaPanelController.h"
 #include "stage/OXButtonAreaPanelController.h"
 #include "stage/QuizPanelController.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 using ResultType = QuizPanelController::ResultType;
 
 std::string AnswerButton(const std::string& name, const std::string& look) {
@@ -90,13 +89,9 @@ Quiz FourChoices() {
     return q;
 }
 
-class QuizPanelControllerTest : public testing::Test {
+class QuizPanelControllerTest : public WorldTest {
 protected:
     void SetUp() override {
-        Resources::SetRoot(QD_TEST_ASSETS);
-        RegisterGameTypes();
-        RegisterGameWords();
-        Prefs::Install(PreferenceStore::OpenInMemory());
         Random::Seed(7);
         std::string error;
         ASSERT_TRUE(SceneLoader::LoadSceneText(world, PanelScene(), "panel.json", error)) << error;
@@ -112,22 +107,11 @@ protected:
         panel->SetQuiz(quiz, place);
         panel->SetInteractableButtons(true);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Tick(kFrame);
-    }
-    int FramesUntil(const std::function<bool()>& done, int limit = 600) {
-        for (int frame = 1; frame <= limit; ++frame) {
-            world.Tick(kFrame);
-            if (done()) return frame;
-        }
-        return limit + 1;
-    }
     GameObject& At(const std::string& path) { return *world.Find("/Panel/" + path); }
     Image& ImageAt(const std::string& path) { return *At(path).GetComponent<Image>(); }
     float ScaleAt(const std::string& path) { return At(path).GetComponent<LayoutRect>()->scale.x; }
     TextLabel& Exclamation() { return *panel->resultText; }
 
-    World world;
     QuizPanelController* panel = nullptr;
     CountdownRing* ring = nullptr;
     int finishes = 0;
@@ -191,7 +175,7 @@ TEST_F(QuizPanelControllerTest, EachResultPlaysItsMarkAndRevealsAnExclamationOfI
         SCOPED_TRACE(static_cast<int>(c.type));
         Deal(FourChoices());
         EXPECT_FALSE(At(c.mark).ActiveSelf()) << "marks wait for a result";
-        Frames(300);
+        Step(5.0);
         panel->SetInteractableButtons(false);
         panel->ShowResult(c.type);
         EXPECT_FALSE(At("Quiz").ActiveSelf());
@@ -206,7 +190,7 @@ TEST_F(QuizPanelControllerTest, EachResultPlaysItsMarkAndRevealsAnExclamationOfI
         EXPECT_NEAR(revealed, 30, 1);
         EXPECT_NE(std::find(c.list.begin(), c.list.end(), Exclamation().text), c.list.end()) << Exclamation().text;
         EXPECT_LT(Exclamation().reveal, 0.1f) << "typed out, not shown whole";
-        Frames(30);
+        Step(0.5);
         EXPECT_LT(Exclamation().reveal, 1.0f);
         Frames(31);
         EXPECT_EQ(Exclamation().reveal, 1.0f);
@@ -220,7 +204,7 @@ TEST_F(QuizPanelControllerTest, OnlyACorrectResultFlashesAndBothFlashesEndInvisi
     EXPECT_EQ(ImageAt("Result/Card Flash").color.a, 0.0f);
 
     panel->ShowResult(ResultType::INCORRECT);
-    Frames(30);
+    Step(0.5);
     EXPECT_EQ(ImageAt("Result/Pang").color.a, 0.0f);
     EXPECT_EQ(ImageAt("Result/Card Flash").color.a, 0.0f);
 
@@ -229,14 +213,14 @@ TEST_F(QuizPanelControllerTest, OnlyACorrectResultFlashesAndBothFlashesEndInvisi
     Frames(1);
     EXPECT_EQ(ImageAt("Result/Pang").color.a, 1.0f);
     EXPECT_EQ(ImageAt("Result/Card Flash").color.a, 1.0f) << "the zero-length fade lands first";
-    Frames(30);
+    Step(0.5);
     EXPECT_GT(ScaleAt("Result/Card Flash"), 1.1f);
     EXPECT_LT(ImageAt("Result/Card Flash").color.a, 0.5f);
     EXPECT_EQ(ScaleAt("Result/Pang"), 1.0f);
     Frames(31);  // 1 s: the card flash is done, the pang shrinks next
     EXPECT_EQ(ScaleAt("Result/Card Flash"), 1.0f);
     EXPECT_EQ(ImageAt("Result/Card Flash").color.a, 0.0f);
-    Frames(30);
+    Step(0.5);
     EXPECT_LT(ScaleAt("Result/Pang"), 0.9f);
     EXPECT_EQ(ImageAt("Result/Pang").color.a, 1.0f);
     int gone = FramesUntil([&] { return ImageAt("Result/Pang").color.a == 0.0f; });
@@ -247,9 +231,9 @@ TEST_F(QuizPanelControllerTest, OnlyACorrectResultFlashesAndBothFlashesEndInvisi
 
 TEST_F(QuizPanelControllerTest, NoFinishEventFollowsAJudgedAnswerButTheNextShowingCountsAgain) {
     Deal(TrueFalse());
-    Frames(900);
+    Step(15.0);
     panel->ShowResult(ResultType::CORRECT);
-    Frames(1500);
+    Step(25.0);
     EXPECT_EQ(finishes, 0);
 
     Deal(TrueFalse());

@@ -54,7 +54,7 @@ TEST_F(StageClearTest, EntersWithOneSoundHoldsAndCallsBackWhenTheSecondHalfHasLe
     EXPECT_NE(banner->stageObject->anchoredPosition, (Vec2{0, 0}));
     int frame = FramesUntil([&] { return calls > 0; });
     EXPECT_NEAR(128 + frame, 154, 1) << "2.55 s";
-    Frames(60);
+    Step(1.0);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(ClearSounds(), 1);
 }

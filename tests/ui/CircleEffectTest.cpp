@@ -5,14 +5,13 @@
 #include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
+#include "support/WorldTest.h"
 #include "ui/CircleEffect.h"
 
 namespace qd {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-class CircleEffectTest : public testing::Test {
+class CircleEffectTest : public WorldTest {
 protected:
     void SetUp() override {
         GameObject* button = world.CreateObject("Play");
@@ -25,9 +24,6 @@ protected:
         effect = button->AddComponent<CircleEffect>();
         effect->circleEffect = ringObject;
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Tick(kFrame);
-    }
     /// The ring `seconds` into a pulse.
     void ExpectPulseAt(float seconds) {
         float f = Evaluate(kDefaultEase, seconds / 2.0f);
@@ -37,7 +33,6 @@ protected:
         EXPECT_EQ(image->color.r, 1.0f);
     }
 
-    World world;
     GameObject* ringObject = nullptr;
     LayoutRect* ring = nullptr;
     Image* image = nullptr;
@@ -57,7 +52,7 @@ TEST_F(CircleEffectTest, PulsesFromScaleOneAndOpaqueWhiteEveryTwoSeconds) {
     ExpectPulseAt(1.9833333f);
     Frames(1);
     ExpectPulseAt(0.0f);  // the second pulse starts over
-    Frames(30);
+    Step(0.5);
     ExpectPulseAt(0.5f);
     Frames(120 * 10);
     ExpectPulseAt(0.5f);  // and so on, forever
@@ -68,7 +63,7 @@ TEST_F(CircleEffectTest, PlayTwiceRunsOnePulse) {
     Frames(31);
     effect->Play();
     EXPECT_EQ(world.Tweens().ActiveCount(), 2u);
-    Frames(30);
+    Step(0.5);
     ExpectPulseAt(1.0f);
 }
 
@@ -81,7 +76,7 @@ TEST_F(CircleEffectTest, StopFreezesAndHidesTheRingAndPlayRestartsIt) {
     EXPECT_FALSE(effect->isPlay);
     EXPECT_FALSE(ringObject->ActiveSelf());
     EXPECT_EQ(world.Tweens().ActiveCount(), 0u);
-    Frames(60);
+    Step(1.0);
     EXPECT_EQ(ring->scale.x, scale) << "stopped where it was, not completed";
     EXPECT_EQ(image->color.a, alpha);
 

@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 
-#include "GameTypes.h"
 #include "content/SupportedLanguages.h"
 #include "content/WordIDs.h"
 #include "engine/widgets/Button.h"
@@ -18,15 +17,15 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/core/World.h"
+#include "support/WorldTest.h"
 #include "ui/ConfirmPopupController.h"
 
 namespace qd {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 using ConfirmType = ConfirmPopupController::ConfirmType;
 
-class ConfirmPopupControllerTest : public testing::Test {
+class ConfirmPopupControllerTest : public WorldTest {
 protected:
     void SetUp() override {
         GameObject* stage = world.CreateObject("Game Canvas");
@@ -42,18 +41,7 @@ protected:
         box->cancelButton = cancel;
         ref = object;
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Tick(kFrame);
-    }
-    int FramesUntil(const std::function<bool()>& done, int limit = 600) {
-        for (int frame = 1; frame <= limit; ++frame) {
-            world.Tick(kFrame);
-            if (done()) return frame;
-        }
-        return limit + 1;
-    }
 
-    World world;
     GameObject* object = nullptr;
     OpacityGroup* group = nullptr;
     ConfirmPopupController* box = nullptr;
@@ -96,7 +84,7 @@ TEST_F(ConfirmPopupControllerTest, ConfirmRunsItsCallbackAfterTheFadeThenDestroy
     EXPECT_NEAR(FramesUntil([&] { return confirmed > 0; }), 19, 1);
     EXPECT_FALSE(ref) << "destroyed in the frame of the callback";
     EXPECT_EQ(cancelled, 0);
-    Frames(30);
+    Step(0.5);
     EXPECT_EQ(confirmed, 1);
 }
 
@@ -120,7 +108,7 @@ TEST_F(ConfirmPopupControllerTest, PressesDuringTheFadeAreIgnoredOneCallbackPerB
     Frames(5);
     EXPECT_NEAR(group->alpha, 1.0f - Evaluate(kDefaultEase, 9.0f / 18.0f), 1e-4f) << "no second fade";
     EXPECT_NEAR(10 + FramesUntil([&] { return confirmed > 0; }), 19, 1) << "timed from the first press";
-    Frames(60);
+    Step(1.0);
     EXPECT_EQ(confirmed, 1);
     EXPECT_EQ(cancelled, 0);
 }
@@ -131,23 +119,19 @@ TEST_F(ConfirmPopupControllerTest, ACallbackThatTearsDownTheParentIsSafe) {
         ++confirmed;
     });
     box->OnClickConfirm();
-    Frames(30);
+    Step(0.5);
     EXPECT_EQ(confirmed, 1);
     EXPECT_FALSE(ref);
 }
 
 // The authored box, as the stage screen makes it from its template.
-class ConfirmPopupTemplateTest : public testing::Test {
+class ConfirmPopupTemplateTest : public WorldTest {
 protected:
     void SetUp() override {
-        Resources::SetRoot(QD_TEST_ASSETS);
-        RegisterGameTypes();
-        RegisterGameWords();
         Localization::SetLanguage(static_cast<int>(SupportedLanguages::English));
         canvas = world.CreateObject("Game Canvas");
         canvas->AddComponent<LayoutRect>()->Stretch();
     }
-    void TearDown() override { Localization::Reset(); }
     GameObject* Make() {
         std::string error;
         GameObject* made = SceneLoader::Instantiate(world, "templates/ConfirmPopup", canvas, error);
@@ -155,7 +139,6 @@ protected:
         return made;
     }
 
-    World world;
     GameObject* canvas = nullptr;
 };
 

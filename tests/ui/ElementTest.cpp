@@ -8,14 +8,13 @@
 
 #include "engine/anim/Tween.h"
 #include "engine/core/World.h"
+#include "support/WorldTest.h"
 #include "ui/Element.h"
 
 namespace qd {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-class ElementTest : public testing::Test {
+class ElementTest : public WorldTest {
 protected:
     Element& MakeElement(bool authoredActive = true, GameObject* parent = nullptr) {
         GameObject* object = world.CreateObject("element", parent);
@@ -24,19 +23,6 @@ protected:
         group = object->AddComponent<OpacityGroup>();
         return *object->AddComponent<Element>();
     }
-    /// Frames ticked until `done` holds (at most `limit`; limit + 1 when it never does).
-    int FramesUntil(const std::function<bool()>& done, int limit = 600) {
-        for (int frame = 1; frame <= limit; ++frame) {
-            world.Tick(kFrame);
-            if (done()) return frame;
-        }
-        return limit + 1;
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Tick(kFrame);
-    }
-
-    World world;
     OpacityGroup* group = nullptr;
     int calls = 0;
     Element::DidFinishedAction count = [this] { ++calls; };
@@ -78,7 +64,7 @@ TEST_F(ElementTest, FadesInWithTheGivenEaseAndCallsBackWhenTheFadeEnds) {
     EXPECT_EQ(calls, 0);
     EXPECT_NEAR(16 + FramesUntil([&] { return calls > 0; }), 31, 1);
     EXPECT_EQ(group->alpha, 1.0f);
-    Frames(60);
+    Step(1.0);
     EXPECT_EQ(calls, 1);
 }
 
@@ -108,7 +94,7 @@ TEST_F(ElementTest, ShowOfAShownAndHideOfAHiddenElementDoNothing) {
     e.Show(0.0f, Ease::LINEAR, count);
     EXPECT_EQ(group->alpha, 0.7f);
     EXPECT_FALSE(world.Tweens().IsTweening(*group));
-    Frames(60);
+    Step(1.0);
     EXPECT_EQ(calls, 0);
 }
 
@@ -119,7 +105,7 @@ TEST_F(ElementTest, ShowDuringAHideFadeIsIgnoredAndTheElementEndsHidden) {
     e.Hide(0.4f, [&] { ++hidden; });
     Frames(10);
     e.Show(0.4f, Ease::IN_OUT_BACK, count);
-    Frames(60);
+    Step(1.0);
     EXPECT_EQ(hidden, 1);
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(e.Owner().ActiveSelf());

@@ -8,12 +8,12 @@
 #include "engine/services/AudioDevice.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/World.h"
+#include "support/WorldTest.h"
 #include "ui/PopupController.h"
 
 namespace qd {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 const Vec2 kShownMin{0.0f, 0.0f};
 const Vec2 kShownMax{1.0f, 0.95f};
 const Vec2 kHiddenMin{0.0f, -0.98f};
@@ -34,11 +34,9 @@ void ExpectNear(Vec2 actual, Vec2 expected, const char* what) {
     EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
 }
 
-class PopupControllerTest : public testing::Test {
+class PopupControllerTest : public WorldTest {
 protected:
     void SetUp() override {
-        AudioDevice::Install(nullptr);
-        AudioDevice::ClearHistory();
         GameObject* canvas = world.CreateObject("Main Canvas");
         canvas->AddComponent<LayoutRect>()->Stretch();
         CreationBatch batch(world);
@@ -53,24 +51,12 @@ protected:
         popup = object->AddComponent<CountingPopup>();
         popup->closeFX = {"sounds/close"};
     }
-    void TearDown() override { AudioDevice::ClearHistory(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Tick(kFrame);
-    }
-    int FramesUntil(const std::function<bool()>& done, int limit = 600) {
-        for (int frame = 1; frame <= limit; ++frame) {
-            world.Tick(kFrame);
-            if (done()) return frame;
-        }
-        return limit + 1;
-    }
     static std::size_t ClosesPlayed() {
         std::size_t n = 0;
         for (const auto& p : AudioDevice::History()) n += p.clip == "sounds/close" && !p.loop;
         return n;
     }
 
-    World world;
     GameObject* object = nullptr;
     LayoutRect* rect = nullptr;
     OpacityGroup* group = nullptr;
@@ -149,7 +135,7 @@ TEST_F(PopupControllerTest, ShowDuringTheHideSlideLeavesItShown) {
     popup->Hide(true);
     Frames(10);
     popup->Show();
-    Frames(60);
+    Step(1.0);
     EXPECT_TRUE(object->ActiveSelf()) << "the stopped hide must not switch it off later";
     ExpectNear(rect->anchorMin, kShownMin, "anchor min");
     ExpectNear(rect->anchorMax, kShownMax, "anchor max");

@@ -4,12 +4,11 @@
 
 #include "engine/anim/Tween.h"
 #include "engine/core/World.h"
+#include "support/WorldTest.h"
 #include "ui/TwinkleText.h"
 
 namespace qd {
 namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
 
 TEST(TwinkleTextTest, SwingsTheTextAlphaToHalfAndBackForeverFromItsFirstActiveFrame) {
     World world;

@@ -9,11 +9,10 @@
 #include "engine/core/Log.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/World.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
 
 struct Dial : Component {
     float value = 0.0f;
@@ -27,14 +26,10 @@ constexpr TweenProperty<Dial, Vec2> kPos{[](const Dial& d) { return d.pos; }, []
 constexpr TweenProperty<Dial, Color> kColor{[](const Dial& d) { return d.color; },
                                              [](Dial& d, const Color& c) { d.color = c; }};
 
-class TweenTest : public testing::Test {
+class TweenTest : public WorldTest {
 protected:
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Tick(kFrame);
-    }
     Dial& MakeDial(const char* name = "dial") { return *world.CreateObject(name)->AddComponent<Dial>(); }
 
-    World world;
     TweenEngine& tweens = world.Tweens();
 };
 
@@ -47,7 +42,7 @@ TEST_F(TweenTest, StartsInItsFirstFrameAdvancesFromTheNextAndLandsOnTime) {
     Frames(1);
     EXPECT_FLOAT_EQ(d.value, 10.0f) << "the first frame only takes the start value";
     d.value = 12.0f;  // too late: the start was taken already
-    Frames(30);
+    Step(0.5);
     EXPECT_NEAR(d.value, 10.0f + 10.0f * Evaluate(kDefaultEase, 0.5f), 1e-4);
     Frames(29);
     EXPECT_EQ(completions, 0);
@@ -113,13 +108,13 @@ TEST_F(TweenTest, LoopsRestartYoyoAndEndless) {
     Frames(1 + 45);  // 0.75 s: restart is half into its second loop, yoyo half way back
     EXPECT_NEAR(restart.value, 0.5f, 1e-4);
     EXPECT_NEAR(yoyo.value, 0.5f, 1e-4);
-    Frames(15);  // 1.0 s
+    Step(0.25);  // 1.0 s
     EXPECT_FLOAT_EQ(yoyo.value, 0.0f) << "an even number of yoyo loops ends where it began";
     EXPECT_EQ(done, 1);
-    Frames(30);  // 1.5 s
+    Step(0.5);  // 1.5 s
     EXPECT_FLOAT_EQ(restart.value, 1.0f);
     EXPECT_EQ(done, 2);
-    Frames(600);
+    Step(10.0);
     EXPECT_EQ(done, 2) << "an endless tween never completes";
     EXPECT_TRUE(tweens.IsTweening(endless));
 }
@@ -137,7 +132,7 @@ TEST_F(TweenTest, ScaledTimeStopsWithTheTimeScaleUnscaledGoesOn) {
     EXPECT_FLOAT_EQ(unscaled.value, 1.0f);
     EXPECT_TRUE(called);
     world.SetTimeScale(2.0f);
-    Frames(30);
+    Step(0.5);
     EXPECT_FLOAT_EQ(scaled.value, 1.0f);
 }
 
@@ -152,7 +147,7 @@ TEST_F(TweenTest, KillStopsTheTargetsTweensWithoutCompleting) {
     Frames(31);
     float frozen = a.value;
     EXPECT_EQ(tweens.Kill(a), 2);
-    Frames(60);
+    Step(1.0);
     EXPECT_FLOAT_EQ(a.value, frozen);
     EXPECT_FALSE(aDone);
     EXPECT_TRUE(bDone);
@@ -170,7 +165,7 @@ TEST_F(TweenTest, NothingRunsAgainstADestroyedTargetOrLink) {
     Frames(10);
     world.Destroy(&d.Owner());
     world.Destroy(&owner.Owner());
-    Frames(60);
+    Step(1.0);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(tweens.ActiveCount(), 0u);
     // A tween made for an object destroyed in the same frame never starts.
@@ -208,7 +203,7 @@ TEST_F(TweenTest, SequencePlaysStepsInOrder) {
     EXPECT_EQ(tweens.ActiveCount(), 1u) << "the appended tween belongs to the sequence";
     Frames(16);  // 0.25 s into the sequence
     EXPECT_NEAR(d.value, 0.5f, 1e-4);
-    Frames(60);
+    Step(1.0);
     EXPECT_EQ(events, (std::vector<std::string>{"first@2", "tween", "last@61", "done"}));
 }
 
@@ -247,7 +242,7 @@ TEST_F(TweenTest, BlendableTweensAddUp) {
     tweens.BlendTo(d, kValue, 1.0f, 0.5f);
     Frames(10);
     d.value += 100.0f;
-    Frames(30);
+    Step(0.5);
     EXPECT_NEAR(d.value, 101.0f, 1e-3);
 }
 

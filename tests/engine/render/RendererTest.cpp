@@ -18,6 +18,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/widgets/TextLabel.h"
 #include "engine/core/World.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
@@ -30,12 +31,9 @@ constexpr Color kPink = Color::FromRGBA8(242, 68, 149);
 constexpr Color kBlue = Color::FromRGBA8(41, 171, 226);
 
 /// A headless renderer and a world of objects made in code, drawn on demand.
-class RendererTest : public ::testing::Test {
+class RendererTest : public WorldTest {
 protected:
-    void SetUp() override {
-        Resources::SetRoot(QD_TEST_ASSETS);
-        MakeRenderer(108, 192);
-    }
+    void SetUp() override { MakeRenderer(108, 192); }
 
     void MakeRenderer(int w, int h) {
         std::string error;
@@ -85,7 +83,6 @@ protected:
         return n;
     }
 
-    World world;
     std::unique_ptr<SdlRenderer> renderer;
 };
 
@@ -330,10 +327,7 @@ TEST_F(RendererTest, SpriteIsDrawnFromItsPng) {
 
 class RendererTextTest : public RendererTest {
 protected:
-    void SetUp() override {
-        Resources::SetRoot(QD_TEST_ASSETS);
-        MakeRenderer(540, 960);
-    }
+    void SetUp() override { MakeRenderer(540, 960); }
     TextLabel* Label(const char* text) {
         GameObject* o = Box(nullptr, {0, 0}, {1, 1}, "Label");
         auto* label = o->AddComponent<TextLabel>();

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Resources.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
@@ -20,13 +21,11 @@ protected:
         fs::create_directories(root / "Data");
         Resources::SetRoot(root);
     }
-    void TearDown() override {
-        Resources::SetRoot(QD_TEST_ASSETS);
-        fs::remove_all(root);
-    }
+    void TearDown() override { fs::remove_all(root); }
     void Write(const fs::path& rel, std::string_view text) {
         std::ofstream(root / rel, std::ios::binary) << text;
     }
+    ProcessState processState;
     fs::path root;
 };
 

@@ -17,6 +17,7 @@
 #include "engine/widgets/TextLabel.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
@@ -50,24 +51,18 @@ protected:
     void OnDestroy() override { journal.push_back(Owner().Name() + " destroy"); }
 };
 
-class SceneLoaderTest : public testing::Test {
+class SceneLoaderTest : public WorldTest {
 protected:
     void SetUp() override {
         root = fs::path(testing::TempDir()) / ("qd-scenes-" + std::to_string(::getpid()));
         fs::remove_all(root);
         fs::create_directories(root);
         Resources::SetRoot(root);
-        SceneLoader::ClearCache();
-        RegisterEngineTypes();
         TypeRegistry::Register<Probe>();
         existing = world.CreateObject("Existing");
         journal.clear();
     }
-    void TearDown() override {
-        Resources::SetRoot(QD_TEST_ASSETS);
-        SceneLoader::ClearCache();
-        fs::remove_all(root);
-    }
+    void TearDown() override { fs::remove_all(root); }
     void Write(const std::string& rel, std::string_view text) {
         fs::create_directories((root / rel).parent_path());
         std::ofstream(root / rel, std::ios::binary) << text;
@@ -79,7 +74,6 @@ protected:
     }
 
     fs::path root;
-    World world;
     GameObject* existing = nullptr;
 };
 

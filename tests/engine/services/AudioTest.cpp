@@ -14,11 +14,11 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Resources.h"
 #include "engine/core/World.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 const AudioClip kMusic{"sounds/music"};
 const AudioClip kClick{"sounds/click"};
 
@@ -41,12 +41,9 @@ public:
     int next = 0;
 };
 
-class AudioTest : public testing::Test {
+class AudioTest : public WorldTest {
 protected:
-    void SetUp() override {
-        AudioDevice::Install(nullptr);
-        AudioDevice::ClearHistory();
-    }
+    // The test's own device goes before the world does.
     void TearDown() override {
         AudioDevice::Install(nullptr);
         AudioDevice::ClearHistory();
@@ -62,7 +59,6 @@ protected:
         for (const auto& p : AudioDevice::History()) out.push_back(p.clip + (p.loop ? " loop" : ""));
         return out;
     }
-    World world;
 };
 
 TEST_F(AudioTest, PlayRestartsTheClipAndOneShotsOverlapIt) {

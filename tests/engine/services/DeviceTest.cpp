@@ -6,17 +6,14 @@
 
 #include "engine/services/Device.h"
 #include "engine/core/Log.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
 
 class DeviceTest : public testing::Test {
 protected:
-    void SetUp() override {
-        Device::SetLive(false);
-        Device::ClearHistory();
-    }
-    void TearDown() override { Device::ClearHistory(); }
+    ProcessState processState;
 };
 
 TEST_F(DeviceTest, OpensOnlyWellFormedHttpAddresses) {

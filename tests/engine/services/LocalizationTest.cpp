@@ -5,6 +5,7 @@
 #include "engine/services/Localization.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Resources.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
@@ -12,13 +13,12 @@ namespace {
 class LocalizationTest : public testing::Test {
 protected:
     void SetUp() override {
-        Resources::SetRoot(QD_TEST_ASSETS);
-        Localization::Reset();
         Localization::SetWordNames({"play", "exit", "missing"});
         Localization::AddLanguage(10, "Words/English");
         Localization::AddLanguage(37, "Words/Turkish");
     }
-    void TearDown() override { Localization::Reset(); }
+
+    ProcessState processState;
 };
 
 TEST_F(LocalizationTest, SwitchesLanguageAndCountsChangesOnly) {

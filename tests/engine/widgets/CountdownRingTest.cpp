@@ -11,11 +11,11 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 const AudioClip kTick{"sounds/tick"};
 
 /// Keeps every voice sounding until stopped, so a test sees whether the tick was cut off.
@@ -39,11 +39,9 @@ public:
     int next = 0;
 };
 
-class CountdownRingTest : public testing::Test {
+class CountdownRingTest : public WorldTest {
 protected:
     void SetUp() override {
-        AudioDevice::Install(nullptr);
-        AudioDevice::ClearHistory();
         GameObject* object = world.CreateObject("Ring");
         fill = object->AddComponent<Image>();
         fill->shape = ImageShape::RADIAL_FILL;
@@ -52,12 +50,10 @@ protected:
         ring->tickSound = kTick;
         ring->AddFinishListener([this] { ++finishes; });
     }
+    // The test's own device goes before the world does.
     void TearDown() override {
         AudioDevice::Install(nullptr);
         AudioDevice::ClearHistory();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Tick(kFrame);
     }
     static int Ticks() {
         int n = 0;
@@ -65,7 +61,6 @@ protected:
         return n;
     }
 
-    World world;
     Image* fill = nullptr;
     TextLabel* label = nullptr;
     CountdownRing* ring = nullptr;
@@ -75,11 +70,11 @@ protected:
 TEST_F(CountdownRingTest, PausedUntilStartedThenDrainsAndFinishesOnceAtItsDuration) {
     EXPECT_EQ(ring->duration, 20.0f);
     EXPECT_EQ(label->text, "20");
-    Frames(120);
+    Step(2.0);
     EXPECT_EQ(ring->Elapsed(), 0.0f) << "a new ring waits for Start";
 
     ring->Start();
-    Frames(600);
+    Step(10.0);
     EXPECT_NEAR(fill->fillAmount, 0.5f, 1e-3f);
     EXPECT_EQ(label->text, "10");
     Frames(599);
@@ -91,9 +86,9 @@ TEST_F(CountdownRingTest, PausedUntilStartedThenDrainsAndFinishesOnceAtItsDurati
     EXPECT_EQ(fill->fillAmount, 0.0f);
     EXPECT_FALSE(ring->IsCounting());
 
-    Frames(300);
+    Step(5.0);
     ring->Start();  // held at its duration: nothing more to count
-    Frames(60);
+    Step(1.0);
     EXPECT_EQ(finishes, 1);
     EXPECT_EQ(ring->Elapsed(), 20.0f);
 }
@@ -123,12 +118,12 @@ TEST_F(CountdownRingTest, StopResetsAndNoFinishFollowsUntilStartedAgain) {
 
 TEST_F(CountdownRingTest, CountsOnScaledTimeAndOnlyWhileShown) {
     ring->Start();
-    Frames(60);
+    Step(1.0);
     ring->Owner().SetActive(false);
-    Frames(600);
+    Step(10.0);
     ring->Owner().SetActive(true);
     world.SetTimeScale(0.0f);
-    Frames(600);
+    Step(10.0);
     world.SetTimeScale(1.0f);
     EXPECT_NEAR(ring->Elapsed(), 1.0f, 1e-4f);
     EXPECT_EQ(label->text, "19");
@@ -146,7 +141,7 @@ TEST_F(CountdownRingTest, TicksAsEachOfTheLastFiveSecondsBegins) {
         Frames(1);
         EXPECT_EQ(Ticks(), second);
     }
-    Frames(120);
+    Step(2.0);
     EXPECT_EQ(Ticks(), 5) << "no tick at 0";
     EXPECT_EQ(finishes, 1);
 }
@@ -163,17 +158,17 @@ TEST_F(CountdownRingTest, StopSilencesTheTickThroughTheDeviceOrTheRingsAudioPlay
         auto* other = object->AddComponent<CountdownRing>();
         other->tickSound = kTick;
         other->Start();
-        Frames(960);
+        Step(16.0);
         EXPECT_EQ(held->Sounding(), 1) << "each tick replaces the one before";
         other->Stop();
         EXPECT_EQ(held->Sounding(), 0);
     }
 }
 
-TEST(CountdownRingSceneTest, AuthoredDurationAndFinishBindingFromASceneFile) {
-    RegisterEngineTypes();
+using CountdownRingSceneTest = WorldTest;
+
+TEST_F(CountdownRingSceneTest, AuthoredDurationAndFinishBindingFromASceneFile) {
     TypeRegistry::Register<CountdownRing>();
-    World world;
     std::string error;
     // The first ring's finish starts the second: a binding like a card's Timeout.
     const char* scene = R"({"objects": [

@@ -13,11 +13,10 @@
 #include "engine/widgets/ScrollView.h"
 #include "engine/widgets/TextLabel.h"
 #include "engine/core/World.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
 
 TEST(ButtonTest, InteractableOnlyWhenActiveAndEveryGroupAboveAllows) {
     World world;
@@ -122,13 +121,12 @@ TEST(AnimatorTest, TriggerPlaysTheClipAlongItsKeys) {
     EXPECT_EQ(animator->CurrentClip(), "show");
 }
 
-TEST(LocalizedLabelTest, FollowsTheLanguage) {
-    Resources::SetRoot(QD_TEST_ASSETS);
-    Localization::Reset();
+using LocalizedLabelTest = WorldTest;
+
+TEST_F(LocalizedLabelTest, FollowsTheLanguage) {
     Localization::SetWordNames({"play"});
     Localization::AddLanguage(10, "Words/English");
     Localization::AddLanguage(37, "Words/Turkish");
-    World world;
     GameObject* o = world.CreateObject("Label");
     auto* text = o->AddComponent<TextLabel>();
     text->text = "authored";
@@ -141,7 +139,6 @@ TEST(LocalizedLabelTest, FollowsTheLanguage) {
     Localization::SetLanguage(37);
     world.Tick(kFrame);
     EXPECT_EQ(text->text, "Oyna");
-    Localization::Reset();
 }
 
 }  // namespace

@@ -3,12 +3,11 @@
 // own in both languages. One folder per object and process, since ctest runs tests side by side;
 // it goes away with the object (the links, not what they point at).
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 namespace qd {
 
