@@ -14,6 +14,8 @@
 #include "screens/QuizLogo.h"
 #include "screens/SettingsPopupController.h"
 #include "screens/ShopPopupController.h"
+#include "slide/QuizBox.h"
+#include "slide/SlideGameCanvasController.h"
 #include "stage/CardController.h"
 #include "stage/DescriptionCardController.h"
 #include "stage/DescriptionPanelController.h"
@@ -63,6 +65,8 @@ void RegisterGameTypes() {
     TypeRegistry::Register<DescriptionCardController>();
     TypeRegistry::Register<QuizDescriptionCardController>();
     TypeRegistry::Register<GameCanvasController>();
+    TypeRegistry::Register<QuizBox>();
+    TypeRegistry::Register<SlideGameCanvasController>();
     TypeRegistry::Register<CountdownRing>();
     TypeRegistry::Register<EditMode>();
     TypeRegistry::Register<ExampleButton>();

@@ -12,10 +12,11 @@ enum class WordIDs {
     music, sound, vibration, graphics, rate, more, shop, heart3, heart6, heart9,
     heart12, freespinafter, spin, exit, heart15, levels, wait, ok, cancel, previous,
     next, close, stage, clear, continueto, get1heart, doublereward, rewardlabel, edit, allclear,
-    ultimate, soundeffects, backmusic, evaluation, save, watchtospin, won10,
+    ultimate, soundeffects, backmusic, evaluation, save, watchtospin, won10, practice, score, right,
+    wrong, answer, menu,
 };
 
-inline constexpr int kWordCount = 47;
+inline constexpr int kWordCount = 53;
 
 /// The word names in number order, as the word tables in assets/Words key them.
 inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
@@ -23,10 +24,11 @@ inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
     "music", "sound", "vibration", "graphics", "rate", "more", "shop", "heart3", "heart6", "heart9",
     "heart12", "freespinafter", "spin", "exit", "heart15", "levels", "wait", "ok", "cancel", "previous",
     "next", "close", "stage", "clear", "continueto", "get1heart", "doublereward", "rewardlabel", "edit", "allclear",
-    "ultimate", "soundeffects", "backmusic", "evaluation", "save", "watchtospin", "won10",
+    "ultimate", "soundeffects", "backmusic", "evaluation", "save", "watchtospin", "won10", "practice", "score", "right",
+    "wrong", "answer", "menu",
 };
 
-static_assert(static_cast<int>(WordIDs::won10) == kWordCount - 1);
+static_assert(static_cast<int>(WordIDs::menu) == kWordCount - 1);
 
 /// Registers the word names and the two languages' tables with the localization service.
 void RegisterGameWords();

@@ -3,6 +3,7 @@
 #include "content/Informations.h"
 #include "engine/core/Log.h"
 #include "screens/MainCanvasController.h"
+#include "slide/SlideGameCanvasController.h"
 #include "stage/GameCanvasController.h"
 
 namespace qd {
@@ -10,24 +11,28 @@ namespace qd {
 void CanvasManager::OnCreate() {
     if (mainCanvas) mainCanvasController = mainCanvas->GetComponent<MainCanvasController>();
     if (gameCanvas) gameCanvasController = gameCanvas->GetComponent<GameCanvasController>();
+    if (slideCanvas) slideCanvasController = slideCanvas->GetComponent<SlideGameCanvasController>();
     audioPlayer = Owner().GetComponent<AudioPlayer>();
     HandOverWayBack();
 }
 
 void CanvasManager::HandOverWayBack() {
-    if (!gameCanvasController) return;
-    gameCanvasController->SetShowMain([self = Ref<CanvasManager>(this)] {
+    auto showMain = [self = Ref<CanvasManager>(this)] {
         if (self) self->ShowMain();
-    });
+    };
+    if (gameCanvasController) gameCanvasController->SetShowMain(showMain);
+    if (slideCanvasController) slideCanvasController->SetShowMain(showMain);
 }
 
 void CanvasManager::OnStart() {
     // A manager built in code may get its roots after its creation step.
     if (!mainCanvasController && mainCanvas) mainCanvasController = mainCanvas->GetComponent<MainCanvasController>();
-    if (!gameCanvasController && gameCanvas) {
-        gameCanvasController = gameCanvas->GetComponent<GameCanvasController>();
-        HandOverWayBack();
+    const bool late = (!gameCanvasController && gameCanvas) || (!slideCanvasController && slideCanvas);
+    if (!gameCanvasController && gameCanvas) gameCanvasController = gameCanvas->GetComponent<GameCanvasController>();
+    if (!slideCanvasController && slideCanvas) {
+        slideCanvasController = slideCanvas->GetComponent<SlideGameCanvasController>();
     }
+    if (late) HandOverWayBack();
     if (!audioPlayer) audioPlayer = Owner().GetComponent<AudioPlayer>();
     ShowMain();
     CheckBGM();
@@ -57,14 +62,39 @@ void CanvasManager::ShowGame(int levelIndex) {
     mainCanvasController->StopCanvas(levelIndex != saved, swap);
 }
 
+void CanvasManager::ShowSlide() {
+    if (!HasScreens("ShowSlide")) return;
+    if (!slideCanvasController) {
+        LogError("ShowSlide", "slideCanvas carries no SlideGameCanvasController; no practice");
+        return;
+    }
+    mainCanvasController->StopCanvas(false, [this] {
+        if (!mainCanvasController || !slideCanvasController) {
+            LogError("ShowSlide", "a screen went away during the switch");
+            return;
+        }
+        mainCanvas->SetActive(false);
+        gameCanvas->SetActive(false);
+        slideCanvas->SetActive(true);
+        slideCanvasController->StartCanvas();
+    });
+}
+
 void CanvasManager::ShowMain() {
     if (!HasScreens("ShowMain")) return;
-    gameCanvasController->StopCanvas([this] {
+    auto swap = [this] {
         if (!mainCanvasController || !gameCanvasController) return;
         gameCanvas->SetActive(false);
+        if (slideCanvas) slideCanvas->SetActive(false);
         mainCanvas->SetActive(true);
         mainCanvasController->StartMainCanvas();
-    });
+    };
+    // The screen being left finishes its way out: the practice screen when it is in front.
+    if (slideCanvasController && slideCanvas->ActiveSelf()) {
+        slideCanvasController->StopCanvas(swap);
+        return;
+    }
+    gameCanvasController->StopCanvas(swap);
 }
 
 void CanvasManager::CheckBGM() {

@@ -22,6 +22,7 @@ namespace qd {
 
 class MainCanvasController;
 class GameCanvasController;
+class SlideGameCanvasController;
 
 class CanvasManager : public Component {
     QD_COMPONENT(CanvasManager)
@@ -32,16 +33,23 @@ public:
     Ref<GameObject> mainCanvas;
     /// The stage screen's root ("/Game Canvas").
     Ref<GameObject> gameCanvas;
-    /// Taken from the two roots at creation.
+    /// The practice screen's root ("/Slide Canvas"); a scene may go without one.
+    Ref<GameObject> slideCanvas;
+    /// Taken from the roots at creation.
     Ref<MainCanvasController> mainCanvasController;
     Ref<GameCanvasController> gameCanvasController;
+    Ref<SlideGameCanvasController> slideCanvasController;
     /// The background music player on the manager's own object (clip and looping authored).
     Ref<AudioPlayer> audioPlayer;
 
     /// Opens the zero-based stage `levelIndex`: the saved stage fades the menu's dim panel in
     /// (0.4 s) before the swap, a cleared stage shows it at once and swaps 0.4 s later.
     void ShowGame(int levelIndex);
-    /// Swaps back to the menu in the same step and starts the menu's return.
+    /// Opens a practice run: the menu's dim panel fades in (0.4 s), then the practice screen
+    /// replaces the menu and starts.
+    void ShowSlide();
+    /// Swaps back to the menu (from the stage or the practice screen) in the same step and starts
+    /// the menu's return.
     /// Virtual so that screen tests can stand in for the manager.
     virtual void ShowMain();
     /// Starts (from the top) or stops the music from the saved setting.
@@ -52,7 +60,9 @@ public:
     static void Reflect(TypeBuilder<CanvasManager>& type) {
         type.Field("mainCanvas", &CanvasManager::mainCanvas)
             .Field("gameCanvas", &CanvasManager::gameCanvas)
+            .Field("slideCanvas", &CanvasManager::slideCanvas)
             .Method("ShowGame", &CanvasManager::ShowGame)
+            .Method("ShowSlide", &CanvasManager::ShowSlide)
             .Method("ShowMain", &CanvasManager::ShowMain)
             .Method("CheckBGM", &CanvasManager::CheckBGM)
             .Method("SetBGM", &CanvasManager::SetBGM);
@@ -63,7 +73,7 @@ protected:
     void OnStart() override;
 
 private:
-    /// Gives the stage screen its way back to the menu (this manager's ShowMain).
+    /// Gives the stage and practice screens their way back to the menu (this manager's ShowMain).
     void HandOverWayBack();
     /// Both controllers present, or an error naming `operation` in the log.
     bool HasScreens(const char* operation) const;

@@ -80,10 +80,19 @@ void MainCanvasController::CheckHeartAmount() {
     if (shopButtonCircleEffect) shopPulses ? shopButtonCircleEffect->Play() : shopButtonCircleEffect->Stop();
 }
 
+void MainCanvasController::CheckPracticeButtons() {
+    const bool offered = Informations::StageIndex() >= 1 && TotalStage() >= 1;
+    for (const Ref<GameObject>& button : practiceButtonObjects) {
+        if (button) button->SetActive(offered);
+    }
+}
+
 void MainCanvasController::CheckPlayButtonState() {
     const bool playable = Informations::StageIndex() < TotalStage();
     if (playButtonObject) playButtonObject->SetActive(playable);
     if (allClearTextObject) allClearTextObject->SetActive(!playable);
+    // Also after the entrance has faded every main button in, the practice button included.
+    CheckPracticeButtons();
 }
 
 void MainCanvasController::StartMainCanvas() {
@@ -93,6 +102,8 @@ void MainCanvasController::StartMainCanvas() {
         return;
     }
     if (isInitialized) {
+        // Under the dim panel, so that a newly offered practice button fades in with the menu.
+        CheckPracticeButtons();
         dimPanel->Hide(kReturnSeconds, [this] {
             state = State::IDLE;
             CheckPlayButtonState();
@@ -179,6 +190,25 @@ void MainCanvasController::OnClickPlayButton() {
     }
     // The index is read when the heart is spent, not at the press.
     heart->SubtractHeart([this] { ShowGame(Informations::StageIndex()); });
+}
+
+void MainCanvasController::OnClickPracticeButton() {
+    // Also reached from the levels popup, whose buttons do not look at the state: one press only.
+    if (state != State::IDLE) return;
+    if (Informations::StageIndex() < 1) {
+        LogError("OnClickPracticeButton", "no stage is cleared yet; nothing to practise");
+        return;
+    }
+    GameObject* managerObject = GetWorld().Find("/Canvas Manager");
+    auto* manager = managerObject ? managerObject->GetComponent<CanvasManager>() : nullptr;
+    if (!manager) {
+        LogError("OnClickPracticeButton", "no CanvasManager at \"/Canvas Manager\"");
+        return;
+    }
+    state = State::BUSY;
+    if (playButtonCircleEffect) playButtonCircleEffect->Stop();
+    HideModalPanel();
+    manager->ShowSlide();
 }
 
 void MainCanvasController::OpenPopup(PopupController* popup, const char* which) {

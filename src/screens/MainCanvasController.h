@@ -51,6 +51,8 @@ public:
     Ref<GameObject> playButtonObject;
     /// Shown instead of the play button once every stage is cleared.
     Ref<GameObject> allClearTextObject;
+    /// The practice buttons (on the menu, in the levels popup): offered once a stage is cleared.
+    std::vector<Ref<GameObject>> practiceButtonObjects;
     Ref<CircleEffect> playButtonCircleEffect;
     Ref<CircleEffect> shopButtonCircleEffect;
     /// The menu's main buttons; each object also carries a Button.
@@ -78,6 +80,9 @@ public:
     void OnClickLevelsButton();
     void OnClickSettingsButton();
     void OnClickShopButton();
+    /// A practice run over the cleared stages: closes the open popup and asks the canvas manager
+    /// for the practice screen. No heart is spent; nothing happens before a stage is cleared.
+    void OnClickPracticeButton();
     /// Slides the open popup away and fades the dark panel out (0.4 s); nothing when none is open.
     void HideModalPanel();
     /// Closes the popup and opens the cleared stage `index` (from 0) for review.
@@ -94,6 +99,7 @@ public:
             .Field("heart", &MainCanvasController::heart)
             .Field("playButtonObject", &MainCanvasController::playButtonObject)
             .Field("allClearTextObject", &MainCanvasController::allClearTextObject)
+            .Field("practiceButtonObjects", &MainCanvasController::practiceButtonObjects)
             .Field("playButtonCircleEffect", &MainCanvasController::playButtonCircleEffect)
             .Field("shopButtonCircleEffect", &MainCanvasController::shopButtonCircleEffect)
             .Field("mainButtons", &MainCanvasController::mainButtons)
@@ -106,6 +112,7 @@ public:
             .Method("OnClickLevelsButton", &MainCanvasController::OnClickLevelsButton)
             .Method("OnClickSettingsButton", &MainCanvasController::OnClickSettingsButton)
             .Method("OnClickShopButton", &MainCanvasController::OnClickShopButton)
+            .Method("OnClickPracticeButton", &MainCanvasController::OnClickPracticeButton)
             .Method("HideModalPanel", &MainCanvasController::HideModalPanel)
             .Method("ShowDescriptions", &MainCanvasController::ShowDescriptions)
             .Method("ShowWaitPopup", &MainCanvasController::ShowWaitPopup)
@@ -120,6 +127,7 @@ protected:
 private:
     void CheckHeartAmount();
     void CheckPlayButtonState();
+    void CheckPracticeButtons();
     void Initialize(DidFinishedInitialize callback);
     /// Opens `popup` unless one is open already.
     void OpenPopup(PopupController* popup, const char* which);

@@ -63,7 +63,7 @@ TEST_F(GameSoakTest, RandomPlayFromLaunchKeepsTheGameWhole) {
     ASSERT_EQ(Run({{"cmd", "step"}, {"frames", 240}})["ok"], true);  // past the entrance
     const std::size_t baseline = Object::LiveCount();
     std::size_t most = baseline;
-    int actions = 0, clicks = 0, gamesShown = 0;
+    int actions = 0, clicks = 0, gamesShown = 0, practicesShown = 0;
     double time = 0.0;
 
     while (time < kSimulatedSeconds) {
@@ -90,8 +90,11 @@ TEST_F(GameSoakTest, RandomPlayFromLaunchKeepsTheGameWhole) {
 
         const bool menu = Shown("/Main Canvas");
         const bool game = Shown("/Game Canvas");
-        ASSERT_NE(menu, game) << "exactly one screen in front at " << time << " s after " << actions << " actions";
+        const bool practice = Shown("/Slide Canvas");
+        ASSERT_EQ(int(menu) + int(game) + int(practice), 1)
+            << "exactly one screen in front at " << time << " s after " << actions << " actions";
         if (game) ++gamesShown;
+        if (practice) ++practicesShown;
         ASSERT_LE(OpenPopups(), 1) << "at " << time << " s";
 
         const json prefs = Run({{"cmd", "prefs"}})["prefs"];
@@ -103,7 +106,8 @@ TEST_F(GameSoakTest, RandomPlayFromLaunchKeepsTheGameWhole) {
         ASSERT_GE(prefs.value("QuizCash", 0), 0);
 
         most = std::max(most, Object::LiveCount());
-        ASSERT_LE(Object::LiveCount(), baseline + 400) << "live objects keep growing at " << time << " s";
+        // The practice screen's three boxes and banner alone hold about 440 objects and components.
+        ASSERT_LE(Object::LiveCount(), baseline + 900) << "live objects keep growing at " << time << " s";
         // A game that has used up its hearts or its stages starts over, so the soak keeps playing.
         if (hearts == 0 || stage == kStages) {
             Run({{"cmd", "setpref"}, {"key", "CURRENT_HEART_AMOUNT"}, {"int", 3}});
@@ -112,6 +116,7 @@ TEST_F(GameSoakTest, RandomPlayFromLaunchKeepsTheGameWhole) {
     }
     EXPECT_GT(clicks, 100);
     EXPECT_GT(gamesShown, 10) << "the soak should reach the stage screen often";
+    EXPECT_GT(practicesShown, 0) << "the soak should reach the practice screen";
     RecordProperty("actions", actions);
     RecordProperty("mostLiveObjects", static_cast<int>(most));
 }

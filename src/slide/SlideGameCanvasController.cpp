@@ -1,0 +1,227 @@
+#include "slide/SlideGameCanvasController.h"
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <utility>
+
+#include "content/CSVReader.h"
+#include "content/Informations.h"
+#include "engine/anim/TweenProperties.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/services/InputRouter.h"
+#include "engine/widgets/Button.h"
+
+namespace qd {
+namespace {
+
+constexpr float kLevelBoxZoomSeconds = 0.5f;
+
+}  // namespace
+
+void SlideGameCanvasController::Reflect(TypeBuilder<SlideGameCanvasController>& type) {
+    type.Field("gamePanel", &SlideGameCanvasController::gamePanel)
+        .Field("levelBoxTemplate", &SlideGameCanvasController::levelBoxTemplate)
+        .Field("quizBoxTemplate", &SlideGameCanvasController::quizBoxTemplate)
+        .Field("quizCount", &SlideGameCanvasController::quizCount)
+        .Method("StartCanvas", &SlideGameCanvasController::StartCanvas)
+        .Method("NextQuiz", &SlideGameCanvasController::NextQuiz)
+        .Method("OnClickExitButton", &SlideGameCanvasController::OnClickExitButton);
+}
+
+void SlideGameCanvasController::OnCreate() {
+    if (gamePanel) gamePanelImage = gamePanel->Owner().GetComponent<Image>();
+    if (!gamePanel || !gamePanelImage) LogError("gamePanel with an Image is required");
+    // Skipped by the router while the practice screen is switched off.
+    InputRouter::AddKeyHandler(*this, [this](std::string_view key) { return OnKey(key); });
+}
+
+void SlideGameCanvasController::SetShowMain(std::function<void()> showMainCallback) {
+    showMain = std::move(showMainCallback);
+}
+
+void SlideGameCanvasController::StartCanvas() {
+    EndRun();
+    leaving = false;
+    DrawQuizzes();
+    if (practiceQuizzes.empty()) {
+        // The menu offers practice only once a stage is cleared; anything else would leave the
+        // player on an empty panel.
+        LogError("StartCanvas", "no cleared stage to practise (saved stage index " +
+                                    std::to_string(Informations::StageIndex()) + "); back to the menu");
+        After(0.0f, [this] { OnClickExitButton(); });
+        return;
+    }
+    if (!gamePanel) {
+        LogError("StartCanvas", "no gamePanel for the banner and the boxes");
+        return;
+    }
+    GameObject* banner = SceneLoader::Instantiate(GetWorld(), levelBoxTemplate, &gamePanel->Owner());
+    levelBox = banner ? banner->GetComponent<LevelBox>() : nullptr;
+    if (banner && !levelBox) GetWorld().Destroy(banner);
+    previousQuizBox = CreateBox();
+    if (!levelBox) {
+        LogError("StartCanvas", "template \"" + levelBoxTemplate.path + "\" gave no LevelBox; no banner");
+        NextQuiz();
+        return;
+    }
+    levelBox->ShowAndHide(Informations::StageIndex(), kLevelBoxZoomSeconds, [this] {
+        if (levelBox) GetWorld().Destroy(&levelBox->Owner());
+        NextQuiz();
+    });
+}
+
+void SlideGameCanvasController::DrawQuizzes() {
+    practiceQuizzes.clear();
+    std::shared_ptr<CSVReader> reader = CSVReader::Instance();
+    if (!reader) {
+        LogError("StartCanvas", "no quiz table for the current language");
+        return;
+    }
+    const int cleared = std::min(Informations::StageIndex(), reader->TotalStage());
+    if (cleared <= 0) return;
+    std::vector<int> stages(static_cast<std::size_t>(cleared));
+    std::iota(stages.begin(), stages.end(), 0);
+    const std::size_t wanted = static_cast<std::size_t>(std::max(quizCount, 0));
+    // A partial shuffle: each pick comes from the stages not drawn yet, so none repeats.
+    for (std::size_t i = 0; i < stages.size() && practiceQuizzes.size() < wanted; ++i) {
+        const auto pick = static_cast<std::size_t>(Random::Range(static_cast<int>(i), cleared));
+        std::swap(stages[i], stages[pick]);
+        std::string error;
+        std::optional<std::vector<Quiz>> list = reader->Read(stages[i], error);
+        if (!list || list->empty()) {
+            LogError("StartCanvas", "stage " + std::to_string(stages[i] + 1) + " cannot be read (" + error +
+                                        "); left out of the practice");
+            continue;
+        }
+        practiceQuizzes.push_back(list->front());
+    }
+}
+
+QuizBox* SlideGameCanvasController::CreateBox() {
+    if (!gamePanel) {
+        LogError("NextQuiz", "no gamePanel for a box");
+        return nullptr;
+    }
+    GameObject* made = SceneLoader::Instantiate(GetWorld(), quizBoxTemplate, &gamePanel->Owner());
+    QuizBox* box = made ? made->GetComponent<QuizBox>() : nullptr;
+    if (!box) {
+        LogError("NextQuiz", "template \"" + quizBoxTemplate.path + "\" gave no QuizBox");
+        if (made) GetWorld().Destroy(made);
+        return nullptr;
+    }
+    // Distinct names give every box of a run its own path for tools and tests.
+    made->SetName("Quiz Box " + std::to_string(++boxesMade));
+    box->slideCanvasController = this;
+    return box;
+}
+
+void SlideGameCanvasController::NextQuiz() {
+    if (leaving) return;
+    if (currentQuizBox && currentQuizBox->quizBoxType == QuizBox::QuizBoxType::CLEAR) {
+        LogInfo("the score is shown: the run has nothing more to slide in");
+        return;
+    }
+    Ref<QuizBox> recycled = nextQuizBox;
+    nextQuizBox.Reset();
+    QuizBox* incoming = recycled ? recycled->MoveToNext() : CreateBox();
+    if (currentQuizBox) {
+        currentQuizBox->MoveToNext();
+        nextQuizBox = currentQuizBox;
+    }
+    if (!previousQuizBox) {
+        // Before a run has started: the new box waits at the right edge, held so that it is reused.
+        previousQuizBox = incoming;
+        return;
+    }
+    QuizBox* arriving = previousQuizBox.Get();
+    const int total = static_cast<int>(practiceQuizzes.size());
+    const int index = boxesShown++;
+    if (index < total) {
+        arriving->SetQuiz(practiceQuizzes[static_cast<std::size_t>(index)], index, total);
+    } else {
+        arriving->SetScore(rightAnswers, total);
+    }
+    arriving->MoveToNext();
+    previousQuizBox = incoming;
+    currentQuizBox = arriving;
+}
+
+void SlideGameCanvasController::CountAnswer(bool isCorrect) {
+    if (isCorrect) ++rightAnswers;
+}
+
+void SlideGameCanvasController::ChangeBackcolor(Color endColor, float duration) {
+    if (!gamePanelImage) {
+        LogError("ChangeBackcolor", "no gamePanelImage to colour");
+        return;
+    }
+    GetWorld().Tweens().BlendTo(*gamePanelImage, kImageColor, endColor, duration);
+}
+
+void SlideGameCanvasController::StopCanvas(DidFinishedStopCanvas callback) {
+    EndRun();
+    if (callback) callback();
+}
+
+void SlideGameCanvasController::EndRun() {
+    World& world = GetWorld();
+    if (levelBox) world.Destroy(&levelBox->Owner());
+    for (Ref<QuizBox>* box : {&previousQuizBox, &currentQuizBox, &nextQuizBox}) {
+        if (*box) world.Destroy(&(*box)->Owner());
+        box->Reset();
+    }
+    levelBox.Reset();
+    practiceQuizzes.clear();
+    boxesShown = 0;
+    rightAnswers = 0;
+    boxesMade = 0;
+}
+
+void SlideGameCanvasController::OnClickExitButton() {
+    if (leaving) return;
+    leaving = true;
+    if (showMain) {
+        showMain();
+    } else {
+        LogError("OnClickExitButton", "no way back to the menu was handed over");
+    }
+}
+
+bool SlideGameCanvasController::OnKey(std::string_view key) {
+    if (key.size() == 1 && key[0] >= '1' && key[0] <= '4')
+        return PressCentreButton("OnClickExampleButton", key[0] - '1');
+    if (key == "enter") return PressCentreButton("OnClickMenuButton", -1);
+    if (key == "back" && !leaving) {
+        OnClickExitButton();
+        return true;
+    }
+    return false;
+}
+
+bool SlideGameCanvasController::PressCentreButton(std::string_view method, int arg) {
+    if (!currentQuizBox) return false;
+    std::vector<GameObject*> open{&currentQuizBox->Owner()};
+    while (!open.empty()) {
+        GameObject* object = open.back();
+        open.pop_back();
+        if (!object->ActiveInHierarchy()) continue;
+        if (Button* button = object->GetComponent<Button>(); button && button->IsInteractable()) {
+            for (const Binding& binding : button->onClick) {
+                if (binding.method != method) continue;
+                if (arg >= 0 && binding.arg != static_cast<double>(arg)) continue;
+                button->Click();
+                return true;
+            }
+        }
+        object->ForEachChild([&open](GameObject& child) { open.push_back(&child); });
+    }
+    return false;
+}
+
+}  // namespace qd
