@@ -16,7 +16,7 @@
 #include "app/Driver.h"
 #include "app/GameSession.h"
 #include "app/Options.h"
-#include "e2e/TableAssets.h"
+#include "support/TableAssets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
