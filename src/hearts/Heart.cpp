@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -176,6 +177,18 @@ void Heart::ChangeTextAnimation(bool isAdd, std::function<void()> completion) {
                 if (done) done();
             });
         });
+}
+
+void Heart::Reflect(TypeBuilder<Heart>& type) {
+    type.Field("heartEffectImageObject", &Heart::heartEffectImageObject)
+        .Field("heartText", &Heart::heartText)
+        .Field("notEnoughFX", &Heart::notEnoughFX)
+        .Method("SetHeartAmount", &Heart::SetHeartAmount)
+        .Method("Show", &Heart::Show)
+        .Method("Hide", &Heart::Hide)
+        .Method("SubtractHeart", &Heart::SubtractHeartNow)
+        .Method("NotEnough", &Heart::NotEnoughNow)
+        .Method("AddHeart", &Heart::AddHeartNow);
 }
 
 }  // namespace qd

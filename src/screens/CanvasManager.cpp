@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "screens/MainCanvasController.h"
 #include "stage/GameCanvasController.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -89,6 +90,15 @@ void CanvasManager::SetBGM(bool isOn) {
     } else {
         audioPlayer->Stop();
     }
+}
+
+void CanvasManager::Reflect(TypeBuilder<CanvasManager>& type) {
+    type.Field("mainCanvas", &CanvasManager::mainCanvas)
+        .Field("gameCanvas", &CanvasManager::gameCanvas)
+        .Method("ShowGame", &CanvasManager::ShowGame)
+        .Method("ShowMain", &CanvasManager::ShowMain)
+        .Method("CheckBGM", &CanvasManager::CheckBGM)
+        .Method("SetBGM", &CanvasManager::SetBGM);
 }
 
 }  // namespace qd

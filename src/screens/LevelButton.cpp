@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -52,6 +53,16 @@ void LevelButton::OnClickClearButton() {
     if (!registry.Invoke(*controller, "ShowDescriptions", static_cast<double>(currentIndex), error)) {
         Log::Error("LevelButton: MainCanvasController::ShowDescriptions failed: " + error);
     }
+}
+
+void LevelButton::Reflect(TypeBuilder<LevelButton>& type) {
+    type.Field("normalButton", &LevelButton::normalButton)
+        .Field("clearButton", &LevelButton::clearButton)
+        .Field("lockButton", &LevelButton::lockButton)
+        .Field("levelIndexTexts", &LevelButton::levelIndexTexts)
+        .Field("currentIndex", &LevelButton::currentIndex)
+        .Method("OnClickNormalButton", &LevelButton::OnClickNormalButton)
+        .Method("OnClickClearButton", &LevelButton::OnClickClearButton);
 }
 
 }  // namespace qd

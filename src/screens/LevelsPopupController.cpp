@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 namespace {
@@ -67,6 +68,12 @@ PopupController* LevelsPopupController::Show() {
         contentArea->anchoredPosition = {0.0f, static_cast<float>(row) * kRowHeight + static_cast<float>(row) * kRowGap};
     }
     return PopupController::Show();
+}
+
+void LevelsPopupController::Reflect(TypeBuilder<LevelsPopupController>& type) {
+    type.Base<PopupController>();
+    type.Field("contentArea", &LevelsPopupController::contentArea)
+        .Field("levelButtonTemplate", &LevelsPopupController::levelButtonTemplate);
 }
 
 }  // namespace qd

@@ -12,6 +12,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/core/World.h"
 #include "screens/CanvasManager.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 namespace {
@@ -225,6 +226,33 @@ void MainCanvasController::ShowWaitPopup() {
 
 void MainCanvasController::HideWaitPopup() {
     if (waitPopupPanel) waitPopupPanel->Hide(kWaitSeconds);
+}
+
+void MainCanvasController::Reflect(TypeBuilder<MainCanvasController>& type) {
+    type.Field("levelText", &MainCanvasController::levelText)
+        .Field("levelsPopupController", &MainCanvasController::levelsPopupController)
+        .Field("settingsPopupController", &MainCanvasController::settingsPopupController)
+        .Field("shopPopupController", &MainCanvasController::shopPopupController)
+        .Field("logo", &MainCanvasController::logo)
+        .Field("heart", &MainCanvasController::heart)
+        .Field("playButtonObject", &MainCanvasController::playButtonObject)
+        .Field("allClearTextObject", &MainCanvasController::allClearTextObject)
+        .Field("playButtonCircleEffect", &MainCanvasController::playButtonCircleEffect)
+        .Field("shopButtonCircleEffect", &MainCanvasController::shopButtonCircleEffect)
+        .Field("mainButtons", &MainCanvasController::mainButtons)
+        .Field("subTitle", &MainCanvasController::subTitle)
+        .Field("dimPanel", &MainCanvasController::dimPanel)
+        .Field("darkPanel", &MainCanvasController::darkPanel)
+        .Field("waitPopupPanel", &MainCanvasController::waitPopupPanel)
+        .Method("StartMainCanvas", &MainCanvasController::StartMainCanvas)
+        .Method("OnClickPlayButton", &MainCanvasController::OnClickPlayButton)
+        .Method("OnClickLevelsButton", &MainCanvasController::OnClickLevelsButton)
+        .Method("OnClickSettingsButton", &MainCanvasController::OnClickSettingsButton)
+        .Method("OnClickShopButton", &MainCanvasController::OnClickShopButton)
+        .Method("HideModalPanel", &MainCanvasController::HideModalPanel)
+        .Method("ShowDescriptions", &MainCanvasController::ShowDescriptions)
+        .Method("ShowWaitPopup", &MainCanvasController::ShowWaitPopup)
+        .Method("HideWaitPopup", &MainCanvasController::HideWaitPopup);
 }
 
 }  // namespace qd

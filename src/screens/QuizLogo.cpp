@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 namespace {
@@ -85,6 +86,14 @@ void QuizLogo::StopMotion() {
     tweens.Kill(*opacityGroup);
     tweens.Kill(*topRect);
     tweens.Kill(*bottomRect);
+}
+
+void QuizLogo::Reflect(TypeBuilder<QuizLogo>& type) {
+    type.Field("topLogo", &QuizLogo::topLogo)
+        .Field("middleLogo", &QuizLogo::middleLogo)
+        .Field("bottomLogo", &QuizLogo::bottomLogo)
+        .Method("Show", &QuizLogo::Show)
+        .Method("Hide", &QuizLogo::Hide);
 }
 
 }  // namespace qd

@@ -2,6 +2,7 @@
 
 #include "engine/services/Device.h"
 #include "engine/core/Log.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -20,6 +21,20 @@ void SettingsPopupController::OpenLink(const std::string& url, const char* what)
         return;
     }
     Device::OpenUrl(url);
+}
+
+void SettingsPopupController::Reflect(TypeBuilder<SettingsPopupController>& type) {
+    type.Base<PopupController>();
+    type.Field("rateGameUrl", &SettingsPopupController::rateGameUrl)
+        .Field("cafeUrl", &SettingsPopupController::cafeUrl)
+        .Field("instagramUrl", &SettingsPopupController::instagramUrl)
+        .Field("facebookUrl", &SettingsPopupController::facebookUrl)
+        .Field("homepageUrl", &SettingsPopupController::homepageUrl)
+        .Method("OnClickRateGame", &SettingsPopupController::OnClickRateGame)
+        .Method("OnClickVisitCafe", &SettingsPopupController::OnClickVisitCafe)
+        .Method("OnClickVisitInstagram", &SettingsPopupController::OnClickVisitInstagram)
+        .Method("OnClickVisitFacebook", &SettingsPopupController::OnClickVisitFacebook)
+        .Method("OnClickVisitHomepage", &SettingsPopupController::OnClickVisitHomepage);
 }
 
 }  // namespace qd

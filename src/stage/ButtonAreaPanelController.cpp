@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "stage/ExampleButton.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -32,6 +33,11 @@ void ButtonAreaPanelController::SetInteractableButtons(bool isInteractable) {
     for (const Ref<Button>& button : buttons) {
         if (Button* b = button.Get()) b->interactable = isInteractable;
     }
+}
+
+void ButtonAreaPanelController::Reflect(TypeBuilder<ButtonAreaPanelController>& type) {
+    type.Field("buttons", &ButtonAreaPanelController::buttons)
+        .Method("SetInteractableButtons", &ButtonAreaPanelController::SetInteractableButtons);
 }
 
 }  // namespace qd

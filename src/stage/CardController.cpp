@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "ui/ConfirmPopupController.h"
 #include "stage/GameCanvasController.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 namespace {
@@ -232,6 +233,10 @@ void CardController::TurnOver(std::function<void()> turn) {
 void CardController::Shake() {
     if (!rectTransform) return;
     GetWorld().Tweens().Punch(*rectTransform, kRotation, 10.0f, 0.5f, 10, 1.0f);
+}
+
+void CardController::Reflect(TypeBuilder<CardController>& type) {
+    type.Field("confirmPopupPanelTemplate", &CardController::confirmPopupPanelTemplate);
 }
 
 }  // namespace qd

@@ -27,7 +27,6 @@
 #include "engine/widgets/LayoutRect.h"
 #include "engine/core/Object.h"
 #include "engine/widgets/OpacityGroup.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -66,9 +65,7 @@ public:
     /// The next place of the backward cycle; returns the card.
     CardController* MoveToPrevious(FinishedMove callback = nullptr);
 
-    static void Reflect(TypeBuilder<CardController>& type) {
-        type.Field("confirmPopupPanelTemplate", &CardController::confirmPopupPanelTemplate);
-    }
+    static void Reflect(TypeBuilder<CardController>& type);
 
 protected:
     /// Finds the rectangle, opacity group, stage controller and audio player and puts the card at

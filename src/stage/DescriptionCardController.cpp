@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "stage/GameCanvasController.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -44,6 +45,14 @@ void DescriptionCardController::OnClickExitButton() {
     AskToQuit([panel] {
         if (panel) panel->SetInteractableButtons(true);
     });
+}
+
+void DescriptionCardController::Reflect(TypeBuilder<DescriptionCardController>& type) {
+    type.Base<CardController>();
+    type.Field("descriptionPanelController", &DescriptionCardController::descriptionPanelController)
+        .Method("OnClickNextButton", &DescriptionCardController::OnClickNextButton)
+        .Method("OnClickPreviousButton", &DescriptionCardController::OnClickPreviousButton)
+        .Method("OnClickExitButton", &DescriptionCardController::OnClickExitButton);
 }
 
 }  // namespace qd

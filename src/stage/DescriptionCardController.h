@@ -6,7 +6,6 @@
 
 #include "content/Quiz.h"
 #include "engine/core/Object.h"
-#include "engine/scene/TypeRegistry.h"
 #include "stage/CardController.h"
 #include "stage/DescriptionPanelController.h"
 
@@ -28,13 +27,7 @@ public:
     /// The quit question.
     void OnClickExitButton();
 
-    static void Reflect(TypeBuilder<DescriptionCardController>& type) {
-        type.Base<CardController>();
-        type.Field("descriptionPanelController", &DescriptionCardController::descriptionPanelController)
-            .Method("OnClickNextButton", &DescriptionCardController::OnClickNextButton)
-            .Method("OnClickPreviousButton", &DescriptionCardController::OnClickPreviousButton)
-            .Method("OnClickExitButton", &DescriptionCardController::OnClickExitButton);
-    }
+    static void Reflect(TypeBuilder<DescriptionCardController>& type);
 };
 
 }  // namespace qd

@@ -4,7 +4,6 @@
 #include "engine/core/Component.h"
 #include "engine/widgets/CountdownRing.h"
 #include "engine/core/Object.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -12,8 +11,6 @@ class EditMode : public Component {
     QD_COMPONENT(EditMode)
 public:
     Ref<CountdownRing> ring;
-
-    static void Reflect(TypeBuilder<EditMode>&) {}
 
 protected:
     void OnActivate() override;

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -23,6 +24,12 @@ void ExampleButton::SetIncorrect() {
 
 void ExampleButton::SetNormal() {
     if (Image* image = buttonImage.Get()) image->color = whiteGrayColor;
+}
+
+void ExampleButton::Reflect(TypeBuilder<ExampleButton>& type) {
+    type.Method("SetCorrect", &ExampleButton::SetCorrect)
+        .Method("SetIncorrect", &ExampleButton::SetIncorrect)
+        .Method("SetNormal", &ExampleButton::SetNormal);
 }
 
 }  // namespace qd

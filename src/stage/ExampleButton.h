@@ -7,7 +7,6 @@
 #include "engine/widgets/Image.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -25,11 +24,7 @@ public:
     virtual void SetIncorrect();
     virtual void SetNormal();
 
-    static void Reflect(TypeBuilder<ExampleButton>& type) {
-        type.Method("SetCorrect", &ExampleButton::SetCorrect)
-            .Method("SetIncorrect", &ExampleButton::SetIncorrect)
-            .Method("SetNormal", &ExampleButton::SetNormal);
-    }
+    static void Reflect(TypeBuilder<ExampleButton>& type);
 
 protected:
     void OnCreate() override;

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/widgets/TextLabel.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -26,6 +27,10 @@ void ExampleButtonAreaPanelController::SetExamples(const Quiz& quiz) {
         }
         label->text = examples[i]->value_or("");
     }
+}
+
+void ExampleButtonAreaPanelController::Reflect(TypeBuilder<ExampleButtonAreaPanelController>& type) {
+    type.Base<ButtonAreaPanelController>();
 }
 
 }  // namespace qd

@@ -17,6 +17,7 @@
 #include "engine/core/World.h"
 #include "ui/ConfirmPopupController.h"
 #include "stage/StageClear.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 namespace {
@@ -318,6 +319,21 @@ void GameCanvasController::ShowMain() {
 
 void GameCanvasController::DestroyCard(const Ref<CardController>& card) {
     if (card) GetWorld().Destroy(&card->Owner());
+}
+
+void GameCanvasController::Reflect(TypeBuilder<GameCanvasController>& type) {
+    type.Field("gamePanel", &GameCanvasController::gamePanel)
+        .Field("levelBoxTemplate", &GameCanvasController::levelBoxTemplate)
+        .Field("quizCardTemplate", &GameCanvasController::quizCardTemplate)
+        .Field("descriptionCardTemplate", &GameCanvasController::descriptionCardTemplate)
+        .Field("stageClearTemplate", &GameCanvasController::stageClearTemplate)
+        .Field("confirmPopupTemplate", &GameCanvasController::confirmPopupTemplate)
+        .Method("StartGameCanvas", &GameCanvasController::StartGameCanvas)
+        .Method("NextQuiz", &GameCanvasController::NextQuiz)
+        .Method("PreviousQuiz", &GameCanvasController::PreviousQuiz)
+        .Method("ChangeBackgrounColor", &GameCanvasController::ChangeBackgrounColor)
+        .Method("FinishGame", &GameCanvasController::FinishGame)
+        .Method("AllClearGame", &GameCanvasController::AllClearGame);
 }
 
 }  // namespace qd

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 namespace {
@@ -52,6 +53,10 @@ void LevelBox::ShowAndHide(int stageIndex, float duration, DidFinishedShow didFi
             .SetTimeMode(TimeMode::UNSCALED)
             .SetLink(*this);
     });
+}
+
+void LevelBox::Reflect(TypeBuilder<LevelBox>& type) {
+    type.Field("levelText", &LevelBox::levelText);
 }
 
 }  // namespace qd

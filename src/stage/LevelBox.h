@@ -13,7 +13,6 @@
 #include "engine/core/Object.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -29,7 +28,7 @@ public:
     /// holds, zooms out and calls `didFinishedShow` (which may be empty).
     void ShowAndHide(int stageIndex, float duration, DidFinishedShow didFinishedShow = nullptr);
 
-    static void Reflect(TypeBuilder<LevelBox>& type) { type.Field("levelText", &LevelBox::levelText); }
+    static void Reflect(TypeBuilder<LevelBox>& type);
 
 protected:
     void OnCreate() override;

@@ -1,6 +1,7 @@
 #include "stage/NextDescriptionPanelController.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -31,6 +32,16 @@ void NextDescriptionPanelController::SetInteractableButtons(bool isInteractable)
     for (const Ref<Button>& button : buttons) {
         if (button) button->interactable = isInteractable;
     }
+}
+
+void NextDescriptionPanelController::Reflect(TypeBuilder<NextDescriptionPanelController>& type) {
+    type.Field("correctArea", &NextDescriptionPanelController::correctArea)
+        .Field("incorrectArea", &NextDescriptionPanelController::incorrectArea)
+        .Field("buttons", &NextDescriptionPanelController::buttons)
+        .Field("nextButton", &NextDescriptionPanelController::nextButton)
+        .Field("descriptionText", &NextDescriptionPanelController::descriptionText)
+        .Method("SetPanel", &NextDescriptionPanelController::SetPanel)
+        .Method("SetInteractableButtons", &NextDescriptionPanelController::SetInteractableButtons);
 }
 
 }  // namespace qd

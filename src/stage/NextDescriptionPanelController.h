@@ -11,7 +11,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -31,15 +30,7 @@ public:
     void SetPanel(bool isCorrect);
     void SetInteractableButtons(bool isInteractable);
 
-    static void Reflect(TypeBuilder<NextDescriptionPanelController>& type) {
-        type.Field("correctArea", &NextDescriptionPanelController::correctArea)
-            .Field("incorrectArea", &NextDescriptionPanelController::incorrectArea)
-            .Field("buttons", &NextDescriptionPanelController::buttons)
-            .Field("nextButton", &NextDescriptionPanelController::nextButton)
-            .Field("descriptionText", &NextDescriptionPanelController::descriptionText)
-            .Method("SetPanel", &NextDescriptionPanelController::SetPanel)
-            .Method("SetInteractableButtons", &NextDescriptionPanelController::SetInteractableButtons);
-    }
+    static void Reflect(TypeBuilder<NextDescriptionPanelController>& type);
 
 protected:
     void OnActivate() override;

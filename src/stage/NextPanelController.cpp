@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -101,6 +102,20 @@ void NextPanelController::SetNotEnough(Heart::AfterSubtractHeart callback) {
     } else {
         Log::Error("NextPanelController on \"" + Owner().Path() + "\": no heart counter");
     }
+}
+
+void NextPanelController::Reflect(TypeBuilder<NextPanelController>& type) {
+    type.Field("correctArea", &NextPanelController::correctArea)
+        .Field("incorrectArea", &NextPanelController::incorrectArea)
+        .Field("buttons", &NextPanelController::buttons)
+        .Field("continueButton", &NextPanelController::continueButton)
+        .Field("continueAfterAdsButton", &NextPanelController::continueAfterAdsButton)
+        .Field("descriptionText", &NextPanelController::descriptionText)
+        .Field("heart", &NextPanelController::heart)
+        .Field("guageImage", &NextPanelController::guageImage)
+        .Field("levelUpMessageText", &NextPanelController::levelUpMessageText)
+        .Method("SetPanel", &NextPanelController::SetPanel)
+        .Method("SetInteractableButtons", &NextPanelController::SetInteractableButtons);
 }
 
 }  // namespace qd

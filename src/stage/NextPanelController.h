@@ -15,7 +15,6 @@
 #include "engine/widgets/Image.h"
 #include "engine/core/Object.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -50,19 +49,7 @@ public:
     /// The remaining-quizzes message with `remaining` in place, in English or Turkish.
     static std::string LevelUpMessage(bool english, int remaining);
 
-    static void Reflect(TypeBuilder<NextPanelController>& type) {
-        type.Field("correctArea", &NextPanelController::correctArea)
-            .Field("incorrectArea", &NextPanelController::incorrectArea)
-            .Field("buttons", &NextPanelController::buttons)
-            .Field("continueButton", &NextPanelController::continueButton)
-            .Field("continueAfterAdsButton", &NextPanelController::continueAfterAdsButton)
-            .Field("descriptionText", &NextPanelController::descriptionText)
-            .Field("heart", &NextPanelController::heart)
-            .Field("guageImage", &NextPanelController::guageImage)
-            .Field("levelUpMessageText", &NextPanelController::levelUpMessageText)
-            .Method("SetPanel", &NextPanelController::SetPanel)
-            .Method("SetInteractableButtons", &NextPanelController::SetInteractableButtons);
-    }
+    static void Reflect(TypeBuilder<NextPanelController>& type);
 
 protected:
     void OnActivate() override;

@@ -1,4 +1,5 @@
 #include "stage/OXExampleButton.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -17,6 +18,10 @@ void OXExampleButton::SetIncorrect() {
 void OXExampleButton::SetNormal() {
     ExampleButton::SetNormal();
     if (Image* mark = oxImage.Get()) mark->color = darkBlueColor;
+}
+
+void OXExampleButton::Reflect(TypeBuilder<OXExampleButton>& type) {
+    type.Base<ExampleButton>().Field("oxImage", &OXExampleButton::oxImage);
 }
 
 }  // namespace qd

@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "stage/GameCanvasController.h"
 #include "stage/QuizCardFaces.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 void QuizCardController::OnCreate() { CardController::OnCreate(); }
@@ -88,6 +89,17 @@ void QuizCardController::OnClickFinishButton() {
     AskToQuit([panel] {
         if (panel) panel->SetInteractableButtons(true);
     });
+}
+
+void QuizCardController::Reflect(TypeBuilder<QuizCardController>& type) {
+    type.Base<CardController>();
+    type.Field("quizPanelController", &QuizCardController::quizPanelController)
+        .Field("nextPanelController", &QuizCardController::nextPanelController)
+        .Method("OnClickExampleButton", &QuizCardController::OnClickExampleButton)
+        .Method("Timeout", &QuizCardController::Timeout)
+        .Method("OnClickNextButton", &QuizCardController::OnClickNextButton)
+        .Method("OnClickContinueButton", &QuizCardController::OnClickContinueButton)
+        .Method("OnClickFinishButton", &QuizCardController::OnClickFinishButton);
 }
 
 }  // namespace qd

@@ -12,7 +12,6 @@
 
 #include "content/Quiz.h"
 #include "engine/core/Object.h"
-#include "engine/scene/TypeRegistry.h"
 #include "stage/CardController.h"
 #include "stage/NextPanelController.h"
 #include "stage/QuizPanelController.h"
@@ -41,16 +40,7 @@ public:
     /// The quit question.
     void OnClickFinishButton();
 
-    static void Reflect(TypeBuilder<QuizCardController>& type) {
-        type.Base<CardController>();
-        type.Field("quizPanelController", &QuizCardController::quizPanelController)
-            .Field("nextPanelController", &QuizCardController::nextPanelController)
-            .Method("OnClickExampleButton", &QuizCardController::OnClickExampleButton)
-            .Method("Timeout", &QuizCardController::Timeout)
-            .Method("OnClickNextButton", &QuizCardController::OnClickNextButton)
-            .Method("OnClickContinueButton", &QuizCardController::OnClickContinueButton)
-            .Method("OnClickFinishButton", &QuizCardController::OnClickFinishButton);
-    }
+    static void Reflect(TypeBuilder<QuizCardController>& type);
 
 protected:
     void OnCreate() override;

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "stage/GameCanvasController.h"
 #include "stage/QuizCardFaces.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 void QuizDescriptionCardController::OnCreate() { CardController::OnCreate(); }
@@ -63,6 +64,17 @@ void QuizDescriptionCardController::OnClickFinishButton() {
     AskToQuit([panel] {
         if (panel) panel->SetInteractableButtons(true);
     });
+}
+
+void QuizDescriptionCardController::Reflect(TypeBuilder<QuizDescriptionCardController>& type) {
+    type.Base<CardController>();
+    type.Field("quizPanelController", &QuizDescriptionCardController::quizPanelController)
+        .Field("nextPanelController", &QuizDescriptionCardController::nextPanelController)
+        .Method("OnClickExampleButton", &QuizDescriptionCardController::OnClickExampleButton)
+        .Method("Timeout", &QuizDescriptionCardController::Timeout)
+        .Method("OnClickNextButton", &QuizDescriptionCardController::OnClickNextButton)
+        .Method("OnClickContinueButton", &QuizDescriptionCardController::OnClickContinueButton)
+        .Method("OnClickFinishButton", &QuizDescriptionCardController::OnClickFinishButton);
 }
 
 }  // namespace qd

@@ -8,7 +8,6 @@
 
 #include "content/Quiz.h"
 #include "engine/core/Object.h"
-#include "engine/scene/TypeRegistry.h"
 #include "stage/CardController.h"
 #include "stage/NextDescriptionPanelController.h"
 #include "stage/QuizPanelController.h"
@@ -35,16 +34,7 @@ public:
     /// The quit question.
     void OnClickFinishButton();
 
-    static void Reflect(TypeBuilder<QuizDescriptionCardController>& type) {
-        type.Base<CardController>();
-        type.Field("quizPanelController", &QuizDescriptionCardController::quizPanelController)
-            .Field("nextPanelController", &QuizDescriptionCardController::nextPanelController)
-            .Method("OnClickExampleButton", &QuizDescriptionCardController::OnClickExampleButton)
-            .Method("Timeout", &QuizDescriptionCardController::Timeout)
-            .Method("OnClickNextButton", &QuizDescriptionCardController::OnClickNextButton)
-            .Method("OnClickContinueButton", &QuizDescriptionCardController::OnClickContinueButton)
-            .Method("OnClickFinishButton", &QuizDescriptionCardController::OnClickFinishButton);
-    }
+    static void Reflect(TypeBuilder<QuizDescriptionCardController>& type);
 
 protected:
     void OnCreate() override;

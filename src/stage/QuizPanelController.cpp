@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "stage/ExampleButtonAreaPanelController.h"
 #include "stage/OXButtonAreaPanelController.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -186,6 +187,23 @@ void QuizPanelController::SetCorrectIncorrectButton(int index, bool isCorrect) {
 
 void QuizPanelController::SetInteractableButtons(bool isInteractable) {
     if (ButtonAreaPanelController* area = buttonAreaPanelController.Get()) area->SetInteractableButtons(isInteractable);
+}
+
+void QuizPanelController::Reflect(TypeBuilder<QuizPanelController>& type) {
+    type.Field("quizArea", &QuizPanelController::quizArea)
+        .Field("resultArea", &QuizPanelController::resultArea)
+        .Field("exampleButtonArea", &QuizPanelController::exampleButtonArea)
+        .Field("oxButtonArea", &QuizPanelController::oxButtonArea)
+        .Field("timer", &QuizPanelController::timer)
+        .Field("quizSequenceText", &QuizPanelController::quizSequenceText)
+        .Field("quizText", &QuizPanelController::quizText)
+        .Field("correctAnimator", &QuizPanelController::correctAnimator)
+        .Field("incorrectAnimator", &QuizPanelController::incorrectAnimator)
+        .Field("resultText", &QuizPanelController::resultText)
+        .Field("pangEffectImage", &QuizPanelController::pangEffectImage)
+        .Field("quizCardEffectImage", &QuizPanelController::quizCardEffectImage)
+        .Method("ShowResultIndex", &QuizPanelController::ShowResultIndex)
+        .Method("SetInteractableButtons", &QuizPanelController::SetInteractableButtons);
 }
 
 }  // namespace qd

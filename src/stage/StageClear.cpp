@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 namespace {
@@ -64,6 +65,12 @@ void StageClear::Hide(float duration, DidFinishShow callback) {
         .OnComplete([done = std::move(callback)] {
             if (done) done();
         });
+}
+
+void StageClear::Reflect(TypeBuilder<StageClear>& type) {
+    type.Field("stageObject", &StageClear::stageObject)
+        .Field("clearObject", &StageClear::clearObject)
+        .Field("clearSFX", &StageClear::clearSFX);
 }
 
 }  // namespace qd

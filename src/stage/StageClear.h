@@ -15,7 +15,6 @@
 #include "engine/widgets/LayoutRect.h"
 #include "engine/core/Object.h"
 #include "engine/widgets/OpacityGroup.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -37,11 +36,7 @@ public:
     /// there at once and calls nothing.
     void Hide(float duration, DidFinishShow callback = nullptr);
 
-    static void Reflect(TypeBuilder<StageClear>& type) {
-        type.Field("stageObject", &StageClear::stageObject)
-            .Field("clearObject", &StageClear::clearObject)
-            .Field("clearSFX", &StageClear::clearSFX);
-    }
+    static void Reflect(TypeBuilder<StageClear>& type);
 
 protected:
     void OnCreate() override;

@@ -1,4 +1,5 @@
 #include "stage/TextExampleButton.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -17,6 +18,10 @@ void TextExampleButton::SetIncorrect() {
 void TextExampleButton::SetNormal() {
     ExampleButton::SetNormal();
     if (TextLabel* mark = buttonText.Get()) mark->color = darkBlueColor;
+}
+
+void TextExampleButton::Reflect(TypeBuilder<TextExampleButton>& type) {
+    type.Base<ExampleButton>().Field("buttonText", &TextExampleButton::buttonText);
 }
 
 }  // namespace qd

@@ -3,7 +3,6 @@
 
 #include "engine/core/Object.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/scene/TypeRegistry.h"
 #include "stage/ExampleButton.h"
 
 namespace qd {
@@ -17,9 +16,7 @@ public:
     void SetIncorrect() override;
     void SetNormal() override;
 
-    static void Reflect(TypeBuilder<TextExampleButton>& type) {
-        type.Base<ExampleButton>().Field("buttonText", &TextExampleButton::buttonText);
-    }
+    static void Reflect(TypeBuilder<TextExampleButton>& type);
 
 protected:
     void OnCreate() override;
