@@ -36,9 +36,8 @@ void CanvasManager::OnStart() {
 
 bool CanvasManager::HasScreens(const char* operation) const {
     if (mainCanvasController && gameCanvasController) return true;
-    Log::Error(std::string("CanvasManager::") + operation + " on \"" + Owner().Path() + "\": " +
-               (mainCanvasController ? "" : "mainCanvas carries no MainCanvasController; ") +
-               (gameCanvasController ? "" : "gameCanvas carries no GameCanvasController"));
+    LogError(operation, std::string(mainCanvasController ? "" : "mainCanvas carries no MainCanvasController; ") +
+             (gameCanvasController ? "" : "gameCanvas carries no GameCanvasController"));
     return false;
 }
 
@@ -47,7 +46,7 @@ void CanvasManager::ShowGame(int levelIndex) {
     const std::int32_t saved = Informations::StageIndex();
     auto swap = [this, levelIndex] {
         if (!mainCanvasController || !gameCanvasController) {
-            Log::Error("CanvasManager::ShowGame: a screen went away during the switch");
+            LogError("ShowGame", "a screen went away during the switch");
             return;
         }
         mainCanvas->SetActive(false);
@@ -70,7 +69,7 @@ void CanvasManager::ShowMain() {
 
 void CanvasManager::CheckBGM() {
     if (!audioPlayer) {
-        Log::Error("CanvasManager::CheckBGM on \"" + Owner().Path() + "\": no AudioPlayer for the music");
+        LogError("CheckBGM", "no AudioPlayer for the music");
         return;
     }
     if (Informations::IsPlayBGM()) {
@@ -82,7 +81,7 @@ void CanvasManager::CheckBGM() {
 
 void CanvasManager::SetBGM(bool isOn) {
     if (!audioPlayer) {
-        Log::Error("CanvasManager::SetBGM on \"" + Owner().Path() + "\": no AudioPlayer for the music");
+        LogError("SetBGM", "no AudioPlayer for the music");
         return;
     }
     if (isOn && Informations::IsPlayBGM()) {

@@ -25,7 +25,7 @@ void LevelsPopupController::OnCreate() {
     PopupController::OnCreate();
     levelButtons.clear();
     if (!contentArea) {
-        Log::Error("LevelsPopupController on \"" + Owner().Path() + "\": no contentArea for the stage buttons");
+        LogError("no contentArea for the stage buttons");
         return;
     }
     const int total = CurrentTotalStage();
@@ -33,7 +33,7 @@ void LevelsPopupController::OnCreate() {
     contentArea->sizeDelta = {0.0f, static_cast<float>(rows) * kRowHeight + static_cast<float>(rows - 1) * kRowGap +
                                         kExtraHeight};
     if (!levelButtonTemplate) {
-        Log::Error("LevelsPopupController on \"" + Owner().Path() + "\": no levelButtonTemplate");
+        LogError("no levelButtonTemplate");
         return;
     }
     // One creation pass for all the buttons: otherwise every instance walks the whole world for
@@ -44,7 +44,7 @@ void LevelsPopupController::OnCreate() {
         GameObject* made = SceneLoader::Instantiate(GetWorld(), levelButtonTemplate, &contentArea->Owner());
         LevelButton* button = made ? made->GetComponent<LevelButton>() : nullptr;
         if (!button) {
-            Log::Error("LevelsPopupController: template \"" + levelButtonTemplate.path + "\" gave no LevelButton");
+            LogError("template \"" + levelButtonTemplate.path + "\" gave no LevelButton");
             if (made) GetWorld().Destroy(made);
             return;
         }

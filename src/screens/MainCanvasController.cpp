@@ -61,12 +61,12 @@ void MainCanvasController::CheckHeartAmount() {
     if (levelText) {
         levelText->text = std::to_string(stageIndex + 1);
     } else {
-        Log::Error("MainCanvasController on \"" + Owner().Path() + "\": no levelText for the stage number");
+        LogError("no levelText for the stage number");
     }
     if (heart) {
         heart->SetHeartAmount(heartAmount);
     } else {
-        Log::Error("MainCanvasController on \"" + Owner().Path() + "\": no heart counter");
+        LogError("no heart counter");
     }
     bool playPulses = false;
     bool shopPulses = false;
@@ -90,7 +90,7 @@ void MainCanvasController::CheckPlayButtonState() {
 void MainCanvasController::StartMainCanvas() {
     CheckHeartAmount();
     if (!dimPanel) {
-        Log::Error("MainCanvasController::StartMainCanvas on \"" + Owner().Path() + "\": no dimPanel");
+        LogError("StartMainCanvas", "no dimPanel");
         return;
     }
     if (isInitialized) {
@@ -108,56 +108,40 @@ void MainCanvasController::Initialize(DidFinishedInitialize callback) {
     if (logo) {
         logo->Show(kLogoSeconds);
     } else {
-        Log::Error("MainCanvasController on \"" + Owner().Path() + "\": no logo for the entrance");
+        LogError("no logo for the entrance");
     }
-    TweenEngine& tweens = GetWorld().Tweens();
-    tweens
-        .DelayedCall(kEntranceDelay,
-                     [this, done = std::move(callback)]() mutable {
-                         if (subTitle) subTitle->Show(kFadeInSeconds, Ease::LINEAR);
-                         if (heart) heart->Show(kFadeInSeconds);
-                         if (levelText) {
-                             if (auto* element = levelText->Owner().GetComponent<Element>()) {
-                                 element->Show(kFadeInSeconds, Ease::LINEAR);
-                             } else {
-                                 Log::Error("MainCanvasController: levelText \"" + levelText->Owner().Path() +
-                                            "\" carries no Element");
-                             }
-                         }
-                         for (const Ref<Element>& button : mainButtons) {
-                             if (button) button->Show(kFadeInSeconds, Ease::LINEAR);
-                         }
-                         CheckPlayButtonState();
-                         GetWorld()
-                             .Tweens()
-                             .DelayedCall(kUsableDelay,
-                                          [this, finished = std::move(done)] {
-                                              if (finished) finished();
-                                              isInitialized = true;
-                                          })
-                             .SetTimeMode(TimeMode::UNSCALED)
-                             .SetLink(*this);
-                     })
-        .SetTimeMode(TimeMode::UNSCALED)
-        .SetLink(*this);
+    After(kEntranceDelay, [this, done = std::move(callback)]() mutable {
+        if (subTitle) subTitle->Show(kFadeInSeconds, Ease::LINEAR);
+        if (heart) heart->Show(kFadeInSeconds);
+        if (levelText) {
+            if (auto* element = levelText->Owner().GetComponent<Element>()) {
+                element->Show(kFadeInSeconds, Ease::LINEAR);
+            } else {
+                LogError("levelText \"" + levelText->Owner().Path() + "\" carries no Element");
+            }
+        }
+        for (const Ref<Element>& button : mainButtons) {
+            if (button) button->Show(kFadeInSeconds, Ease::LINEAR);
+        }
+        CheckPlayButtonState();
+        After(kUsableDelay, [this, finished = std::move(done)] {
+            if (finished) finished();
+            isInitialized = true;
+        });
+    });
 }
 
 void MainCanvasController::StopCanvas(bool immediately, DidFinishedStopCanvas callback) {
     if (!isInitialized || !dimPanel) {
-        if (isInitialized) Log::Error("MainCanvasController::StopCanvas on \"" + Owner().Path() + "\": no dimPanel");
+        if (isInitialized) LogError("StopCanvas", "no dimPanel");
         if (callback) callback();
         return;
     }
     if (immediately) {
         dimPanel->Show(0.0f, Ease::LINEAR, [this, done = std::move(callback)]() mutable {
-            GetWorld()
-                .Tweens()
-                .DelayedCall(kLeaveSeconds,
-                             [finished = std::move(done)] {
-                                 if (finished) finished();
-                             })
-                .SetTimeMode(TimeMode::UNSCALED)
-                .SetLink(*this);
+            After(kLeaveSeconds, [finished = std::move(done)] {
+                if (finished) finished();
+            });
         });
         return;
     }
@@ -170,7 +154,7 @@ void MainCanvasController::OnClickPlayButton() {
     state = State::BUSY;
     if (playButtonCircleEffect) playButtonCircleEffect->Stop();
     if (!heart) {
-        Log::Error("MainCanvasController::OnClickPlayButton on \"" + Owner().Path() + "\": no heart counter");
+        LogError("OnClickPlayButton", "no heart counter");
         state = State::IDLE;
         return;
     }
@@ -185,7 +169,7 @@ void MainCanvasController::OnClickPlayButton() {
 void MainCanvasController::OpenPopup(PopupController* popup, const char* which) {
     if (currentPopupController) return;
     if (!popup) {
-        Log::Error("MainCanvasController on \"" + Owner().Path() + "\": no " + which + " popup");
+        LogError(std::string("no ") + which + " popup");
         return;
     }
     currentPopupController = popup->Show();
@@ -213,8 +197,7 @@ void MainCanvasController::ShowGame(int levelIndex) {
     GameObject* managerObject = GetWorld().Find("/Canvas Manager");
     auto* manager = managerObject ? managerObject->GetComponent<CanvasManager>() : nullptr;
     if (!manager) {
-        Log::Error("MainCanvasController: no CanvasManager at \"/Canvas Manager\" to open stage " +
-                   std::to_string(levelIndex + 1));
+        LogError("no CanvasManager at \"/Canvas Manager\" to open stage " + std::to_string(levelIndex + 1));
         return;
     }
     manager->ShowGame(levelIndex);

@@ -26,16 +26,16 @@ void QuizLogo::OnCreate() {
     bottomRect = RectOf(bottomLogo);
     opacityGroup = Owner().GetComponent<OpacityGroup>();
     if (!topRect || !middleRect || !bottomRect) {
-        Log::Error("QuizLogo on \"" + Owner().Path() + "\": topLogo, middleLogo and bottomLogo must be objects with a LayoutRect");
+        LogError("topLogo, middleLogo and bottomLogo must be objects with a LayoutRect");
     }
-    if (!opacityGroup) Log::Error("QuizLogo on \"" + Owner().Path() + "\": the logo needs an OpacityGroup");
+    if (!opacityGroup) LogError("the logo needs an OpacityGroup");
     Hide(0.0f);
 }
 
 void QuizLogo::Show(float duration) {
     Owner().SetActive(true);
     if (!opacityGroup || !topRect || !bottomRect) {
-        Log::Error("QuizLogo::Show on \"" + Owner().Path() + "\": pieces or opacity group missing");
+        LogError("Show", "pieces or opacity group missing");
         return;
     }
     StopMotion();

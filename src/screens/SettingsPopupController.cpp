@@ -17,7 +17,7 @@ void SettingsPopupController::OnClickVisitHomepage() { OpenLink(homepageUrl, "ho
 void SettingsPopupController::OpenLink(const std::string& url, const char* what) {
     // The game ships without addresses; a scene that leaves one empty gets a note, not a browser.
     if (url.empty()) {
-        Log::Info(std::string("SettingsPopupController: no address configured for the ") + what + "; nothing opened");
+        LogInfo(std::string("no address configured for the ") + what + "; nothing opened");
         return;
     }
     Device::OpenUrl(url);

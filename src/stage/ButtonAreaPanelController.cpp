@@ -11,15 +11,14 @@ namespace qd {
 
 void ButtonAreaPanelController::SetCorrectIncorrectButton(int index, bool isCorrect) {
     if (index < 0 || static_cast<std::size_t>(index) >= buttons.size()) {
-        Log::Error("ButtonAreaPanelController on \"" + Owner().Path() + "\": no answer button " +
-                   std::to_string(index) + " (the area has " + std::to_string(buttons.size()) + ")");
+        LogError("no answer button " +
+                 std::to_string(index) + " (the area has " + std::to_string(buttons.size()) + ")");
         return;
     }
     Button* button = buttons[static_cast<std::size_t>(index)].Get();
     ExampleButton* look = button ? button->Owner().GetComponent<ExampleButton>() : nullptr;
     if (!look) {
-        Log::Error("ButtonAreaPanelController on \"" + Owner().Path() + "\": answer button " +
-                   std::to_string(index) + " is gone or has no ExampleButton");
+        LogError("answer button " + std::to_string(index) + " is gone or has no ExampleButton");
         return;
     }
     if (isCorrect) {

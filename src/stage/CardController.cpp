@@ -46,7 +46,7 @@ void CardController::OnCreate() {
     rectTransform = Owner().GetComponent<LayoutRect>();
     canvasGroup = Owner().GetComponent<OpacityGroup>();
     if (!rectTransform || !canvasGroup) {
-        Log::Error("card on \"" + Owner().Path() + "\": the object needs a layout rectangle and an OpacityGroup");
+        LogError("the object needs a layout rectangle and an OpacityGroup");
     }
     if (rectTransform) {
         rectTransform->anchorMin = kFrontMin;
@@ -55,14 +55,14 @@ void CardController::OnCreate() {
     if (canvasGroup) canvasGroup->alpha = 0.0f;
     Owner().SetSiblingIndex(0);
     if (GameObject* stage = GetWorld().Find("/Game Canvas")) gameCanvasController = stage->GetComponent<GameCanvasController>();
-    if (!gameCanvasController) Log::Error("card on \"" + Owner().Path() + "\": no GameCanvasController at \"/Game Canvas\"");
+    if (!gameCanvasController) LogError("no GameCanvasController at \"/Game Canvas\"");
     audioSource = Owner().GetComponent<AudioPlayer>();
 }
 
 bool CardController::CanMoveTo(PositionType type) const {
     if (type != PositionType::NONE && type != PositionType::FIRST && type != PositionType::SECOND) return false;
     if (!rectTransform || !canvasGroup) {
-        Log::Error("card on \"" + Owner().Path() + "\": cannot move without a layout rectangle and an OpacityGroup");
+        LogError("cannot move without a layout rectangle and an OpacityGroup");
         return false;
     }
     return true;
@@ -175,8 +175,7 @@ void CardController::AskToQuit(std::function<void()> onCancel) {
     GameObject* popupObject = SceneLoader::Instantiate(GetWorld(), confirmPopupPanelTemplate, Owner().Parent());
     ConfirmPopupController* popup = popupObject ? popupObject->GetComponent<ConfirmPopupController>() : nullptr;
     if (!popup) {
-        Log::Error("card on \"" + Owner().Path() + "\": confirmPopupPanelTemplate \"" + confirmPopupPanelTemplate.path +
-                   "\" gave no ConfirmPopupController");
+        LogError("confirmPopupPanelTemplate \"" + confirmPopupPanelTemplate.path + "\" gave no ConfirmPopupController");
         if (popupObject) GetWorld().Destroy(popupObject);
         // The buttons were switched off for the question; without it they must come back.
         if (onCancel) onCancel();
@@ -202,22 +201,17 @@ void CardController::TurnToResultLater(bool isCorrect, std::function<void(bool)>
     constexpr float kResultDelaySeconds = 3.0f;
     if (gameCanvasController) gameCanvasController->ChangeBackgrounColor(isCorrect);
     if (!isCorrect) Shake();
-    GetWorld()
-        .Tweens()
-        .DelayedCall(kResultDelaySeconds,
-                     [this, isCorrect, fill = std::move(fillResult)] {
-                         TurnOver([this, isCorrect, fill] {
-                             ShowSubPanel(SubPanelType::NEXT);
-                             if (fill) fill(isCorrect);
-                         });
-                     })
-        .SetTimeMode(TimeMode::UNSCALED)
-        .SetLink(*this);
+    After(kResultDelaySeconds, [this, isCorrect, fill = std::move(fillResult)] {
+        TurnOver([this, isCorrect, fill] {
+            ShowSubPanel(SubPanelType::NEXT);
+            if (fill) fill(isCorrect);
+        });
+    });
 }
 
 void CardController::TurnOver(std::function<void()> turn) {
     if (!rectTransform) {
-        Log::Error("card on \"" + Owner().Path() + "\": cannot turn without a layout rectangle");
+        LogError("cannot turn without a layout rectangle");
         return;
     }
     GetWorld()

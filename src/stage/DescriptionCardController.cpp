@@ -16,7 +16,7 @@ void DescriptionCardController::SetQuiz(const Quiz& newQuiz, int sequence, int a
 
 void DescriptionCardController::ShowSubPanel(SubPanelType type) {
     if (!descriptionPanelController) {
-        Log::Error("DescriptionCardController on \"" + Owner().Path() + "\": descriptionPanelController is required");
+        LogError("descriptionPanelController is required");
         return;
     }
     switch (type) {

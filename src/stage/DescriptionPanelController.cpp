@@ -13,7 +13,7 @@ void DescriptionPanelController::SetDescription(const std::string& description, 
     if (descriptionText) {
         descriptionText->text = description;
     } else {
-        Log::Error("DescriptionPanelController on \"" + Owner().Path() + "\": no descriptionText");
+        LogError("no descriptionText");
     }
     if (previousButton) previousButton->Owner().SetActive(currentQuizSequence != 0);
     if (nextButton) nextButton->Owner().SetActive(currentQuizSequence + 1 != maxQuizAmount);

@@ -8,7 +8,7 @@ namespace qd {
 
 void ExampleButton::OnCreate() {
     buttonImage = Owner().GetComponent<Image>();
-    if (!buttonImage) Log::Error("ExampleButton on \"" + Owner().Path() + "\": the object has no Image");
+    if (!buttonImage) LogError("the object has no Image");
 }
 
 // Through the virtual slot, so a variant also restores its mark or label.

@@ -37,7 +37,7 @@ constexpr float kSecondCardQuitDelay = 0.2f;
 void GameCanvasController::OnCreate() {
     if (gamePanel) gamePanelImage = gamePanel->Owner().GetComponent<Image>();
     if (!gamePanel || !gamePanelImage) {
-        Log::Error("GameCanvasController on \"" + Owner().Path() + "\": gamePanel with an Image is required");
+        LogError("gamePanel with an Image is required");
     }
     // Skipped by the router while the stage screen is switched off.
     InputRouter::AddKeyHandler(*this, [this](std::string_view key) { return OnKey(key); });
@@ -90,13 +90,13 @@ void GameCanvasController::StartStage(int levelIndex, bool fromPress) {
     }
     quizList = std::move(*quizzes);
     if (!gamePanel) {
-        Log::Error("GameCanvasController::StartGameCanvas: no gamePanel to show the stage on");
+        LogError("StartGameCanvas", "no gamePanel to show the stage on");
         return;
     }
     GameObject* banner = SceneLoader::Instantiate(GetWorld(), levelBoxTemplate, &gamePanel->Owner());
     levelBox = banner ? banner->GetComponent<LevelBox>() : nullptr;
     if (!levelBox) {
-        Log::Error("GameCanvasController: levelBoxTemplate \"" + levelBoxTemplate.path + "\" gave no LevelBox");
+        LogError("levelBoxTemplate \"" + levelBoxTemplate.path + "\" gave no LevelBox");
         if (banner) GetWorld().Destroy(banner);
         InitializeQuizCard(levelIndex);
         return;
@@ -110,23 +110,23 @@ void GameCanvasController::StartStage(int levelIndex, bool fromPress) {
 
 void GameCanvasController::GiveUpStage(int levelIndex, bool fromPress) {
     bool played = levelIndex == Informations::StageIndex();
-    Log::Error("stage " + std::to_string(levelIndex + 1) + " has no quiz that can be read; back to the menu" +
-               (fromPress && played ? ", the heart spent on it given back" : ""));
+    LogError("stage " + std::to_string(levelIndex + 1) + " has no quiz that can be read; back to the menu" +
+             (fromPress && played ? ", the heart spent on it given back" : ""));
     if (fromPress && played) Informations::SetHeartAmount(Informations::HeartAmount() + 1);
     // The canvas manager may still be in the middle of switching to this screen: return to the
     // menu from the next tween phase rather than from inside its call.
-    GetWorld().Tweens().DelayedCall(0.0f, [this] { ShowMain(); }).SetTimeMode(TimeMode::UNSCALED).SetLink(*this);
+    After(0.0f, [this] { ShowMain(); });
 }
 
 CardController* GameCanvasController::CreateCard(const TemplateRef& tmpl) {
     if (!gamePanel) {
-        Log::Error("GameCanvasController: no gamePanel to deal a card onto");
+        LogError("no gamePanel to deal a card onto");
         return nullptr;
     }
     GameObject* object = SceneLoader::Instantiate(GetWorld(), tmpl, &gamePanel->Owner());
     CardController* card = object ? object->GetComponent<CardController>() : nullptr;
     if (!card) {
-        Log::Error("GameCanvasController: card template \"" + tmpl.path + "\" gave no card");
+        LogError("card template \"" + tmpl.path + "\" gave no card");
         if (object) GetWorld().Destroy(object);
     }
     return card;
@@ -162,7 +162,7 @@ void GameCanvasController::NextQuiz() {
         ++currentQuizSequence;
         int count = static_cast<int>(quizList.size());
         if (currentQuizSequence >= count) {
-            Log::Error("GameCanvasController::NextQuiz: a card behind the last quiz");
+            LogError("NextQuiz", "a card behind the last quiz");
             return;
         }
         secondQuizCard->SetQuiz(quizList[static_cast<std::size_t>(currentQuizSequence)], currentQuizSequence, count);
@@ -182,7 +182,7 @@ void GameCanvasController::ClearStage() {
     GameObject* banner = SceneLoader::Instantiate(GetWorld(), stageClearTemplate, &gamePanel->Owner());
     StageClear* clear = banner ? banner->GetComponent<StageClear>() : nullptr;
     if (!clear) {
-        Log::Error("GameCanvasController: stageClearTemplate \"" + stageClearTemplate.path + "\" gave no StageClear");
+        LogError("stageClearTemplate \"" + stageClearTemplate.path + "\" gave no StageClear");
         if (banner) GetWorld().Destroy(banner);
         return;
     }
@@ -191,18 +191,14 @@ void GameCanvasController::ClearStage() {
         int next = Informations::StageIndex();
         std::shared_ptr<CSVReader> reader = CSVReader::Instance();
         bool more = reader && next < reader->TotalStage();
-        GetWorld()
-            .Tweens()
-            .DelayedCall(kAfterClearSeconds, [this, shown, more] {
-                if (shown) GetWorld().Destroy(shown.Get());
-                if (more) {
-                    StartStage(Informations::StageIndex(), false);
-                } else {
-                    AllClearGame();
-                }
-            })
-            .SetTimeMode(TimeMode::UNSCALED)
-            .SetLink(*this);
+        After(kAfterClearSeconds, [this, shown, more] {
+            if (shown) GetWorld().Destroy(shown.Get());
+            if (more) {
+                StartStage(Informations::StageIndex(), false);
+            } else {
+                AllClearGame();
+            }
+        });
     });
 }
 
@@ -239,18 +235,16 @@ void GameCanvasController::PreviousQuiz() {
 
 void GameCanvasController::ChangeBackgrounColor(bool isCorrect) {
     if (!gamePanelImage) {
-        Log::Error("GameCanvasController::ChangeBackgrounColor: no game panel image");
+        LogError("ChangeBackgrounColor", "no game panel image");
         return;
     }
     Color target = isCorrect ? kCorrectColor : kIncorrectColor;
     TweenEngine& tweens = GetWorld().Tweens();
     tweens.BlendTo(*gamePanelImage, kImageColor, target, kTintSeconds);
     Ref<Image> image = gamePanelImage;
-    tweens.DelayedCall(kTintHoldSeconds, [this, image] {
-              if (image) GetWorld().Tweens().BlendTo(*image, kImageColor, kRestColor, kTintReturnSeconds);
-          })
-        .SetTimeMode(TimeMode::UNSCALED)
-        .SetLink(*this);
+    After(kTintHoldSeconds, [this, image] {
+        if (image) GetWorld().Tweens().BlendTo(*image, kImageColor, kRestColor, kTintReturnSeconds);
+    });
 }
 
 void GameCanvasController::AllClearGame() {
@@ -260,8 +254,8 @@ void GameCanvasController::AllClearGame() {
     GameObject* object = SceneLoader::Instantiate(GetWorld(), confirmPopupTemplate, &Owner());
     ConfirmPopupController* popup = object ? object->GetComponent<ConfirmPopupController>() : nullptr;
     if (!popup) {
-        Log::Error("GameCanvasController: confirmPopupTemplate \"" + confirmPopupTemplate.path +
-                   "\" gave no ConfirmPopupController; back to the menu");
+        LogError("confirmPopupTemplate \"" + confirmPopupTemplate.path +
+                 "\" gave no ConfirmPopupController; back to the menu");
         if (object) GetWorld().Destroy(object);
         ShowMain();
         return;
@@ -279,17 +273,13 @@ void GameCanvasController::FinishGame() {
     Ref<CardController> second = secondQuizCard;
     bool hadSecond = static_cast<bool>(second);
     if (hadSecond) {
-        GetWorld()
-            .Tweens()
-            .DelayedCall(kSecondCardQuitDelay, [this, second] {
-                if (!second) return;
-                second->SetNextPosition(PositionType::NONE, [this, second] {
-                    ShowMain();
-                    DestroyCard(second);
-                });
-            })
-            .SetTimeMode(TimeMode::UNSCALED)
-            .SetLink(*this);
+        After(kSecondCardQuitDelay, [this, second] {
+            if (!second) return;
+            second->SetNextPosition(PositionType::NONE, [this, second] {
+                ShowMain();
+                DestroyCard(second);
+            });
+        });
     }
     if (firstQuizCard) {
         Ref<CardController> first = firstQuizCard;
@@ -311,7 +301,7 @@ void GameCanvasController::SetShowMain(std::function<void()> showMainCallback) {
 
 void GameCanvasController::ShowMain() {
     if (!showMain) {
-        Log::Error("GameCanvasController on \"" + Owner().Path() + "\": no way back to the menu was handed over (the canvas manager at \"/Canvas Manager\" gives it)");
+        LogError("no way back to the menu was handed over (the canvas manager at \"/Canvas Manager\" gives it)");
         return;
     }
     showMain();

@@ -20,7 +20,7 @@ constexpr float kZoomOutSeconds = 0.4f;
 void LevelBox::OnCreate() {
     rectTransform = Owner().GetComponent<LayoutRect>();
     canvasGroup = Owner().GetComponent<OpacityGroup>();
-    if (!canvasGroup) Log::Error("LevelBox on \"" + Owner().Path() + "\": the object has no OpacityGroup");
+    if (!canvasGroup) LogError("the object has no OpacityGroup");
     if (canvasGroup) canvasGroup->alpha = 0.0f;
     Owner().SetActive(false);
 }
@@ -28,7 +28,7 @@ void LevelBox::OnCreate() {
 void LevelBox::ShowAndHide(int stageIndex, float duration, DidFinishedShow didFinishedShow) {
     Owner().SetActive(true);
     if (!rectTransform || !canvasGroup) {
-        Log::Error("LevelBox::ShowAndHide on \"" + Owner().Path() + "\": no layout rectangle or opacity group");
+        LogError("ShowAndHide", "no layout rectangle or opacity group");
         return;
     }
     TweenEngine& tweens = GetWorld().Tweens();
@@ -37,21 +37,17 @@ void LevelBox::ShowAndHide(int stageIndex, float duration, DidFinishedShow didFi
     if (levelText) {
         levelText->text = std::to_string(stageIndex + 1);
     } else {
-        Log::Error("LevelBox on \"" + Owner().Path() + "\": no levelText to show the stage number");
+        LogError("no levelText to show the stage number");
     }
     tweens.To(*canvasGroup, kOpacity, 1.0f, duration).SetEase(Ease::OUT_BACK).OnComplete([this, done = std::move(didFinishedShow)]() mutable {
-        GetWorld()
-            .Tweens()
-            .DelayedCall(kHoldSeconds, [this, done = std::move(done)]() mutable {
-                if (!rectTransform || !canvasGroup) return;
-                TweenEngine& t = GetWorld().Tweens();
-                t.To(*rectTransform, kUniformScale, kZoomedScale, kZoomOutSeconds).SetEase(Ease::IN_BACK);
-                t.To(*canvasGroup, kOpacity, 0.0f, kZoomOutSeconds).SetEase(Ease::IN_BACK).OnComplete([done = std::move(done)] {
-                    if (done) done();
-                });
-            })
-            .SetTimeMode(TimeMode::UNSCALED)
-            .SetLink(*this);
+        After(kHoldSeconds, [this, done = std::move(done)]() mutable {
+            if (!rectTransform || !canvasGroup) return;
+            TweenEngine& t = GetWorld().Tweens();
+            t.To(*rectTransform, kUniformScale, kZoomedScale, kZoomOutSeconds).SetEase(Ease::IN_BACK);
+            t.To(*canvasGroup, kOpacity, 0.0f, kZoomOutSeconds).SetEase(Ease::IN_BACK).OnComplete([done = std::move(done)] {
+                if (done) done();
+            });
+        });
     });
 }
 

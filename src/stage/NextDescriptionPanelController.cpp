@@ -24,7 +24,7 @@ void NextDescriptionPanelController::SetPanel(bool isCorrect) {
     if (descriptionText) {
         descriptionText->text = quizDescription;
     } else {
-        Log::Error("NextDescriptionPanelController on \"" + Owner().Path() + "\": no descriptionText");
+        LogError("no descriptionText");
     }
 }
 

@@ -53,7 +53,7 @@ void NextPanelController::SetPanel(bool isCorrect) {
     if (Heart* counter = heart.Get()) {
         counter->Show(0.0f);
     } else {
-        Log::Error("NextPanelController on \"" + Owner().Path() + "\": no heart counter");
+        LogError("no heart counter");
     }
 
     LayoutRect* gauge = nullptr;
@@ -63,13 +63,12 @@ void NextPanelController::SetPanel(bool isCorrect) {
         if (maxQuizAmount > 0) {
             share = static_cast<float>(currentQuizSequence) / static_cast<float>(maxQuizAmount);
         } else {
-            Log::Error("NextPanelController on \"" + Owner().Path() + "\": the stage has " +
-                       std::to_string(maxQuizAmount) + " quizzes; the gauge stays empty");
+            LogError("the stage has " + std::to_string(maxQuizAmount) + " quizzes; the gauge stays empty");
         }
         gauge->anchorMax = {0.0f, 1.0f};
         GetWorld().Tweens().To(*gauge, kAnchorMax, Vec2{share, 1.0f}, 1.0f);
     } else {
-        Log::Error("NextPanelController on \"" + Owner().Path() + "\": no gauge image");
+        LogError("no gauge image");
     }
 
     if (TextLabel* label = levelUpMessageText.Get()) {
@@ -92,7 +91,7 @@ void NextPanelController::SetSubtractHeart(Heart::AfterSubtractHeart callback) {
     if (Heart* counter = heart.Get()) {
         counter->SubtractHeart(std::move(callback));
     } else {
-        Log::Error("NextPanelController on \"" + Owner().Path() + "\": no heart counter to spend from");
+        LogError("no heart counter to spend from");
     }
 }
 
@@ -100,7 +99,7 @@ void NextPanelController::SetNotEnough(Heart::AfterSubtractHeart callback) {
     if (Heart* counter = heart.Get()) {
         counter->NotEnough(std::move(callback));
     } else {
-        Log::Error("NextPanelController on \"" + Owner().Path() + "\": no heart counter");
+        LogError("no heart counter");
     }
 }
 

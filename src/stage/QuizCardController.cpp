@@ -26,7 +26,7 @@ void QuizCardController::SetQuiz(const Quiz& newQuiz, int sequence, int amount) 
 
 void QuizCardController::ShowSubPanel(SubPanelType type) {
     if (!quizPanelController || !nextPanelController) {
-        Log::Error("QuizCardController on \"" + Owner().Path() + "\": quizPanelController and nextPanelController are required");
+        LogError("quizPanelController and nextPanelController are required");
         return;
     }
     ShowQuizCardFace(type, *quizPanelController, *nextPanelController, quiz, currentQuizSequence, maxQuizAmount);

@@ -20,8 +20,7 @@ void QuizDescriptionCardController::SetQuiz(const Quiz& newQuiz, int sequence, i
 
 void QuizDescriptionCardController::ShowSubPanel(SubPanelType type) {
     if (!quizPanelController || !nextPanelController) {
-        Log::Error("QuizDescriptionCardController on \"" + Owner().Path() +
-                   "\": quizPanelController and nextPanelController are required");
+        LogError("quizPanelController and nextPanelController are required");
         return;
     }
     ShowQuizCardFace(type, *quizPanelController, *nextPanelController, quiz, currentQuizSequence, maxQuizAmount);

@@ -89,19 +89,17 @@ void QuizPanelController::SetQuiz(const Quiz& quiz, int quizSequence) {
         default:
             SetObjectActive(oxButtonArea, false);
             SetObjectActive(exampleButtonArea, false);
-            Log::Error("QuizPanelController on \"" + Owner().Path() + "\": quiz type " + std::to_string(quiz.type) +
-                       " has no answer buttons");
+            LogError("quiz type " + std::to_string(quiz.type) + " has no answer buttons");
             break;
     }
     if ((quiz.type == 1 || quiz.type == 2) && !buttonAreaPanelController) {
-        Log::Error("QuizPanelController on \"" + Owner().Path() + "\": the choice area of quiz type " +
-                   std::to_string(quiz.type) + " is missing");
+        LogError("the choice area of quiz type " + std::to_string(quiz.type) + " is missing");
     }
 
     if (CountdownRing* ring = timer.Get()) {
         ring->Start();
     } else {
-        Log::Error("QuizPanelController on \"" + Owner().Path() + "\": no countdown ring");
+        LogError("no countdown ring");
     }
 }
 
@@ -121,21 +119,16 @@ void QuizPanelController::ShowResult(ResultType type) {
             ShowMark(incorrectAnimator);
             break;
     }
-    GetWorld()
-        .Tweens()
-        .DelayedCall(0.5f,
-                     [this, type] {
-                         RevealMessage(type == ResultType::CORRECT     ? correctMessages
-                                       : type == ResultType::INCORRECT ? incorrectMessages
-                                                                       : timesupMessages);
-                     })
-        .SetTimeMode(TimeMode::UNSCALED)
-        .SetLink(*this);
+    After(0.5f, [this, type] {
+        RevealMessage(type == ResultType::CORRECT     ? correctMessages
+                      : type == ResultType::INCORRECT ? incorrectMessages
+                                                      : timesupMessages);
+    });
 }
 
 void QuizPanelController::ShowResultIndex(int type) {
     if (type < 0 || type > 2) {
-        Log::Error("QuizPanelController::ShowResultIndex: no result type " + std::to_string(type));
+        LogError("ShowResultIndex", "no result type " + std::to_string(type));
         return;
     }
     ShowResult(static_cast<ResultType>(type));
@@ -146,7 +139,7 @@ void QuizPanelController::PlayCorrectFlashes() {
     Image* card = quizCardEffectImage.Get();
     LayoutRect* cardRect = RectOf(quizCardEffectImage);
     if (!pang || !card || !cardRect || !RectOf(pangEffectImage)) {
-        Log::Error("QuizPanelController on \"" + Owner().Path() + "\": a flash image is missing");
+        LogError("a flash image is missing");
         return;
     }
     TweenEngine& tweens = GetWorld().Tweens();
@@ -181,7 +174,7 @@ void QuizPanelController::SetCorrectIncorrectButton(int index, bool isCorrect) {
     if (ButtonAreaPanelController* area = buttonAreaPanelController.Get()) {
         area->SetCorrectIncorrectButton(index, isCorrect);
     } else {
-        Log::Error("QuizPanelController on \"" + Owner().Path() + "\": no choice area to mark");
+        LogError("no choice area to mark");
     }
 }
 

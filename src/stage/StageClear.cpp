@@ -20,13 +20,13 @@ constexpr float kHoldShare = 0.7f;
 void StageClear::OnCreate() {
     canvasGroup = Owner().GetComponent<OpacityGroup>();
     audioSource = Owner().GetComponent<AudioPlayer>();
-    if (!canvasGroup) Log::Error("StageClear on \"" + Owner().Path() + "\": the object has no OpacityGroup");
+    if (!canvasGroup) LogError("the object has no OpacityGroup");
     Hide(0.0f);
 }
 
 void StageClear::Show(float duration, DidFinishShow callback) {
     if (!stageObject || !clearObject || !canvasGroup) {
-        Log::Error("StageClear::Show on \"" + Owner().Path() + "\": a half or the opacity group is missing");
+        LogError("Show", "a half or the opacity group is missing");
         return;
     }
     TweenEngine& tweens = GetWorld().Tweens();
@@ -37,13 +37,11 @@ void StageClear::Show(float duration, DidFinishShow callback) {
     if (audioSource) {
         audioSource->PlayOneShot(clearSFX);
     } else {
-        Log::Error("StageClear on \"" + Owner().Path() + "\": no audio player for the clear sound");
+        LogError("no audio player for the clear sound");
     }
-    tweens.DelayedCall(kHoldShare * duration, [this, duration, done = std::move(callback)]() mutable {
-              Hide(kEnterShare * duration, std::move(done));
-          })
-        .SetTimeMode(TimeMode::UNSCALED)
-        .SetLink(*this);
+    After(kHoldShare * duration, [this, duration, done = std::move(callback)]() mutable {
+        Hide(kEnterShare * duration, std::move(done));
+    });
 }
 
 void StageClear::Hide(float duration, DidFinishShow callback) {
@@ -54,7 +52,7 @@ void StageClear::Hide(float duration, DidFinishShow callback) {
         return;
     }
     if (!stageObject || !clearObject || !canvasGroup) {
-        Log::Error("StageClear::Hide on \"" + Owner().Path() + "\": a half or the opacity group is missing");
+        LogError("Hide", "a half or the opacity group is missing");
         return;
     }
     TweenEngine& tweens = GetWorld().Tweens();
