@@ -5,11 +5,6 @@
 
 namespace qd {
 
-void NextDescriptionPanelController::OnActivate() {
-    if (correctArea) correctArea->SetActive(false);
-    if (incorrectArea) incorrectArea->SetActive(false);
-}
-
 void NextDescriptionPanelController::SetDescription(const std::string& description, int currentQuizSequence,
                                                     int maxQuizAmount) {
     quizDescription = description;
@@ -28,20 +23,10 @@ void NextDescriptionPanelController::SetPanel(bool isCorrect) {
     }
 }
 
-void NextDescriptionPanelController::SetInteractableButtons(bool isInteractable) {
-    for (const Ref<Button>& button : buttons) {
-        if (button) button->interactable = isInteractable;
-    }
-}
-
 void NextDescriptionPanelController::Reflect(TypeBuilder<NextDescriptionPanelController>& type) {
-    type.Field("correctArea", &NextDescriptionPanelController::correctArea)
-        .Field("incorrectArea", &NextDescriptionPanelController::incorrectArea)
-        .Field("buttons", &NextDescriptionPanelController::buttons)
+    type.Base<ResultPanelController>()
         .Field("nextButton", &NextDescriptionPanelController::nextButton)
-        .Field("descriptionText", &NextDescriptionPanelController::descriptionText)
-        .Method("SetPanel", &NextDescriptionPanelController::SetPanel)
-        .Method("SetInteractableButtons", &NextDescriptionPanelController::SetInteractableButtons);
+        .Field("descriptionText", &NextDescriptionPanelController::descriptionText);
 }
 
 }  // namespace qd

@@ -20,11 +20,6 @@ void SetObjectActive(const Ref<GameObject>& object, bool active) {
 
 }  // namespace
 
-void NextPanelController::OnActivate() {
-    SetObjectActive(correctArea, false);
-    SetObjectActive(incorrectArea, false);
-}
-
 void NextPanelController::SetDescription(const std::string& description, int quizSequence, int quizAmount) {
     quizDescription = description;
     currentQuizSequence = quizSequence;
@@ -81,12 +76,6 @@ void NextPanelController::SetPanel(bool isCorrect) {
     SetObjectActive(continueAfterAdsButton, noHeart);
 }
 
-void NextPanelController::SetInteractableButtons(bool isInteractable) {
-    for (const Ref<Button>& button : buttons) {
-        if (Button* b = button.Get()) b->interactable = isInteractable;
-    }
-}
-
 void NextPanelController::SetSubtractHeart(Heart::AfterSubtractHeart callback) {
     if (Heart* counter = heart.Get()) {
         counter->SubtractHeart(std::move(callback));
@@ -104,17 +93,13 @@ void NextPanelController::SetNotEnough(Heart::AfterSubtractHeart callback) {
 }
 
 void NextPanelController::Reflect(TypeBuilder<NextPanelController>& type) {
-    type.Field("correctArea", &NextPanelController::correctArea)
-        .Field("incorrectArea", &NextPanelController::incorrectArea)
-        .Field("buttons", &NextPanelController::buttons)
+    type.Base<ResultPanelController>()
         .Field("continueButton", &NextPanelController::continueButton)
         .Field("continueAfterAdsButton", &NextPanelController::continueAfterAdsButton)
         .Field("descriptionText", &NextPanelController::descriptionText)
         .Field("heart", &NextPanelController::heart)
         .Field("guageImage", &NextPanelController::guageImage)
-        .Field("levelUpMessageText", &NextPanelController::levelUpMessageText)
-        .Method("SetPanel", &NextPanelController::SetPanel)
-        .Method("SetInteractableButtons", &NextPanelController::SetInteractableButtons);
+        .Field("levelUpMessageText", &NextPanelController::levelUpMessageText);
 }
 
 }  // namespace qd

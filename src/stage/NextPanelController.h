@@ -6,25 +6,19 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "hearts/Heart.h"
-#include "engine/widgets/Button.h"
-#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/widgets/Image.h"
 #include "engine/core/Object.h"
 #include "engine/widgets/TextLabel.h"
+#include "stage/ResultPanelController.h"
 
 namespace qd {
 
-class NextPanelController : public Component {
+class NextPanelController : public ResultPanelController {
     QD_COMPONENT(NextPanelController)
 public:
-    Ref<GameObject> correctArea;
-    Ref<GameObject> incorrectArea;
-    /// Switched together by SetInteractableButtons.
-    std::vector<Ref<Button>> buttons;
     Ref<GameObject> continueButton;
     Ref<GameObject> continueAfterAdsButton;
     Ref<TextLabel> descriptionText;
@@ -37,10 +31,8 @@ public:
     std::int32_t currentQuizSequence = 0;
 
     /// Stores what the faces show; draws nothing yet.
-    void SetDescription(const std::string& description, int quizSequence, int quizAmount);
-    /// Shows and fills the correct or the incorrect face, and makes the buttons usable.
-    void SetPanel(bool isCorrect);
-    void SetInteractableButtons(bool isInteractable);
+    void SetDescription(const std::string& description, int quizSequence, int quizAmount) override;
+    void SetPanel(bool isCorrect) override;
     /// One heart spent on the panel's counter with its animation, then `callback`.
     void SetSubtractHeart(Heart::AfterSubtractHeart callback);
     /// The counter's refusal animation, then `callback`.
@@ -50,9 +42,6 @@ public:
     static std::string LevelUpMessage(bool english, int remaining);
 
     static void Reflect(TypeBuilder<NextPanelController>& type);
-
-protected:
-    void OnActivate() override;
 };
 
 }  // namespace qd
