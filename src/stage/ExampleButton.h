@@ -1,6 +1,7 @@
 #pragma once
 // An answer button's look: normal (light grey), correct (dark blue) or incorrect (pink). It comes
-// back normal every time it is shown. The variants colour their mark or label to match.
+// back normal every time it is shown. The variants colour their mark or label to match: dark blue
+// on a normal button, light grey on a coloured one.
 
 #include "ui/Palette.h"
 #include "engine/core/Component.h"
@@ -20,15 +21,20 @@ public:
     const Color whiteGrayColor = Palette::WHITE_GRAY;
     const Color blackPinkColor = Palette::PINK;
 
-    virtual void SetCorrect();
-    virtual void SetIncorrect();
-    virtual void SetNormal();
+    void SetCorrect();
+    void SetIncorrect();
+    void SetNormal();
 
     static void Reflect(TypeBuilder<ExampleButton>& type);
 
 protected:
     void OnCreate() override;
     void OnActivate() override;
+    /// Colours the variant's mark or label; the plain button has none.
+    virtual void SetMarkColor(Color color);
+
+private:
+    void Paint(Color button, Color mark);
 };
 
 }  // namespace qd

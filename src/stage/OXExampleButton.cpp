@@ -1,23 +1,11 @@
 #include "stage/OXExampleButton.h"
+
 #include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
-void OXExampleButton::OnCreate() { ExampleButton::OnCreate(); }
-
-void OXExampleButton::SetCorrect() {
-    ExampleButton::SetCorrect();
-    if (Image* mark = oxImage.Get()) mark->color = whiteGrayColor;
-}
-
-void OXExampleButton::SetIncorrect() {
-    ExampleButton::SetIncorrect();
-    if (Image* mark = oxImage.Get()) mark->color = whiteGrayColor;
-}
-
-void OXExampleButton::SetNormal() {
-    ExampleButton::SetNormal();
-    if (Image* mark = oxImage.Get()) mark->color = darkBlueColor;
+void OXExampleButton::SetMarkColor(Color color) {
+    if (Image* mark = oxImage.Get()) mark->color = color;
 }
 
 void OXExampleButton::Reflect(TypeBuilder<OXExampleButton>& type) {

@@ -11,14 +11,10 @@ class OXExampleButton : public ExampleButton {
 public:
     Ref<Image> oxImage;
 
-    void SetCorrect() override;
-    void SetIncorrect() override;
-    void SetNormal() override;
-
     static void Reflect(TypeBuilder<OXExampleButton>& type);
 
 protected:
-    void OnCreate() override;
+    void SetMarkColor(Color color) override;
 };
 
 }  // namespace qd

@@ -12,14 +12,10 @@ class TextExampleButton : public ExampleButton {
 public:
     Ref<TextLabel> buttonText;
 
-    void SetCorrect() override;
-    void SetIncorrect() override;
-    void SetNormal() override;
-
     static void Reflect(TypeBuilder<TextExampleButton>& type);
 
 protected:
-    void OnCreate() override;
+    void SetMarkColor(Color color) override;
 };
 
 }  // namespace qd
