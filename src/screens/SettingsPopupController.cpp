@@ -6,8 +6,6 @@
 
 namespace qd {
 
-PopupController* SettingsPopupController::Show() { return PopupController::Show(); }
-
 void SettingsPopupController::OnClickRateGame() { OpenLink(rateGameUrl, "rating page"); }
 void SettingsPopupController::OnClickVisitCafe() { OpenLink(cafeUrl, "fan page"); }
 void SettingsPopupController::OnClickVisitInstagram() { OpenLink(instagramUrl, "Instagram page"); }

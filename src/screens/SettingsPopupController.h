@@ -21,8 +21,6 @@ public:
     std::string facebookUrl;
     std::string homepageUrl;
 
-    PopupController* Show() override;
-
     void OnClickRateGame();
     void OnClickVisitCafe();
     void OnClickVisitInstagram();

@@ -204,31 +204,25 @@ void GameCanvasController::ClearStage() {
 
 void GameCanvasController::PreviousQuiz() {
     if (currentQuizSequence < 1) return;
-    auto setQuizOnTemp = [this] {
-        --currentQuizSequence;
-        if (tempQuizCard) {
-            tempQuizCard->SetQuiz(quizList[static_cast<std::size_t>(currentQuizSequence)], currentQuizSequence,
-                                  static_cast<int>(quizList.size()));
-        }
-    };
+    // A card behind the front one goes away first; then the step is the same as with none.
     if (secondQuizCard) {
-        tempQuizCard = secondQuizCard->MoveToPrevious([this, setQuizOnTemp] {
+        tempQuizCard = secondQuizCard->MoveToPrevious([this] {
             secondQuizCard.Reset();
-            if (!firstQuizCard) return;
-            secondQuizCard = firstQuizCard->MoveToPrevious([this, setQuizOnTemp] {
-                firstQuizCard.Reset();
-                setQuizOnTemp();
-                if (!tempQuizCard) return;
-                firstQuizCard = tempQuizCard->MoveToPrevious([this] { tempQuizCard.Reset(); });
-            });
+            StepFrontCardBack();
         });
         return;
     }
+    StepFrontCardBack();
+}
+
+void GameCanvasController::StepFrontCardBack() {
     if (!firstQuizCard) return;
-    secondQuizCard = firstQuizCard->MoveToPrevious([this, setQuizOnTemp] {
+    secondQuizCard = firstQuizCard->MoveToPrevious([this] {
         firstQuizCard.Reset();
-        setQuizOnTemp();
+        --currentQuizSequence;
         if (!tempQuizCard) return;
+        tempQuizCard->SetQuiz(quizList[static_cast<std::size_t>(currentQuizSequence)], currentQuizSequence,
+                              static_cast<int>(quizList.size()));
         firstQuizCard = tempQuizCard->MoveToPrevious([this] { tempQuizCard.Reset(); });
     });
 }

@@ -97,6 +97,9 @@ private:
     /// A card from `tmpl` on the game panel, or null (logged).
     CardController* CreateCard(const TemplateRef& tmpl);
     void ClearStage();
+    /// The backward step's end: the front card goes behind and the away card, given the previous
+    /// quiz, comes to the front.
+    void StepFrontCardBack();
     void GiveUpStage(int levelIndex, bool fromPress);
     /// Back to the menu through the callback handed over by SetShowMain.
     void ShowMain();
