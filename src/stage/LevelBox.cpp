@@ -18,10 +18,8 @@ constexpr float kZoomOutSeconds = 0.4f;
 }  // namespace
 
 void LevelBox::OnCreate() {
+    Banner::OnCreate();
     rectTransform = Owner().GetComponent<LayoutRect>();
-    canvasGroup = Owner().GetComponent<OpacityGroup>();
-    if (!canvasGroup) LogError("the object has no OpacityGroup");
-    if (canvasGroup) canvasGroup->alpha = 0.0f;
     Owner().SetActive(false);
 }
 
@@ -39,12 +37,11 @@ void LevelBox::ShowAndHide(int stageIndex, float duration, DidFinishedShow didFi
     } else {
         LogError("no levelText to show the stage number");
     }
-    tweens.To(*canvasGroup, kOpacity, 1.0f, duration).SetEase(Ease::OUT_BACK).OnComplete([this, done = std::move(didFinishedShow)]() mutable {
+    FadeIn(duration).OnComplete([this, done = std::move(didFinishedShow)]() mutable {
         After(kHoldSeconds, [this, done = std::move(done)]() mutable {
             if (!rectTransform || !canvasGroup) return;
-            TweenEngine& t = GetWorld().Tweens();
-            t.To(*rectTransform, kUniformScale, kZoomedScale, kZoomOutSeconds).SetEase(Ease::IN_BACK);
-            t.To(*canvasGroup, kOpacity, 0.0f, kZoomOutSeconds).SetEase(Ease::IN_BACK).OnComplete([done = std::move(done)] {
+            GetWorld().Tweens().To(*rectTransform, kUniformScale, kZoomedScale, kZoomOutSeconds).SetEase(Ease::IN_BACK);
+            FadeOut(kZoomOutSeconds).OnComplete([done = std::move(done)] {
                 if (done) done();
             });
         });

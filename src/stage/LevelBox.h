@@ -8,15 +8,14 @@
 
 #include <functional>
 
-#include "engine/core/Component.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/core/Object.h"
-#include "engine/widgets/OpacityGroup.h"
 #include "engine/widgets/TextLabel.h"
+#include "stage/Banner.h"
 
 namespace qd {
 
-class LevelBox : public Component {
+class LevelBox : public Banner {
     QD_COMPONENT(LevelBox)
 public:
     using DidFinishedShow = std::function<void()>;
@@ -36,7 +35,6 @@ protected:
 private:
     // Found on the banner's own object at creation.
     Ref<LayoutRect> rectTransform;
-    Ref<OpacityGroup> canvasGroup;
 };
 
 }  // namespace qd

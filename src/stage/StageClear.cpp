@@ -18,9 +18,8 @@ constexpr float kHoldShare = 0.7f;
 }  // namespace
 
 void StageClear::OnCreate() {
-    canvasGroup = Owner().GetComponent<OpacityGroup>();
+    Banner::OnCreate();
     audioSource = Owner().GetComponent<AudioPlayer>();
-    if (!canvasGroup) LogError("the object has no OpacityGroup");
     Hide(0.0f);
 }
 
@@ -33,7 +32,7 @@ void StageClear::Show(float duration, DidFinishShow callback) {
     float enter = kEnterShare * duration;
     tweens.To(*stageObject, kAnchoredPosition, kRest, enter).SetEase(Ease::OUT_BACK);
     tweens.To(*clearObject, kAnchoredPosition, kRest, enter).SetEase(Ease::OUT_BACK);
-    tweens.To(*canvasGroup, kOpacity, 1.0f, enter).SetEase(Ease::OUT_BACK);
+    FadeIn(enter);
     if (audioSource) {
         audioSource->PlayOneShot(clearSFX);
     } else {
@@ -57,7 +56,7 @@ void StageClear::Hide(float duration, DidFinishShow callback) {
     }
     TweenEngine& tweens = GetWorld().Tweens();
     tweens.To(*stageObject, kAnchoredPosition, kStageHidden, duration).SetEase(Ease::IN_BACK);
-    tweens.To(*canvasGroup, kOpacity, 0.0f, duration).SetEase(Ease::IN_BACK);
+    FadeOut(duration);
     tweens.To(*clearObject, kAnchoredPosition, kClearHidden, duration)
         .SetEase(Ease::IN_BACK)
         .OnComplete([done = std::move(callback)] {

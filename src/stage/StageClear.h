@@ -11,14 +11,13 @@
 
 #include "engine/scene/AssetRefs.h"
 #include "engine/widgets/AudioPlayer.h"
-#include "engine/core/Component.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/core/Object.h"
-#include "engine/widgets/OpacityGroup.h"
+#include "stage/Banner.h"
 
 namespace qd {
 
-class StageClear : public Component {
+class StageClear : public Banner {
     QD_COMPONENT(StageClear)
 public:
     using DidFinishShow = std::function<void()>;
@@ -43,7 +42,6 @@ protected:
 
 private:
     // Found on the banner's own object at creation.
-    Ref<OpacityGroup> canvasGroup;
     Ref<AudioPlayer> audioSource;
 };
 
