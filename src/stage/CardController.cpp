@@ -59,6 +59,14 @@ void CardController::OnCreate() {
     audioSource = Owner().GetComponent<AudioPlayer>();
 }
 
+Tween& CardController::GrowTo(Vec2 anchorMin, Vec2 anchorMax, float scale, float alpha) {
+    TweenEngine& tweens = GetWorld().Tweens();
+    tweens.To(*rectTransform, kAnchorMin, anchorMin, kGrowSeconds);
+    tweens.To(*rectTransform, kAnchorMax, anchorMax, kGrowSeconds);
+    tweens.To(*rectTransform, kScale, Vec2{scale, scale}, kGrowSeconds);
+    return tweens.To(*canvasGroup, kOpacity, alpha, kGrowSeconds);
+}
+
 bool CardController::CanMoveTo(PositionType type) const {
     if (type != PositionType::NONE && type != PositionType::FIRST && type != PositionType::SECOND) return false;
     if (!rectTransform || !canvasGroup) {
@@ -77,10 +85,7 @@ void CardController::SetNextPosition(PositionType type, FinishedMove callback) {
     switch (type) {
     case PositionType::FIRST:
         ToLast(Owner());
-        tweens.To(rect, kScale, Vec2{1.0f, 1.0f}, kGrowSeconds);
-        tweens.To(rect, kAnchorMin, kFrontMin, kGrowSeconds);
-        tweens.To(rect, kAnchorMax, kFrontMax, kGrowSeconds);
-        tweens.To(group, kOpacity, 1.0f, kGrowSeconds).OnComplete([this, done = std::move(callback)] {
+        GrowTo(kFrontMin, kFrontMax, 1.0f, 1.0f).OnComplete([this, done = std::move(callback)] {
             ShowSubPanel(SubPanelType::QUIZ);
             if (done) done();
         });
@@ -126,10 +131,7 @@ void CardController::SetPreviousPosition(PositionType type, FinishedMove callbac
         break;
     case PositionType::SECOND:
         ShowSubPanel(SubPanelType::NONE);
-        tweens.To(rect, kAnchorMin, kBackMin, kGrowSeconds);
-        tweens.To(rect, kAnchorMax, kBackMax, kGrowSeconds);
-        tweens.To(rect, kScale, Vec2{kBackScale, kBackScale}, kGrowSeconds);
-        tweens.To(group, kOpacity, kBackOpacity, kGrowSeconds).OnComplete([done = std::move(callback)] {
+        GrowTo(kBackMin, kBackMax, kBackScale, kBackOpacity).OnComplete([done = std::move(callback)] {
             if (done) done();
         });
         break;

@@ -15,7 +15,7 @@
 // dropped with its callback.
 //
 // NOTE: CardController is registered as an abstract base: scenes place the concrete cards, which
-// inherit its fields and methods with Base("CardController").
+// inherit its fields and methods with Base<CardController>().
 
 #include <cstdint>
 #include <functional>
@@ -79,6 +79,9 @@ protected:
     void TurnOver(std::function<void()> turn);
     /// False (logged when the card lacks its rectangle or opacity group) when no motion can run.
     bool CanMoveTo(PositionType type) const;
+    /// Tweens the card's anchor box, scale and opacity together over 0.2 s, as a card taking a
+    /// place in the deck does; returns the opacity tween, for its completion. Needs CanMoveTo.
+    Tween& GrowTo(Vec2 anchorMin, Vec2 anchorMax, float scale, float alpha);
     /// A short rotation shake of the card.
     void Shake();
     /// After an answer is judged: tints the stage's panel, shakes on a wrong answer, and 3 s later
