@@ -19,7 +19,7 @@ public:
     // The palette, fixed for every answer button rather than authored per button.
     const Color darkBlueColor = Palette::DARK_BLUE;
     const Color whiteGrayColor = Palette::WHITE_GRAY;
-    const Color blackPinkColor = Palette::PINK;
+    const Color blackPinkColor = Palette::PINK;  // plain pink, despite the name
 
     void SetCorrect();
     void SetIncorrect();

@@ -27,6 +27,7 @@ void NextPanelController::SetDescription(const std::string& description, int qui
 }
 
 std::string NextPanelController::LevelUpMessage(bool english, int remaining) {
+    // The Turkish line's odd word order is the shipped text, kept as written; not a fault.
     std::string format = english ? "You have to solve {0} quizzes\nto level up."
                                  : "çözmek zorundasın {0} sınavlar\nseviye atlamak için.";
     const std::string placeholder = "{0}";

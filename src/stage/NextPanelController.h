@@ -23,7 +23,8 @@ public:
     Ref<GameObject> continueAfterAdsButton;
     Ref<TextLabel> descriptionText;
     Ref<Heart> heart;
-    /// Its layout rectangle's right anchor shows the share of the stage before this quiz.
+    /// Its layout rectangle's right anchor shows the share of the stage before this quiz. The
+    /// field keeps the spelling the templates use.
     Ref<Image> guageImage;
     Ref<TextLabel> levelUpMessageText;
     std::string quizDescription;

@@ -44,6 +44,7 @@ LayoutRect* RectOf(const Ref<Image>& image) {
 }  // namespace
 
 void QuizPanelController::OnActivate() {
+    // The game's own exclamations, "WAOUH" and the one lower-case Turkish line included.
     if (IsEnglish()) {
         correctMessages = {"UNBELIEVABLE", "CORRECT", "GREAT", "WOW", "WAOUH"};
         incorrectMessages = {"OMG", "INCORRECT"};
