@@ -6,13 +6,6 @@
 
 namespace qd {
 
-void AnswerCardController::SetQuiz(const Quiz& newQuiz, int sequence, int amount) {
-    ShowSubPanel(SubPanelType::NONE);
-    quiz = newQuiz;
-    currentQuizSequence = sequence;
-    maxQuizAmount = amount;
-}
-
 void AnswerCardController::ShowSubPanel(SubPanelType type) {
     ResultPanelController* resultPanel = ResultPanel();
     if (!quizPanelController || !resultPanel) {

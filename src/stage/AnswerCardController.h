@@ -1,6 +1,6 @@
 #pragma once
 // The base of the two cards on which a quiz is answered: the stage's quiz card and the review quiz
-// card. It holds the quiz and the quiz panel, shows the quiz face or the result face, judges the
+// card. It holds the quiz panel, shows the quiz face or the result face, judges the
 // pressed answer or the time-out, turns over to the result 3 s after it, steps on and asks before
 // the player quits. The concrete cards bring their result panel, what a judged answer sets off
 // and what continue does.
@@ -12,9 +12,6 @@
 // NOTE: AnswerCardController is registered as an abstract base, between CardController and the
 // concrete cards, which inherit its fields and methods with Base<AnswerCardController>().
 
-#include <cstdint>
-
-#include "content/Quiz.h"
 #include "engine/core/Object.h"
 #include "stage/CardController.h"
 #include "stage/QuizPanelController.h"
@@ -26,13 +23,9 @@ class AnswerCardController : public CardController {
     QD_COMPONENT(AnswerCardController)
 public:
     Ref<QuizPanelController> quizPanelController;
-    Quiz quiz;
-    std::int32_t currentQuizSequence = 0;
-    std::int32_t maxQuizAmount = 0;
 
     /// QUIZ shows the quiz face, NEXT the result face, NONE neither.
     void ShowSubPanel(SubPanelType type) override;
-    void SetQuiz(const Quiz& quiz, int currentQuizSequence, int maxQuizAmount) override;
 
     /// An answer button was pressed; `buttonIndex` + 1 is the answer it stands for.
     void OnClickExampleButton(int buttonIndex);

@@ -67,6 +67,13 @@ Tween& CardController::GrowTo(Vec2 anchorMin, Vec2 anchorMax, float scale, float
     return tweens.To(*canvasGroup, kOpacity, alpha, kGrowSeconds);
 }
 
+void CardController::SetQuiz(const Quiz& newQuiz, int sequence, int amount) {
+    ShowSubPanel(SubPanelType::NONE);
+    quiz = newQuiz;
+    currentQuizSequence = sequence;
+    maxQuizAmount = amount;
+}
+
 bool CardController::CanMoveTo(PositionType type) const {
     if (type != PositionType::NONE && type != PositionType::FIRST && type != PositionType::SECOND) return false;
     if (!rectTransform || !canvasGroup) {

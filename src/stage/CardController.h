@@ -1,7 +1,7 @@
 #pragma once
 // The base of every card of the stage screen's deck. It owns the card's place in the deck and the
-// animated motions between the three places; the concrete cards (quiz card, description cards)
-// supply the content through ShowSubPanel and SetQuiz.
+// animated motions between the three places, and the quiz it carries; the concrete cards (quiz
+// card, description cards) supply the content through ShowSubPanel.
 //
 // Places: FIRST is the front card (full size, opaque, drawn above its siblings, content shown);
 // SECOND the card behind (smaller, raised, half transparent, content hidden); NONE away (switched
@@ -50,11 +50,15 @@ public:
     Ref<OpacityGroup> canvasGroup;
     /// The stage controller at "/Game Canvas", found at creation.
     Ref<GameCanvasController> gameCanvasController;
+    /// The quiz the card carries, its zero-based place in the stage and the stage's quiz count.
+    Quiz quiz;
+    std::int32_t currentQuizSequence = 0;
+    std::int32_t maxQuizAmount = 0;
 
     /// Shows the content of `type` and hides the other content sub-panels.
     virtual void ShowSubPanel(SubPanelType type) = 0;
-    /// Stores the quiz, its zero-based place in the stage and the stage's quiz count; shows NONE.
-    virtual void SetQuiz(const Quiz& quiz, int currentQuizSequence, int maxQuizAmount) = 0;
+    /// Shows NONE, then stores the quiz, its zero-based place in the stage and the stage's quiz count.
+    virtual void SetQuiz(const Quiz& quiz, int currentQuizSequence, int maxQuizAmount);
 
     /// The forward motion into `type`; `callback` (may be empty) runs once when it has finished.
     void SetNextPosition(PositionType type, FinishedMove callback = nullptr);

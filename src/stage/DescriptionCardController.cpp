@@ -7,13 +7,6 @@
 
 namespace qd {
 
-void DescriptionCardController::SetQuiz(const Quiz& newQuiz, int sequence, int amount) {
-    ShowSubPanel(SubPanelType::NONE);
-    quiz = newQuiz;
-    currentQuizSequence = sequence;
-    maxQuizAmount = amount;
-}
-
 void DescriptionCardController::ShowSubPanel(SubPanelType type) {
     if (!descriptionPanelController) {
         LogError("descriptionPanelController is required");

@@ -2,9 +2,6 @@
 // The review card of a cleared stage: the quiz's description with buttons to step to the previous
 // or next quiz of the stage and to leave. It has no result side.
 
-#include <cstdint>
-
-#include "content/Quiz.h"
 #include "engine/core/Object.h"
 #include "stage/CardController.h"
 #include "stage/DescriptionPanelController.h"
@@ -15,12 +12,8 @@ class DescriptionCardController : public CardController {
     QD_COMPONENT(DescriptionCardController)
 public:
     Ref<DescriptionPanelController> descriptionPanelController;
-    Quiz quiz;
-    std::int32_t currentQuizSequence = 0;
-    std::int32_t maxQuizAmount = 0;
 
     void ShowSubPanel(SubPanelType type) override;
-    void SetQuiz(const Quiz& quiz, int currentQuizSequence, int maxQuizAmount) override;
 
     void OnClickNextButton();
     void OnClickPreviousButton();
