@@ -14,21 +14,21 @@ void AnswerCardController::ShowSubPanel(SubPanelType type) {
     }
     QuizPanelController& quizPanel = *quizPanelController;
     switch (type) {
-    case SubPanelType::QUIZ:
-        quizPanel.Owner().SetActive(true);
-        quizPanel.SetQuiz(quiz, currentQuizSequence);
-        quizPanel.SetInteractableButtons(true);
-        resultPanel->Owner().SetActive(false);
-        break;
-    case SubPanelType::NEXT:
-        resultPanel->Owner().SetActive(true);
-        resultPanel->SetDescription(quiz.description.value_or(""), currentQuizSequence, maxQuizAmount);
-        quizPanel.Owner().SetActive(false);
-        break;
-    case SubPanelType::NONE:
-        quizPanel.Owner().SetActive(false);
-        resultPanel->Owner().SetActive(false);
-        break;
+        case SubPanelType::QUIZ:
+            quizPanel.Owner().SetActive(true);
+            quizPanel.SetQuiz(quiz, currentQuizSequence);
+            quizPanel.SetInteractableButtons(true);
+            resultPanel->Owner().SetActive(false);
+            break;
+        case SubPanelType::NEXT:
+            resultPanel->Owner().SetActive(true);
+            resultPanel->SetDescription(quiz.description.value_or(""), currentQuizSequence, maxQuizAmount);
+            quizPanel.Owner().SetActive(false);
+            break;
+        case SubPanelType::NONE:
+            quizPanel.Owner().SetActive(false);
+            resultPanel->Owner().SetActive(false);
+            break;
     }
 }
 

@@ -32,9 +32,10 @@ void QuizCardController::OnClickContinueButton() {
         return;
     }
     nextPanelController->SetSubtractHeart([self] {
-        if (self) self->TurnOver([self] {
-            if (self) self->ShowSubPanel(SubPanelType::QUIZ);
-        });
+        if (self)
+            self->TurnOver([self] {
+                if (self) self->ShowSubPanel(SubPanelType::QUIZ);
+            });
     });
 }
 

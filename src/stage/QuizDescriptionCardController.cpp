@@ -12,8 +12,7 @@ void QuizDescriptionCardController::OnClickContinueButton() {
 }
 
 void QuizDescriptionCardController::Reflect(TypeBuilder<QuizDescriptionCardController>& type) {
-    type.Base<AnswerCardController>().Field("nextPanelController",
-                                            &QuizDescriptionCardController::nextPanelController);
+    type.Base<AnswerCardController>().Field("nextPanelController", &QuizDescriptionCardController::nextPanelController);
 }
 
 }  // namespace qd
