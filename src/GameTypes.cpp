@@ -16,6 +16,7 @@
 #include "screens/ShopPopupController.h"
 #include "slide/QuizBox.h"
 #include "slide/SlideGameCanvasController.h"
+#include "stage/AnswerCardController.h"
 #include "stage/CardController.h"
 #include "stage/DescriptionCardController.h"
 #include "stage/DescriptionPanelController.h"
@@ -33,6 +34,7 @@
 #include "stage/OXButtonAreaPanelController.h"
 #include "stage/OXExampleButton.h"
 #include "stage/QuizPanelController.h"
+#include "stage/ResultPanelController.h"
 #include "stage/TextExampleButton.h"
 #include "ui/CircleEffect.h"
 #include "ui/Element.h"
@@ -59,8 +61,10 @@ void RegisterGameTypes() {
     TypeRegistry::Register<LevelBox>();
     TypeRegistry::Register<StageClear>();
     TypeRegistry::Register<DescriptionPanelController>();
+    TypeRegistry::Register<ResultPanelController>();
     TypeRegistry::Register<NextDescriptionPanelController>();
     TypeRegistry::Register<CardController>();
+    TypeRegistry::Register<AnswerCardController>();
     TypeRegistry::Register<QuizCardController>();
     TypeRegistry::Register<DescriptionCardController>();
     TypeRegistry::Register<QuizDescriptionCardController>();

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -37,15 +38,15 @@ void Heart::OnCreate() {
     }
     opacityGroup = Owner().GetComponent<OpacityGroup>();
     audioSource = Owner().GetComponent<AudioPlayer>();
-    if (!opacityGroup) Log::Error("Heart on \"" + Owner().Path() + "\": the object has no OpacityGroup");
-    if (!heartText) Log::Error("Heart on \"" + Owner().Path() + "\": no heartText");
+    if (!opacityGroup) LogError("the object has no OpacityGroup");
+    if (!heartText) LogError("no heartText");
     Hide(0.0f);
 }
 
 void Heart::SetHeartAmount(int heartAmount) {
     TextLabel* label = heartText.Get();
     if (!label) {
-        Log::Error("Heart on \"" + Owner().Path() + "\": no heartText to show " + std::to_string(heartAmount));
+        LogError("no heartText to show " + std::to_string(heartAmount));
         return;
     }
     label->text = std::to_string(heartAmount);
@@ -105,33 +106,27 @@ void Heart::SubtractHeart(AfterSubtractHeart callback) {
             effect->SetActive(false);
         });
     } else {
-        Log::Error("Heart on \"" + Owner().Path() + "\": no effect image with an Image to burst");
+        LogError("no effect image with an Image to burst");
     }
 
-    tweens.DelayedCall(0.5f, [this, done = std::move(callback)]() mutable {
-                   ChangeTextAnimation(false, [this, done = std::move(done)]() mutable {
-                       GetWorld()
-                           .Tweens()
-                           .DelayedCall(1.0f, [done = std::move(done)] {
-                               if (done) done();
-                           })
-                           .SetTimeMode(TimeMode::UNSCALED)
-                           .SetLink(*this);
-                   });
-               })
-        .SetTimeMode(TimeMode::UNSCALED)
-        .SetLink(*this);
+    After(0.5f, [this, done = std::move(callback)]() mutable {
+        ChangeTextAnimation(false, [this, done = std::move(done)]() mutable {
+            After(1.0f, [done = std::move(done)] {
+                if (done) done();
+            });
+        });
+    });
 }
 
 void Heart::NotEnough(AfterSubtractHeart callback) {
     if (AudioPlayer* player = audioSource.Get()) {
         player->PlayOneShot(notEnoughFX);
     } else {
-        Log::Error("Heart on \"" + Owner().Path() + "\": no AudioPlayer for the buzzer");
+        LogError("no AudioPlayer for the buzzer");
     }
     LayoutRect* rect = rectTranform.Get();
     if (!rect) {
-        Log::Error("Heart on \"" + Owner().Path() + "\": no layout rectangle to shake");
+        LogError("no layout rectangle to shake");
         return;
     }
     GetWorld().Tweens().Punch(*rect, kPosition3, Vec3{20.0f, 0.0f, 0.0f}, 1.0f, 7, 1.0f).SetLink(*this).OnComplete(
@@ -157,7 +152,7 @@ void Heart::ChangeTextAnimation(bool isAdd, std::function<void()> completion) {
     TextLabel* label = heartText.Get();
     LayoutRect* textRect = label ? label->Owner().GetComponent<LayoutRect>() : nullptr;
     if (!label || !textRect) {
-        Log::Error("Heart on \"" + Owner().Path() + "\": no heartText to roll");
+        LogError("no heartText to roll");
         return;
     }
     TweenEngine& tweens = GetWorld().Tweens();
@@ -176,6 +171,18 @@ void Heart::ChangeTextAnimation(bool isAdd, std::function<void()> completion) {
                 if (done) done();
             });
         });
+}
+
+void Heart::Reflect(TypeBuilder<Heart>& type) {
+    type.Field("heartEffectImageObject", &Heart::heartEffectImageObject)
+        .Field("heartText", &Heart::heartText)
+        .Field("notEnoughFX", &Heart::notEnoughFX)
+        .Method("SetHeartAmount", &Heart::SetHeartAmount)
+        .Method("Show", &Heart::Show)
+        .Method("Hide", &Heart::Hide)
+        .Method("SubtractHeart", &Heart::SubtractHeartNow)
+        .Method("NotEnough", &Heart::NotEnoughNow)
+        .Method("AddHeart", &Heart::AddHeartNow);
 }
 
 }  // namespace qd

@@ -18,7 +18,6 @@
 #include "engine/core/Object.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -63,17 +62,7 @@ public:
     void NotEnoughNow() { NotEnough(); }
     void AddHeartNow(int heartAmount) { AddHeart(heartAmount); }
 
-    static void Reflect(TypeBuilder<Heart>& type) {
-        type.Field("heartEffectImageObject", &Heart::heartEffectImageObject)
-            .Field("heartText", &Heart::heartText)
-            .Field("notEnoughFX", &Heart::notEnoughFX)
-            .Method("SetHeartAmount", &Heart::SetHeartAmount)
-            .Method("Show", &Heart::Show)
-            .Method("Hide", &Heart::Hide)
-            .Method("SubtractHeart", &Heart::SubtractHeartNow)
-            .Method("NotEnough", &Heart::NotEnoughNow)
-            .Method("AddHeart", &Heart::AddHeartNow);
-    }
+    static void Reflect(TypeBuilder<Heart>& type);
 
 protected:
     void OnCreate() override;

@@ -5,6 +5,7 @@
 #include "screens/MainCanvasController.h"
 #include "slide/SlideGameCanvasController.h"
 #include "stage/GameCanvasController.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -40,9 +41,8 @@ void CanvasManager::OnStart() {
 
 bool CanvasManager::HasScreens(const char* operation) const {
     if (mainCanvasController && gameCanvasController) return true;
-    Log::Error(std::string("CanvasManager::") + operation + " on \"" + Owner().Path() + "\": " +
-               (mainCanvasController ? "" : "mainCanvas carries no MainCanvasController; ") +
-               (gameCanvasController ? "" : "gameCanvas carries no GameCanvasController"));
+    LogError(operation, std::string(mainCanvasController ? "" : "mainCanvas carries no MainCanvasController; ") +
+             (gameCanvasController ? "" : "gameCanvas carries no GameCanvasController"));
     return false;
 }
 
@@ -51,7 +51,7 @@ void CanvasManager::ShowGame(int levelIndex) {
     const std::int32_t saved = Informations::StageIndex();
     auto swap = [this, levelIndex] {
         if (!mainCanvasController || !gameCanvasController) {
-            Log::Error("CanvasManager::ShowGame: a screen went away during the switch");
+            LogError("ShowGame", "a screen went away during the switch");
             return;
         }
         mainCanvas->SetActive(false);
@@ -99,7 +99,7 @@ void CanvasManager::ShowMain() {
 
 void CanvasManager::CheckBGM() {
     if (!audioPlayer) {
-        Log::Error("CanvasManager::CheckBGM on \"" + Owner().Path() + "\": no AudioPlayer for the music");
+        LogError("CheckBGM", "no AudioPlayer for the music");
         return;
     }
     if (Informations::IsPlayBGM()) {
@@ -111,7 +111,7 @@ void CanvasManager::CheckBGM() {
 
 void CanvasManager::SetBGM(bool isOn) {
     if (!audioPlayer) {
-        Log::Error("CanvasManager::SetBGM on \"" + Owner().Path() + "\": no AudioPlayer for the music");
+        LogError("SetBGM", "no AudioPlayer for the music");
         return;
     }
     if (isOn && Informations::IsPlayBGM()) {
@@ -119,6 +119,17 @@ void CanvasManager::SetBGM(bool isOn) {
     } else {
         audioPlayer->Stop();
     }
+}
+
+void CanvasManager::Reflect(TypeBuilder<CanvasManager>& type) {
+    type.Field("mainCanvas", &CanvasManager::mainCanvas)
+        .Field("gameCanvas", &CanvasManager::gameCanvas)
+        .Field("slideCanvas", &CanvasManager::slideCanvas)
+        .Method("ShowGame", &CanvasManager::ShowGame)
+        .Method("ShowSlide", &CanvasManager::ShowSlide)
+        .Method("ShowMain", &CanvasManager::ShowMain)
+        .Method("CheckBGM", &CanvasManager::CheckBGM)
+        .Method("SetBGM", &CanvasManager::SetBGM);
 }
 
 }  // namespace qd

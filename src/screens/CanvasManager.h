@@ -16,7 +16,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -57,16 +56,7 @@ public:
     /// For a music switch in the scene: plays only when `isOn` and the saved setting allow it.
     void SetBGM(bool isOn);
 
-    static void Reflect(TypeBuilder<CanvasManager>& type) {
-        type.Field("mainCanvas", &CanvasManager::mainCanvas)
-            .Field("gameCanvas", &CanvasManager::gameCanvas)
-            .Field("slideCanvas", &CanvasManager::slideCanvas)
-            .Method("ShowGame", &CanvasManager::ShowGame)
-            .Method("ShowSlide", &CanvasManager::ShowSlide)
-            .Method("ShowMain", &CanvasManager::ShowMain)
-            .Method("CheckBGM", &CanvasManager::CheckBGM)
-            .Method("SetBGM", &CanvasManager::SetBGM);
-    }
+    static void Reflect(TypeBuilder<CanvasManager>& type);
 
 protected:
     void OnCreate() override;

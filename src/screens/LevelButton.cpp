@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -39,19 +40,29 @@ void LevelButton::OnClickClearButton() {
     // Reached by path and type name so the stage buttons need nothing of the menu but its scene.
     GameObject* menu = GetWorld().Find("/Main Canvas");
     if (!menu) {
-        Log::Error("LevelButton: no menu screen at \"/Main Canvas\" to open stage " + std::to_string(currentIndex));
+        LogError("no menu screen at \"/Main Canvas\" to open stage " + std::to_string(currentIndex));
         return;
     }
     TypeRegistry& registry = TypeRegistry::Get();
     Component* controller = registry.FindOn(*menu, "MainCanvasController");
     if (!controller) {
-        Log::Error("LevelButton: \"/Main Canvas\" has no MainCanvasController to open stage " + std::to_string(currentIndex));
+        LogError("\"/Main Canvas\" has no MainCanvasController to open stage " + std::to_string(currentIndex));
         return;
     }
     std::string error;
     if (!registry.Invoke(*controller, "ShowDescriptions", static_cast<double>(currentIndex), error)) {
-        Log::Error("LevelButton: MainCanvasController::ShowDescriptions failed: " + error);
+        LogError("MainCanvasController::ShowDescriptions failed: " + error);
     }
+}
+
+void LevelButton::Reflect(TypeBuilder<LevelButton>& type) {
+    type.Field("normalButton", &LevelButton::normalButton)
+        .Field("clearButton", &LevelButton::clearButton)
+        .Field("lockButton", &LevelButton::lockButton)
+        .Field("levelIndexTexts", &LevelButton::levelIndexTexts)
+        .Field("currentIndex", &LevelButton::currentIndex)
+        .Method("OnClickNormalButton", &LevelButton::OnClickNormalButton)
+        .Method("OnClickClearButton", &LevelButton::OnClickClearButton);
 }
 
 }  // namespace qd

@@ -11,7 +11,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -39,15 +38,7 @@ public:
     /// (MainCanvasController::ShowDescriptions(currentIndex)).
     void OnClickClearButton();
 
-    static void Reflect(TypeBuilder<LevelButton>& type) {
-        type.Field("normalButton", &LevelButton::normalButton)
-            .Field("clearButton", &LevelButton::clearButton)
-            .Field("lockButton", &LevelButton::lockButton)
-            .Field("levelIndexTexts", &LevelButton::levelIndexTexts)
-            .Field("currentIndex", &LevelButton::currentIndex)
-            .Method("OnClickNormalButton", &LevelButton::OnClickNormalButton)
-            .Method("OnClickClearButton", &LevelButton::OnClickClearButton);
-    }
+    static void Reflect(TypeBuilder<LevelButton>& type);
 
 private:
     /// Stores the look and switches the variants; a value outside the three switches nothing.

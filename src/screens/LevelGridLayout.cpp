@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/widgets/LayoutRect.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -31,6 +32,13 @@ void LevelGridLayout::Arrange() {
     });
     arrangedCount = i;
     arranged = true;
+}
+
+void LevelGridLayout::Reflect(TypeBuilder<LevelGridLayout>& type) {
+    type.Field("cellSize", &LevelGridLayout::cellSize)
+        .Field("spacing", &LevelGridLayout::spacing)
+        .Field("columns", &LevelGridLayout::columns)
+        .Method("Arrange", &LevelGridLayout::Arrange);
 }
 
 }  // namespace qd

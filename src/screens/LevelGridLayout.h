@@ -8,7 +8,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -22,12 +21,7 @@ public:
     /// Places every live child now: anchored at the content's top left, row by row.
     void Arrange();
 
-    static void Reflect(TypeBuilder<LevelGridLayout>& type) {
-        type.Field("cellSize", &LevelGridLayout::cellSize)
-            .Field("spacing", &LevelGridLayout::spacing)
-            .Field("columns", &LevelGridLayout::columns)
-            .Method("Arrange", &LevelGridLayout::Arrange);
-    }
+    static void Reflect(TypeBuilder<LevelGridLayout>& type);
 
 protected:
     void OnStart() override;

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 namespace {
@@ -24,7 +25,7 @@ void LevelsPopupController::OnCreate() {
     PopupController::OnCreate();
     levelButtons.clear();
     if (!contentArea) {
-        Log::Error("LevelsPopupController on \"" + Owner().Path() + "\": no contentArea for the stage buttons");
+        LogError("no contentArea for the stage buttons");
         return;
     }
     const int total = CurrentTotalStage();
@@ -32,7 +33,7 @@ void LevelsPopupController::OnCreate() {
     contentArea->sizeDelta = {0.0f, static_cast<float>(rows) * kRowHeight + static_cast<float>(rows - 1) * kRowGap +
                                         kExtraHeight};
     if (!levelButtonTemplate) {
-        Log::Error("LevelsPopupController on \"" + Owner().Path() + "\": no levelButtonTemplate");
+        LogError("no levelButtonTemplate");
         return;
     }
     // One creation pass for all the buttons: otherwise every instance walks the whole world for
@@ -43,7 +44,7 @@ void LevelsPopupController::OnCreate() {
         GameObject* made = SceneLoader::Instantiate(GetWorld(), levelButtonTemplate, &contentArea->Owner());
         LevelButton* button = made ? made->GetComponent<LevelButton>() : nullptr;
         if (!button) {
-            Log::Error("LevelsPopupController: template \"" + levelButtonTemplate.path + "\" gave no LevelButton");
+            LogError("template \"" + levelButtonTemplate.path + "\" gave no LevelButton");
             if (made) GetWorld().Destroy(made);
             return;
         }
@@ -67,6 +68,12 @@ PopupController* LevelsPopupController::Show() {
         contentArea->anchoredPosition = {0.0f, static_cast<float>(row) * kRowHeight + static_cast<float>(row) * kRowGap};
     }
     return PopupController::Show();
+}
+
+void LevelsPopupController::Reflect(TypeBuilder<LevelsPopupController>& type) {
+    type.Base<PopupController>();
+    type.Field("contentArea", &LevelsPopupController::contentArea)
+        .Field("levelButtonTemplate", &LevelsPopupController::levelButtonTemplate);
 }
 
 }  // namespace qd

@@ -12,7 +12,6 @@
 #include "engine/scene/AssetRefs.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/core/Object.h"
-#include "engine/scene/TypeRegistry.h"
 #include "screens/LevelButton.h"
 #include "ui/PopupController.h"
 
@@ -36,11 +35,7 @@ public:
     /// cleared stage, then slides the popup up.
     PopupController* Show() override;
 
-    static void Reflect(TypeBuilder<LevelsPopupController>& type) {
-        type.Base<PopupController>();
-        type.Field("contentArea", &LevelsPopupController::contentArea)
-            .Field("levelButtonTemplate", &LevelsPopupController::levelButtonTemplate);
-    }
+    static void Reflect(TypeBuilder<LevelsPopupController>& type);
 
 protected:
     /// The popup's own creation step, then one button per stage.

@@ -12,6 +12,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/core/World.h"
 #include "screens/CanvasManager.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 namespace {
@@ -60,12 +61,12 @@ void MainCanvasController::CheckHeartAmount() {
     if (levelText) {
         levelText->text = std::to_string(stageIndex + 1);
     } else {
-        Log::Error("MainCanvasController on \"" + Owner().Path() + "\": no levelText for the stage number");
+        LogError("no levelText for the stage number");
     }
     if (heart) {
         heart->SetHeartAmount(heartAmount);
     } else {
-        Log::Error("MainCanvasController on \"" + Owner().Path() + "\": no heart counter");
+        LogError("no heart counter");
     }
     bool playPulses = false;
     bool shopPulses = false;
@@ -98,7 +99,7 @@ void MainCanvasController::CheckPlayButtonState() {
 void MainCanvasController::StartMainCanvas() {
     CheckHeartAmount();
     if (!dimPanel) {
-        Log::Error("MainCanvasController::StartMainCanvas on \"" + Owner().Path() + "\": no dimPanel");
+        LogError("StartMainCanvas", "no dimPanel");
         return;
     }
     if (isInitialized) {
@@ -118,56 +119,40 @@ void MainCanvasController::Initialize(DidFinishedInitialize callback) {
     if (logo) {
         logo->Show(kLogoSeconds);
     } else {
-        Log::Error("MainCanvasController on \"" + Owner().Path() + "\": no logo for the entrance");
+        LogError("no logo for the entrance");
     }
-    TweenEngine& tweens = GetWorld().Tweens();
-    tweens
-        .DelayedCall(kEntranceDelay,
-                     [this, done = std::move(callback)]() mutable {
-                         if (subTitle) subTitle->Show(kFadeInSeconds, Ease::LINEAR);
-                         if (heart) heart->Show(kFadeInSeconds);
-                         if (levelText) {
-                             if (auto* element = levelText->Owner().GetComponent<Element>()) {
-                                 element->Show(kFadeInSeconds, Ease::LINEAR);
-                             } else {
-                                 Log::Error("MainCanvasController: levelText \"" + levelText->Owner().Path() +
-                                            "\" carries no Element");
-                             }
-                         }
-                         for (const Ref<Element>& button : mainButtons) {
-                             if (button) button->Show(kFadeInSeconds, Ease::LINEAR);
-                         }
-                         CheckPlayButtonState();
-                         GetWorld()
-                             .Tweens()
-                             .DelayedCall(kUsableDelay,
-                                          [this, finished = std::move(done)] {
-                                              if (finished) finished();
-                                              isInitialized = true;
-                                          })
-                             .SetTimeMode(TimeMode::UNSCALED)
-                             .SetLink(*this);
-                     })
-        .SetTimeMode(TimeMode::UNSCALED)
-        .SetLink(*this);
+    After(kEntranceDelay, [this, done = std::move(callback)]() mutable {
+        if (subTitle) subTitle->Show(kFadeInSeconds, Ease::LINEAR);
+        if (heart) heart->Show(kFadeInSeconds);
+        if (levelText) {
+            if (auto* element = levelText->Owner().GetComponent<Element>()) {
+                element->Show(kFadeInSeconds, Ease::LINEAR);
+            } else {
+                LogError("levelText \"" + levelText->Owner().Path() + "\" carries no Element");
+            }
+        }
+        for (const Ref<Element>& button : mainButtons) {
+            if (button) button->Show(kFadeInSeconds, Ease::LINEAR);
+        }
+        CheckPlayButtonState();
+        After(kUsableDelay, [this, finished = std::move(done)] {
+            if (finished) finished();
+            isInitialized = true;
+        });
+    });
 }
 
 void MainCanvasController::StopCanvas(bool immediately, DidFinishedStopCanvas callback) {
     if (!isInitialized || !dimPanel) {
-        if (isInitialized) Log::Error("MainCanvasController::StopCanvas on \"" + Owner().Path() + "\": no dimPanel");
+        if (isInitialized) LogError("StopCanvas", "no dimPanel");
         if (callback) callback();
         return;
     }
     if (immediately) {
         dimPanel->Show(0.0f, Ease::LINEAR, [this, done = std::move(callback)]() mutable {
-            GetWorld()
-                .Tweens()
-                .DelayedCall(kLeaveSeconds,
-                             [finished = std::move(done)] {
-                                 if (finished) finished();
-                             })
-                .SetTimeMode(TimeMode::UNSCALED)
-                .SetLink(*this);
+            After(kLeaveSeconds, [finished = std::move(done)] {
+                if (finished) finished();
+            });
         });
         return;
     }
@@ -180,7 +165,7 @@ void MainCanvasController::OnClickPlayButton() {
     state = State::BUSY;
     if (playButtonCircleEffect) playButtonCircleEffect->Stop();
     if (!heart) {
-        Log::Error("MainCanvasController::OnClickPlayButton on \"" + Owner().Path() + "\": no heart counter");
+        LogError("OnClickPlayButton", "no heart counter");
         state = State::IDLE;
         return;
     }
@@ -214,7 +199,7 @@ void MainCanvasController::OnClickPracticeButton() {
 void MainCanvasController::OpenPopup(PopupController* popup, const char* which) {
     if (currentPopupController) return;
     if (!popup) {
-        Log::Error("MainCanvasController on \"" + Owner().Path() + "\": no " + which + " popup");
+        LogError(std::string("no ") + which + " popup");
         return;
     }
     currentPopupController = popup->Show();
@@ -242,8 +227,7 @@ void MainCanvasController::ShowGame(int levelIndex) {
     GameObject* managerObject = GetWorld().Find("/Canvas Manager");
     auto* manager = managerObject ? managerObject->GetComponent<CanvasManager>() : nullptr;
     if (!manager) {
-        Log::Error("MainCanvasController: no CanvasManager at \"/Canvas Manager\" to open stage " +
-                   std::to_string(levelIndex + 1));
+        LogError("no CanvasManager at \"/Canvas Manager\" to open stage " + std::to_string(levelIndex + 1));
         return;
     }
     manager->ShowGame(levelIndex);
@@ -255,6 +239,35 @@ void MainCanvasController::ShowWaitPopup() {
 
 void MainCanvasController::HideWaitPopup() {
     if (waitPopupPanel) waitPopupPanel->Hide(kWaitSeconds);
+}
+
+void MainCanvasController::Reflect(TypeBuilder<MainCanvasController>& type) {
+    type.Field("levelText", &MainCanvasController::levelText)
+        .Field("levelsPopupController", &MainCanvasController::levelsPopupController)
+        .Field("settingsPopupController", &MainCanvasController::settingsPopupController)
+        .Field("shopPopupController", &MainCanvasController::shopPopupController)
+        .Field("logo", &MainCanvasController::logo)
+        .Field("heart", &MainCanvasController::heart)
+        .Field("playButtonObject", &MainCanvasController::playButtonObject)
+        .Field("allClearTextObject", &MainCanvasController::allClearTextObject)
+        .Field("practiceButtonObjects", &MainCanvasController::practiceButtonObjects)
+        .Field("playButtonCircleEffect", &MainCanvasController::playButtonCircleEffect)
+        .Field("shopButtonCircleEffect", &MainCanvasController::shopButtonCircleEffect)
+        .Field("mainButtons", &MainCanvasController::mainButtons)
+        .Field("subTitle", &MainCanvasController::subTitle)
+        .Field("dimPanel", &MainCanvasController::dimPanel)
+        .Field("darkPanel", &MainCanvasController::darkPanel)
+        .Field("waitPopupPanel", &MainCanvasController::waitPopupPanel)
+        .Method("StartMainCanvas", &MainCanvasController::StartMainCanvas)
+        .Method("OnClickPlayButton", &MainCanvasController::OnClickPlayButton)
+        .Method("OnClickLevelsButton", &MainCanvasController::OnClickLevelsButton)
+        .Method("OnClickSettingsButton", &MainCanvasController::OnClickSettingsButton)
+        .Method("OnClickShopButton", &MainCanvasController::OnClickShopButton)
+        .Method("OnClickPracticeButton", &MainCanvasController::OnClickPracticeButton)
+        .Method("HideModalPanel", &MainCanvasController::HideModalPanel)
+        .Method("ShowDescriptions", &MainCanvasController::ShowDescriptions)
+        .Method("ShowWaitPopup", &MainCanvasController::ShowWaitPopup)
+        .Method("HideWaitPopup", &MainCanvasController::HideWaitPopup);
 }
 
 }  // namespace qd

@@ -22,7 +22,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/scene/TypeRegistry.h"
 #include "hearts/Heart.h"
 #include "screens/LevelsPopupController.h"
 #include "ui/PopupController.h"
@@ -90,34 +89,7 @@ public:
     void ShowWaitPopup();
     void HideWaitPopup();
 
-    static void Reflect(TypeBuilder<MainCanvasController>& type) {
-        type.Field("levelText", &MainCanvasController::levelText)
-            .Field("levelsPopupController", &MainCanvasController::levelsPopupController)
-            .Field("settingsPopupController", &MainCanvasController::settingsPopupController)
-            .Field("shopPopupController", &MainCanvasController::shopPopupController)
-            .Field("logo", &MainCanvasController::logo)
-            .Field("heart", &MainCanvasController::heart)
-            .Field("playButtonObject", &MainCanvasController::playButtonObject)
-            .Field("allClearTextObject", &MainCanvasController::allClearTextObject)
-            .Field("practiceButtonObjects", &MainCanvasController::practiceButtonObjects)
-            .Field("playButtonCircleEffect", &MainCanvasController::playButtonCircleEffect)
-            .Field("shopButtonCircleEffect", &MainCanvasController::shopButtonCircleEffect)
-            .Field("mainButtons", &MainCanvasController::mainButtons)
-            .Field("subTitle", &MainCanvasController::subTitle)
-            .Field("dimPanel", &MainCanvasController::dimPanel)
-            .Field("darkPanel", &MainCanvasController::darkPanel)
-            .Field("waitPopupPanel", &MainCanvasController::waitPopupPanel)
-            .Method("StartMainCanvas", &MainCanvasController::StartMainCanvas)
-            .Method("OnClickPlayButton", &MainCanvasController::OnClickPlayButton)
-            .Method("OnClickLevelsButton", &MainCanvasController::OnClickLevelsButton)
-            .Method("OnClickSettingsButton", &MainCanvasController::OnClickSettingsButton)
-            .Method("OnClickShopButton", &MainCanvasController::OnClickShopButton)
-            .Method("OnClickPracticeButton", &MainCanvasController::OnClickPracticeButton)
-            .Method("HideModalPanel", &MainCanvasController::HideModalPanel)
-            .Method("ShowDescriptions", &MainCanvasController::ShowDescriptions)
-            .Method("ShowWaitPopup", &MainCanvasController::ShowWaitPopup)
-            .Method("HideWaitPopup", &MainCanvasController::HideWaitPopup);
-    }
+    static void Reflect(TypeBuilder<MainCanvasController>& type);
 
 protected:
     void OnCreate() override;

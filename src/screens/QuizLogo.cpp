@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 namespace {
@@ -25,16 +26,16 @@ void QuizLogo::OnCreate() {
     bottomRect = RectOf(bottomLogo);
     opacityGroup = Owner().GetComponent<OpacityGroup>();
     if (!topRect || !middleRect || !bottomRect) {
-        Log::Error("QuizLogo on \"" + Owner().Path() + "\": topLogo, middleLogo and bottomLogo must be objects with a LayoutRect");
+        LogError("topLogo, middleLogo and bottomLogo must be objects with a LayoutRect");
     }
-    if (!opacityGroup) Log::Error("QuizLogo on \"" + Owner().Path() + "\": the logo needs an OpacityGroup");
+    if (!opacityGroup) LogError("the logo needs an OpacityGroup");
     Hide(0.0f);
 }
 
 void QuizLogo::Show(float duration) {
     Owner().SetActive(true);
     if (!opacityGroup || !topRect || !bottomRect) {
-        Log::Error("QuizLogo::Show on \"" + Owner().Path() + "\": pieces or opacity group missing");
+        LogError("Show", "pieces or opacity group missing");
         return;
     }
     StopMotion();
@@ -85,6 +86,14 @@ void QuizLogo::StopMotion() {
     tweens.Kill(*opacityGroup);
     tweens.Kill(*topRect);
     tweens.Kill(*bottomRect);
+}
+
+void QuizLogo::Reflect(TypeBuilder<QuizLogo>& type) {
+    type.Field("topLogo", &QuizLogo::topLogo)
+        .Field("middleLogo", &QuizLogo::middleLogo)
+        .Field("bottomLogo", &QuizLogo::bottomLogo)
+        .Method("Show", &QuizLogo::Show)
+        .Method("Hide", &QuizLogo::Hide);
 }
 
 }  // namespace qd

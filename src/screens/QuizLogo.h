@@ -10,7 +10,6 @@
 #include "engine/widgets/LayoutRect.h"
 #include "engine/core/Object.h"
 #include "engine/widgets/OpacityGroup.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -31,13 +30,7 @@ public:
     /// the logo off; 0 or less does all of it at once.
     void Hide(float duration);
 
-    static void Reflect(TypeBuilder<QuizLogo>& type) {
-        type.Field("topLogo", &QuizLogo::topLogo)
-            .Field("middleLogo", &QuizLogo::middleLogo)
-            .Field("bottomLogo", &QuizLogo::bottomLogo)
-            .Method("Show", &QuizLogo::Show)
-            .Method("Hide", &QuizLogo::Hide);
-    }
+    static void Reflect(TypeBuilder<QuizLogo>& type);
 
 protected:
     void OnCreate() override;

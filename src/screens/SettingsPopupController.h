@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "engine/scene/TypeRegistry.h"
 #include "ui/PopupController.h"
 
 namespace qd {
@@ -22,27 +21,13 @@ public:
     std::string facebookUrl;
     std::string homepageUrl;
 
-    PopupController* Show() override;
-
     void OnClickRateGame();
     void OnClickVisitCafe();
     void OnClickVisitInstagram();
     void OnClickVisitFacebook();
     void OnClickVisitHomepage();
 
-    static void Reflect(TypeBuilder<SettingsPopupController>& type) {
-        type.Base<PopupController>();
-        type.Field("rateGameUrl", &SettingsPopupController::rateGameUrl)
-            .Field("cafeUrl", &SettingsPopupController::cafeUrl)
-            .Field("instagramUrl", &SettingsPopupController::instagramUrl)
-            .Field("facebookUrl", &SettingsPopupController::facebookUrl)
-            .Field("homepageUrl", &SettingsPopupController::homepageUrl)
-            .Method("OnClickRateGame", &SettingsPopupController::OnClickRateGame)
-            .Method("OnClickVisitCafe", &SettingsPopupController::OnClickVisitCafe)
-            .Method("OnClickVisitInstagram", &SettingsPopupController::OnClickVisitInstagram)
-            .Method("OnClickVisitFacebook", &SettingsPopupController::OnClickVisitFacebook)
-            .Method("OnClickVisitHomepage", &SettingsPopupController::OnClickVisitHomepage);
-    }
+    static void Reflect(TypeBuilder<SettingsPopupController>& type);
 
 private:
     void OpenLink(const std::string& url, const char* what);

@@ -5,7 +5,6 @@
 
 #include "engine/core/Object.h"
 #include "engine/widgets/ScrollView.h"
-#include "engine/scene/TypeRegistry.h"
 #include "ui/PopupController.h"
 
 namespace qd {
@@ -15,10 +14,7 @@ class ShopPopupController : public PopupController {
 public:
     Ref<ScrollView> scrollRect;
 
-    static void Reflect(TypeBuilder<ShopPopupController>& type) {
-        type.Base<PopupController>();
-        type.Field("scrollRect", &ShopPopupController::scrollRect);
-    }
+    static void Reflect(TypeBuilder<ShopPopupController>& type);
 
 protected:
     void OnStart() override;

@@ -5,20 +5,20 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "stage/ExampleButton.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
 void ButtonAreaPanelController::SetCorrectIncorrectButton(int index, bool isCorrect) {
     if (index < 0 || static_cast<std::size_t>(index) >= buttons.size()) {
-        Log::Error("ButtonAreaPanelController on \"" + Owner().Path() + "\": no answer button " +
-                   std::to_string(index) + " (the area has " + std::to_string(buttons.size()) + ")");
+        LogError("no answer button " +
+                 std::to_string(index) + " (the area has " + std::to_string(buttons.size()) + ")");
         return;
     }
     Button* button = buttons[static_cast<std::size_t>(index)].Get();
     ExampleButton* look = button ? button->Owner().GetComponent<ExampleButton>() : nullptr;
     if (!look) {
-        Log::Error("ButtonAreaPanelController on \"" + Owner().Path() + "\": answer button " +
-                   std::to_string(index) + " is gone or has no ExampleButton");
+        LogError("answer button " + std::to_string(index) + " is gone or has no ExampleButton");
         return;
     }
     if (isCorrect) {
@@ -32,6 +32,11 @@ void ButtonAreaPanelController::SetInteractableButtons(bool isInteractable) {
     for (const Ref<Button>& button : buttons) {
         if (Button* b = button.Get()) b->interactable = isInteractable;
     }
+}
+
+void ButtonAreaPanelController::Reflect(TypeBuilder<ButtonAreaPanelController>& type) {
+    type.Field("buttons", &ButtonAreaPanelController::buttons)
+        .Method("SetInteractableButtons", &ButtonAreaPanelController::SetInteractableButtons);
 }
 
 }  // namespace qd

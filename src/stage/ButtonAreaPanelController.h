@@ -7,7 +7,6 @@
 #include "engine/widgets/Button.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -21,10 +20,7 @@ public:
     void SetCorrectIncorrectButton(int index, bool isCorrect);
     void SetInteractableButtons(bool isInteractable);
 
-    static void Reflect(TypeBuilder<ButtonAreaPanelController>& type) {
-        type.Field("buttons", &ButtonAreaPanelController::buttons)
-            .Method("SetInteractableButtons", &ButtonAreaPanelController::SetInteractableButtons);
-    }
+    static void Reflect(TypeBuilder<ButtonAreaPanelController>& type);
 };
 
 }  // namespace qd

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "ui/ConfirmPopupController.h"
 #include "stage/GameCanvasController.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 namespace {
@@ -45,7 +46,7 @@ void CardController::OnCreate() {
     rectTransform = Owner().GetComponent<LayoutRect>();
     canvasGroup = Owner().GetComponent<OpacityGroup>();
     if (!rectTransform || !canvasGroup) {
-        Log::Error("card on \"" + Owner().Path() + "\": the object needs a layout rectangle and an OpacityGroup");
+        LogError("the object needs a layout rectangle and an OpacityGroup");
     }
     if (rectTransform) {
         rectTransform->anchorMin = kFrontMin;
@@ -54,14 +55,29 @@ void CardController::OnCreate() {
     if (canvasGroup) canvasGroup->alpha = 0.0f;
     Owner().SetSiblingIndex(0);
     if (GameObject* stage = GetWorld().Find("/Game Canvas")) gameCanvasController = stage->GetComponent<GameCanvasController>();
-    if (!gameCanvasController) Log::Error("card on \"" + Owner().Path() + "\": no GameCanvasController at \"/Game Canvas\"");
+    if (!gameCanvasController) LogError("no GameCanvasController at \"/Game Canvas\"");
     audioSource = Owner().GetComponent<AudioPlayer>();
+}
+
+Tween& CardController::GrowTo(Vec2 anchorMin, Vec2 anchorMax, float scale, float alpha) {
+    TweenEngine& tweens = GetWorld().Tweens();
+    tweens.To(*rectTransform, kAnchorMin, anchorMin, kGrowSeconds);
+    tweens.To(*rectTransform, kAnchorMax, anchorMax, kGrowSeconds);
+    tweens.To(*rectTransform, kScale, Vec2{scale, scale}, kGrowSeconds);
+    return tweens.To(*canvasGroup, kOpacity, alpha, kGrowSeconds);
+}
+
+void CardController::SetQuiz(const Quiz& newQuiz, int sequence, int amount) {
+    ShowSubPanel(SubPanelType::NONE);
+    quiz = newQuiz;
+    currentQuizSequence = sequence;
+    maxQuizAmount = amount;
 }
 
 bool CardController::CanMoveTo(PositionType type) const {
     if (type != PositionType::NONE && type != PositionType::FIRST && type != PositionType::SECOND) return false;
     if (!rectTransform || !canvasGroup) {
-        Log::Error("card on \"" + Owner().Path() + "\": cannot move without a layout rectangle and an OpacityGroup");
+        LogError("cannot move without a layout rectangle and an OpacityGroup");
         return false;
     }
     return true;
@@ -76,10 +92,7 @@ void CardController::SetNextPosition(PositionType type, FinishedMove callback) {
     switch (type) {
     case PositionType::FIRST:
         ToLast(Owner());
-        tweens.To(rect, kScale, Vec2{1.0f, 1.0f}, kGrowSeconds);
-        tweens.To(rect, kAnchorMin, kFrontMin, kGrowSeconds);
-        tweens.To(rect, kAnchorMax, kFrontMax, kGrowSeconds);
-        tweens.To(group, kOpacity, 1.0f, kGrowSeconds).OnComplete([this, done = std::move(callback)] {
+        GrowTo(kFrontMin, kFrontMax, 1.0f, 1.0f).OnComplete([this, done = std::move(callback)] {
             ShowSubPanel(SubPanelType::QUIZ);
             if (done) done();
         });
@@ -125,10 +138,7 @@ void CardController::SetPreviousPosition(PositionType type, FinishedMove callbac
         break;
     case PositionType::SECOND:
         ShowSubPanel(SubPanelType::NONE);
-        tweens.To(rect, kAnchorMin, kBackMin, kGrowSeconds);
-        tweens.To(rect, kAnchorMax, kBackMax, kGrowSeconds);
-        tweens.To(rect, kScale, Vec2{kBackScale, kBackScale}, kGrowSeconds);
-        tweens.To(group, kOpacity, kBackOpacity, kGrowSeconds).OnComplete([done = std::move(callback)] {
+        GrowTo(kBackMin, kBackMax, kBackScale, kBackOpacity).OnComplete([done = std::move(callback)] {
             if (done) done();
         });
         break;
@@ -174,8 +184,7 @@ void CardController::AskToQuit(std::function<void()> onCancel) {
     GameObject* popupObject = SceneLoader::Instantiate(GetWorld(), confirmPopupPanelTemplate, Owner().Parent());
     ConfirmPopupController* popup = popupObject ? popupObject->GetComponent<ConfirmPopupController>() : nullptr;
     if (!popup) {
-        Log::Error("card on \"" + Owner().Path() + "\": confirmPopupPanelTemplate \"" + confirmPopupPanelTemplate.path +
-                   "\" gave no ConfirmPopupController");
+        LogError("confirmPopupPanelTemplate \"" + confirmPopupPanelTemplate.path + "\" gave no ConfirmPopupController");
         if (popupObject) GetWorld().Destroy(popupObject);
         // The buttons were switched off for the question; without it they must come back.
         if (onCancel) onCancel();
@@ -201,22 +210,17 @@ void CardController::TurnToResultLater(bool isCorrect, std::function<void(bool)>
     constexpr float kResultDelaySeconds = 3.0f;
     if (gameCanvasController) gameCanvasController->ChangeBackgrounColor(isCorrect);
     if (!isCorrect) Shake();
-    GetWorld()
-        .Tweens()
-        .DelayedCall(kResultDelaySeconds,
-                     [this, isCorrect, fill = std::move(fillResult)] {
-                         TurnOver([this, isCorrect, fill] {
-                             ShowSubPanel(SubPanelType::NEXT);
-                             if (fill) fill(isCorrect);
-                         });
-                     })
-        .SetTimeMode(TimeMode::UNSCALED)
-        .SetLink(*this);
+    After(kResultDelaySeconds, [this, isCorrect, fill = std::move(fillResult)] {
+        TurnOver([this, isCorrect, fill] {
+            ShowSubPanel(SubPanelType::NEXT);
+            if (fill) fill(isCorrect);
+        });
+    });
 }
 
 void CardController::TurnOver(std::function<void()> turn) {
     if (!rectTransform) {
-        Log::Error("card on \"" + Owner().Path() + "\": cannot turn without a layout rectangle");
+        LogError("cannot turn without a layout rectangle");
         return;
     }
     GetWorld()
@@ -232,6 +236,10 @@ void CardController::TurnOver(std::function<void()> turn) {
 void CardController::Shake() {
     if (!rectTransform) return;
     GetWorld().Tweens().Punch(*rectTransform, kRotation, 10.0f, 0.5f, 10, 1.0f);
+}
+
+void CardController::Reflect(TypeBuilder<CardController>& type) {
+    type.Field("confirmPopupPanelTemplate", &CardController::confirmPopupPanelTemplate);
 }
 
 }  // namespace qd

@@ -1,7 +1,7 @@
 #pragma once
 // The base of every card of the stage screen's deck. It owns the card's place in the deck and the
-// animated motions between the three places; the concrete cards (quiz card, description cards)
-// supply the content through ShowSubPanel and SetQuiz.
+// animated motions between the three places, and the quiz it carries; the concrete cards (quiz
+// card, description cards) supply the content through ShowSubPanel.
 //
 // Places: FIRST is the front card (full size, opaque, drawn above its siblings, content shown);
 // SECOND the card behind (smaller, raised, half transparent, content hidden); NONE away (switched
@@ -15,7 +15,7 @@
 // dropped with its callback.
 //
 // NOTE: CardController is registered as an abstract base: scenes place the concrete cards, which
-// inherit its fields and methods with Base("CardController").
+// inherit its fields and methods with Base<CardController>().
 
 #include <cstdint>
 #include <functional>
@@ -27,7 +27,6 @@
 #include "engine/widgets/LayoutRect.h"
 #include "engine/core/Object.h"
 #include "engine/widgets/OpacityGroup.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -51,11 +50,15 @@ public:
     Ref<OpacityGroup> canvasGroup;
     /// The stage controller at "/Game Canvas", found at creation.
     Ref<GameCanvasController> gameCanvasController;
+    /// The quiz the card carries, its zero-based place in the stage and the stage's quiz count.
+    Quiz quiz;
+    std::int32_t currentQuizSequence = 0;
+    std::int32_t maxQuizAmount = 0;
 
     /// Shows the content of `type` and hides the other content sub-panels.
     virtual void ShowSubPanel(SubPanelType type) = 0;
-    /// Stores the quiz, its zero-based place in the stage and the stage's quiz count; shows NONE.
-    virtual void SetQuiz(const Quiz& quiz, int currentQuizSequence, int maxQuizAmount) = 0;
+    /// Shows NONE, then stores the quiz, its zero-based place in the stage and the stage's quiz count.
+    virtual void SetQuiz(const Quiz& quiz, int currentQuizSequence, int maxQuizAmount);
 
     /// The forward motion into `type`; `callback` (may be empty) runs once when it has finished.
     void SetNextPosition(PositionType type, FinishedMove callback = nullptr);
@@ -66,9 +69,7 @@ public:
     /// The next place of the backward cycle; returns the card.
     CardController* MoveToPrevious(FinishedMove callback = nullptr);
 
-    static void Reflect(TypeBuilder<CardController>& type) {
-        type.Field("confirmPopupPanelTemplate", &CardController::confirmPopupPanelTemplate);
-    }
+    static void Reflect(TypeBuilder<CardController>& type);
 
 protected:
     /// Finds the rectangle, opacity group, stage controller and audio player and puts the card at
@@ -82,6 +83,9 @@ protected:
     void TurnOver(std::function<void()> turn);
     /// False (logged when the card lacks its rectangle or opacity group) when no motion can run.
     bool CanMoveTo(PositionType type) const;
+    /// Tweens the card's anchor box, scale and opacity together over 0.2 s, as a card taking a
+    /// place in the deck does; returns the opacity tween, for its completion. Needs CanMoveTo.
+    Tween& GrowTo(Vec2 anchorMin, Vec2 anchorMax, float scale, float alpha);
     /// A short rotation shake of the card.
     void Shake();
     /// After an answer is judged: tints the stage's panel, shakes on a wrong answer, and 3 s later

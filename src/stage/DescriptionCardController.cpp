@@ -3,19 +3,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "stage/GameCanvasController.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
-void DescriptionCardController::SetQuiz(const Quiz& newQuiz, int sequence, int amount) {
-    ShowSubPanel(SubPanelType::NONE);
-    quiz = newQuiz;
-    currentQuizSequence = sequence;
-    maxQuizAmount = amount;
-}
-
 void DescriptionCardController::ShowSubPanel(SubPanelType type) {
     if (!descriptionPanelController) {
-        Log::Error("DescriptionCardController on \"" + Owner().Path() + "\": descriptionPanelController is required");
+        LogError("descriptionPanelController is required");
         return;
     }
     switch (type) {
@@ -44,6 +38,14 @@ void DescriptionCardController::OnClickExitButton() {
     AskToQuit([panel] {
         if (panel) panel->SetInteractableButtons(true);
     });
+}
+
+void DescriptionCardController::Reflect(TypeBuilder<DescriptionCardController>& type) {
+    type.Base<CardController>();
+    type.Field("descriptionPanelController", &DescriptionCardController::descriptionPanelController)
+        .Method("OnClickNextButton", &DescriptionCardController::OnClickNextButton)
+        .Method("OnClickPreviousButton", &DescriptionCardController::OnClickPreviousButton)
+        .Method("OnClickExitButton", &DescriptionCardController::OnClickExitButton);
 }
 
 }  // namespace qd

@@ -2,11 +2,7 @@
 // The review card of a cleared stage: the quiz's description with buttons to step to the previous
 // or next quiz of the stage and to leave. It has no result side.
 
-#include <cstdint>
-
-#include "content/Quiz.h"
 #include "engine/core/Object.h"
-#include "engine/scene/TypeRegistry.h"
 #include "stage/CardController.h"
 #include "stage/DescriptionPanelController.h"
 
@@ -16,25 +12,15 @@ class DescriptionCardController : public CardController {
     QD_COMPONENT(DescriptionCardController)
 public:
     Ref<DescriptionPanelController> descriptionPanelController;
-    Quiz quiz;
-    std::int32_t currentQuizSequence = 0;
-    std::int32_t maxQuizAmount = 0;
 
     void ShowSubPanel(SubPanelType type) override;
-    void SetQuiz(const Quiz& quiz, int currentQuizSequence, int maxQuizAmount) override;
 
     void OnClickNextButton();
     void OnClickPreviousButton();
     /// The quit question.
     void OnClickExitButton();
 
-    static void Reflect(TypeBuilder<DescriptionCardController>& type) {
-        type.Base<CardController>();
-        type.Field("descriptionPanelController", &DescriptionCardController::descriptionPanelController)
-            .Method("OnClickNextButton", &DescriptionCardController::OnClickNextButton)
-            .Method("OnClickPreviousButton", &DescriptionCardController::OnClickPreviousButton)
-            .Method("OnClickExitButton", &DescriptionCardController::OnClickExitButton);
-    }
+    static void Reflect(TypeBuilder<DescriptionCardController>& type);
 };
 
 }  // namespace qd

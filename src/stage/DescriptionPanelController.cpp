@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -12,7 +13,7 @@ void DescriptionPanelController::SetDescription(const std::string& description, 
     if (descriptionText) {
         descriptionText->text = description;
     } else {
-        Log::Error("DescriptionPanelController on \"" + Owner().Path() + "\": no descriptionText");
+        LogError("no descriptionText");
     }
     if (previousButton) previousButton->Owner().SetActive(currentQuizSequence != 0);
     if (nextButton) nextButton->Owner().SetActive(currentQuizSequence + 1 != maxQuizAmount);
@@ -22,6 +23,14 @@ void DescriptionPanelController::SetInteractableButtons(bool isInteractable) {
     for (const Ref<Button>& button : buttons) {
         if (button) button->interactable = isInteractable;
     }
+}
+
+void DescriptionPanelController::Reflect(TypeBuilder<DescriptionPanelController>& type) {
+    type.Field("descriptionText", &DescriptionPanelController::descriptionText)
+        .Field("buttons", &DescriptionPanelController::buttons)
+        .Field("nextButton", &DescriptionPanelController::nextButton)
+        .Field("previousButton", &DescriptionPanelController::previousButton)
+        .Method("SetInteractableButtons", &DescriptionPanelController::SetInteractableButtons);
 }
 
 }  // namespace qd

@@ -10,7 +10,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -26,13 +25,7 @@ public:
     void SetDescription(const std::string& description, int currentQuizSequence, int maxQuizAmount);
     void SetInteractableButtons(bool isInteractable);
 
-    static void Reflect(TypeBuilder<DescriptionPanelController>& type) {
-        type.Field("descriptionText", &DescriptionPanelController::descriptionText)
-            .Field("buttons", &DescriptionPanelController::buttons)
-            .Field("nextButton", &DescriptionPanelController::nextButton)
-            .Field("previousButton", &DescriptionPanelController::previousButton)
-            .Method("SetInteractableButtons", &DescriptionPanelController::SetInteractableButtons);
-    }
+    static void Reflect(TypeBuilder<DescriptionPanelController>& type);
 
 protected:
     void OnActivate() override;

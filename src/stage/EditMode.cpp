@@ -1,6 +1,7 @@
 #include "stage/EditMode.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/widgets/CountdownRing.h"
 
 namespace qd {
 

@@ -1,13 +1,13 @@
 #pragma once
 // An answer button's look: normal (light grey), correct (dark blue) or incorrect (pink). It comes
-// back normal every time it is shown. The variants colour their mark or label to match.
+// back normal every time it is shown. The variants colour their mark or label to match: dark blue
+// on a normal button, light grey on a coloured one.
 
 #include "ui/Palette.h"
 #include "engine/core/Component.h"
 #include "engine/widgets/Image.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -19,21 +19,22 @@ public:
     // The palette, fixed for every answer button rather than authored per button.
     const Color darkBlueColor = Palette::DARK_BLUE;
     const Color whiteGrayColor = Palette::WHITE_GRAY;
-    const Color blackPinkColor = Palette::PINK;
+    const Color blackPinkColor = Palette::PINK;  // plain pink, despite the name
 
-    virtual void SetCorrect();
-    virtual void SetIncorrect();
-    virtual void SetNormal();
+    void SetCorrect();
+    void SetIncorrect();
+    void SetNormal();
 
-    static void Reflect(TypeBuilder<ExampleButton>& type) {
-        type.Method("SetCorrect", &ExampleButton::SetCorrect)
-            .Method("SetIncorrect", &ExampleButton::SetIncorrect)
-            .Method("SetNormal", &ExampleButton::SetNormal);
-    }
+    static void Reflect(TypeBuilder<ExampleButton>& type);
 
 protected:
     void OnCreate() override;
     void OnActivate() override;
+    /// Colours the variant's mark or label; the plain button has none.
+    virtual void SetMarkColor(Color color);
+
+private:
+    void Paint(Color button, Color mark);
 };
 
 }  // namespace qd

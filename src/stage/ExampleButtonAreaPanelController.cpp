@@ -7,25 +7,28 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/widgets/TextLabel.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
 void ExampleButtonAreaPanelController::SetExamples(const Quiz& quiz) {
     const std::array<const std::optional<std::string>*, 4> examples{&quiz.e01, &quiz.e02, &quiz.e03, &quiz.e04};
     if (buttons.size() != examples.size()) {
-        Log::Error("ExampleButtonAreaPanelController on \"" + Owner().Path() + "\": " +
-                   std::to_string(buttons.size()) + " buttons, expected 4");
+        LogError(std::to_string(buttons.size()) + " buttons, expected 4");
     }
     for (std::size_t i = 0; i < examples.size() && i < buttons.size(); ++i) {
         Button* button = buttons[i].Get();
         TextLabel* label = button ? button->Owner().GetComponentInChildren<TextLabel>() : nullptr;
         if (!label) {
-            Log::Error("ExampleButtonAreaPanelController on \"" + Owner().Path() + "\": answer button " +
-                       std::to_string(i) + " has no text label");
+            LogError("answer button " + std::to_string(i) + " has no text label");
             continue;
         }
         label->text = examples[i]->value_or("");
     }
+}
+
+void ExampleButtonAreaPanelController::Reflect(TypeBuilder<ExampleButtonAreaPanelController>& type) {
+    type.Base<ButtonAreaPanelController>();
 }
 
 }  // namespace qd

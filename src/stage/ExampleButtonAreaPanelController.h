@@ -2,7 +2,6 @@
 // The four-choice area: four buttons in the order of the quiz's e01..e04.
 
 #include "content/Quiz.h"
-#include "engine/scene/TypeRegistry.h"
 #include "stage/ButtonAreaPanelController.h"
 
 namespace qd {
@@ -13,7 +12,7 @@ public:
     /// Writes e01..e04 into the first text label under buttons 0..3 (an absent text shows empty).
     void SetExamples(const Quiz& quiz);
 
-    static void Reflect(TypeBuilder<ExampleButtonAreaPanelController>& type) { type.Base<ButtonAreaPanelController>(); }
+    static void Reflect(TypeBuilder<ExampleButtonAreaPanelController>& type);
 };
 
 }  // namespace qd

@@ -17,6 +17,7 @@
 #include "engine/core/World.h"
 #include "ui/ConfirmPopupController.h"
 #include "stage/StageClear.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 namespace {
@@ -36,7 +37,7 @@ constexpr float kSecondCardQuitDelay = 0.2f;
 void GameCanvasController::OnCreate() {
     if (gamePanel) gamePanelImage = gamePanel->Owner().GetComponent<Image>();
     if (!gamePanel || !gamePanelImage) {
-        Log::Error("GameCanvasController on \"" + Owner().Path() + "\": gamePanel with an Image is required");
+        LogError("gamePanel with an Image is required");
     }
     // Skipped by the router while the stage screen is switched off.
     InputRouter::AddKeyHandler(*this, [this](std::string_view key) { return OnKey(key); });
@@ -89,13 +90,13 @@ void GameCanvasController::StartStage(int levelIndex, bool fromPress) {
     }
     quizList = std::move(*quizzes);
     if (!gamePanel) {
-        Log::Error("GameCanvasController::StartGameCanvas: no gamePanel to show the stage on");
+        LogError("StartGameCanvas", "no gamePanel to show the stage on");
         return;
     }
     GameObject* banner = SceneLoader::Instantiate(GetWorld(), levelBoxTemplate, &gamePanel->Owner());
     levelBox = banner ? banner->GetComponent<LevelBox>() : nullptr;
     if (!levelBox) {
-        Log::Error("GameCanvasController: levelBoxTemplate \"" + levelBoxTemplate.path + "\" gave no LevelBox");
+        LogError("levelBoxTemplate \"" + levelBoxTemplate.path + "\" gave no LevelBox");
         if (banner) GetWorld().Destroy(banner);
         InitializeQuizCard(levelIndex);
         return;
@@ -109,23 +110,23 @@ void GameCanvasController::StartStage(int levelIndex, bool fromPress) {
 
 void GameCanvasController::GiveUpStage(int levelIndex, bool fromPress) {
     bool played = levelIndex == Informations::StageIndex();
-    Log::Error("stage " + std::to_string(levelIndex + 1) + " has no quiz that can be read; back to the menu" +
-               (fromPress && played ? ", the heart spent on it given back" : ""));
+    LogError("stage " + std::to_string(levelIndex + 1) + " has no quiz that can be read; back to the menu" +
+             (fromPress && played ? ", the heart spent on it given back" : ""));
     if (fromPress && played) Informations::SetHeartAmount(Informations::HeartAmount() + 1);
     // The canvas manager may still be in the middle of switching to this screen: return to the
     // menu from the next tween phase rather than from inside its call.
-    GetWorld().Tweens().DelayedCall(0.0f, [this] { ShowMain(); }).SetTimeMode(TimeMode::UNSCALED).SetLink(*this);
+    After(0.0f, [this] { ShowMain(); });
 }
 
 CardController* GameCanvasController::CreateCard(const TemplateRef& tmpl) {
     if (!gamePanel) {
-        Log::Error("GameCanvasController: no gamePanel to deal a card onto");
+        LogError("no gamePanel to deal a card onto");
         return nullptr;
     }
     GameObject* object = SceneLoader::Instantiate(GetWorld(), tmpl, &gamePanel->Owner());
     CardController* card = object ? object->GetComponent<CardController>() : nullptr;
     if (!card) {
-        Log::Error("GameCanvasController: card template \"" + tmpl.path + "\" gave no card");
+        LogError("card template \"" + tmpl.path + "\" gave no card");
         if (object) GetWorld().Destroy(object);
     }
     return card;
@@ -161,7 +162,7 @@ void GameCanvasController::NextQuiz() {
         ++currentQuizSequence;
         int count = static_cast<int>(quizList.size());
         if (currentQuizSequence >= count) {
-            Log::Error("GameCanvasController::NextQuiz: a card behind the last quiz");
+            LogError("NextQuiz", "a card behind the last quiz");
             return;
         }
         secondQuizCard->SetQuiz(quizList[static_cast<std::size_t>(currentQuizSequence)], currentQuizSequence, count);
@@ -181,7 +182,7 @@ void GameCanvasController::ClearStage() {
     GameObject* banner = SceneLoader::Instantiate(GetWorld(), stageClearTemplate, &gamePanel->Owner());
     StageClear* clear = banner ? banner->GetComponent<StageClear>() : nullptr;
     if (!clear) {
-        Log::Error("GameCanvasController: stageClearTemplate \"" + stageClearTemplate.path + "\" gave no StageClear");
+        LogError("stageClearTemplate \"" + stageClearTemplate.path + "\" gave no StageClear");
         if (banner) GetWorld().Destroy(banner);
         return;
     }
@@ -190,66 +191,54 @@ void GameCanvasController::ClearStage() {
         int next = Informations::StageIndex();
         std::shared_ptr<CSVReader> reader = CSVReader::Instance();
         bool more = reader && next < reader->TotalStage();
-        GetWorld()
-            .Tweens()
-            .DelayedCall(kAfterClearSeconds, [this, shown, more] {
-                if (shown) GetWorld().Destroy(shown.Get());
-                if (more) {
-                    StartStage(Informations::StageIndex(), false);
-                } else {
-                    AllClearGame();
-                }
-            })
-            .SetTimeMode(TimeMode::UNSCALED)
-            .SetLink(*this);
+        After(kAfterClearSeconds, [this, shown, more] {
+            if (shown) GetWorld().Destroy(shown.Get());
+            if (more) {
+                StartStage(Informations::StageIndex(), false);
+            } else {
+                AllClearGame();
+            }
+        });
     });
 }
 
 void GameCanvasController::PreviousQuiz() {
     if (currentQuizSequence < 1) return;
-    auto setQuizOnTemp = [this] {
-        --currentQuizSequence;
-        if (tempQuizCard) {
-            tempQuizCard->SetQuiz(quizList[static_cast<std::size_t>(currentQuizSequence)], currentQuizSequence,
-                                  static_cast<int>(quizList.size()));
-        }
-    };
+    // A card behind the front one goes away first; then the step is the same as with none.
     if (secondQuizCard) {
-        tempQuizCard = secondQuizCard->MoveToPrevious([this, setQuizOnTemp] {
+        tempQuizCard = secondQuizCard->MoveToPrevious([this] {
             secondQuizCard.Reset();
-            if (!firstQuizCard) return;
-            secondQuizCard = firstQuizCard->MoveToPrevious([this, setQuizOnTemp] {
-                firstQuizCard.Reset();
-                setQuizOnTemp();
-                if (!tempQuizCard) return;
-                firstQuizCard = tempQuizCard->MoveToPrevious([this] { tempQuizCard.Reset(); });
-            });
+            StepFrontCardBack();
         });
         return;
     }
+    StepFrontCardBack();
+}
+
+void GameCanvasController::StepFrontCardBack() {
     if (!firstQuizCard) return;
-    secondQuizCard = firstQuizCard->MoveToPrevious([this, setQuizOnTemp] {
+    secondQuizCard = firstQuizCard->MoveToPrevious([this] {
         firstQuizCard.Reset();
-        setQuizOnTemp();
+        --currentQuizSequence;
         if (!tempQuizCard) return;
+        tempQuizCard->SetQuiz(quizList[static_cast<std::size_t>(currentQuizSequence)], currentQuizSequence,
+                              static_cast<int>(quizList.size()));
         firstQuizCard = tempQuizCard->MoveToPrevious([this] { tempQuizCard.Reset(); });
     });
 }
 
 void GameCanvasController::ChangeBackgrounColor(bool isCorrect) {
     if (!gamePanelImage) {
-        Log::Error("GameCanvasController::ChangeBackgrounColor: no game panel image");
+        LogError("ChangeBackgrounColor", "no game panel image");
         return;
     }
     Color target = isCorrect ? kCorrectColor : kIncorrectColor;
     TweenEngine& tweens = GetWorld().Tweens();
     tweens.BlendTo(*gamePanelImage, kImageColor, target, kTintSeconds);
     Ref<Image> image = gamePanelImage;
-    tweens.DelayedCall(kTintHoldSeconds, [this, image] {
-              if (image) GetWorld().Tweens().BlendTo(*image, kImageColor, kRestColor, kTintReturnSeconds);
-          })
-        .SetTimeMode(TimeMode::UNSCALED)
-        .SetLink(*this);
+    After(kTintHoldSeconds, [this, image] {
+        if (image) GetWorld().Tweens().BlendTo(*image, kImageColor, kRestColor, kTintReturnSeconds);
+    });
 }
 
 void GameCanvasController::AllClearGame() {
@@ -259,8 +248,8 @@ void GameCanvasController::AllClearGame() {
     GameObject* object = SceneLoader::Instantiate(GetWorld(), confirmPopupTemplate, &Owner());
     ConfirmPopupController* popup = object ? object->GetComponent<ConfirmPopupController>() : nullptr;
     if (!popup) {
-        Log::Error("GameCanvasController: confirmPopupTemplate \"" + confirmPopupTemplate.path +
-                   "\" gave no ConfirmPopupController; back to the menu");
+        LogError("confirmPopupTemplate \"" + confirmPopupTemplate.path +
+                 "\" gave no ConfirmPopupController; back to the menu");
         if (object) GetWorld().Destroy(object);
         ShowMain();
         return;
@@ -278,17 +267,13 @@ void GameCanvasController::FinishGame() {
     Ref<CardController> second = secondQuizCard;
     bool hadSecond = static_cast<bool>(second);
     if (hadSecond) {
-        GetWorld()
-            .Tweens()
-            .DelayedCall(kSecondCardQuitDelay, [this, second] {
-                if (!second) return;
-                second->SetNextPosition(PositionType::NONE, [this, second] {
-                    ShowMain();
-                    DestroyCard(second);
-                });
-            })
-            .SetTimeMode(TimeMode::UNSCALED)
-            .SetLink(*this);
+        After(kSecondCardQuitDelay, [this, second] {
+            if (!second) return;
+            second->SetNextPosition(PositionType::NONE, [this, second] {
+                ShowMain();
+                DestroyCard(second);
+            });
+        });
     }
     if (firstQuizCard) {
         Ref<CardController> first = firstQuizCard;
@@ -310,7 +295,7 @@ void GameCanvasController::SetShowMain(std::function<void()> showMainCallback) {
 
 void GameCanvasController::ShowMain() {
     if (!showMain) {
-        Log::Error("GameCanvasController on \"" + Owner().Path() + "\": no way back to the menu was handed over (the canvas manager at \"/Canvas Manager\" gives it)");
+        LogError("no way back to the menu was handed over (the canvas manager at \"/Canvas Manager\" gives it)");
         return;
     }
     showMain();
@@ -318,6 +303,21 @@ void GameCanvasController::ShowMain() {
 
 void GameCanvasController::DestroyCard(const Ref<CardController>& card) {
     if (card) GetWorld().Destroy(&card->Owner());
+}
+
+void GameCanvasController::Reflect(TypeBuilder<GameCanvasController>& type) {
+    type.Field("gamePanel", &GameCanvasController::gamePanel)
+        .Field("levelBoxTemplate", &GameCanvasController::levelBoxTemplate)
+        .Field("quizCardTemplate", &GameCanvasController::quizCardTemplate)
+        .Field("descriptionCardTemplate", &GameCanvasController::descriptionCardTemplate)
+        .Field("stageClearTemplate", &GameCanvasController::stageClearTemplate)
+        .Field("confirmPopupTemplate", &GameCanvasController::confirmPopupTemplate)
+        .Method("StartGameCanvas", &GameCanvasController::StartGameCanvas)
+        .Method("NextQuiz", &GameCanvasController::NextQuiz)
+        .Method("PreviousQuiz", &GameCanvasController::PreviousQuiz)
+        .Method("ChangeBackgrounColor", &GameCanvasController::ChangeBackgrounColor)
+        .Method("FinishGame", &GameCanvasController::FinishGame)
+        .Method("AllClearGame", &GameCanvasController::AllClearGame);
 }
 
 }  // namespace qd

@@ -35,7 +35,6 @@
 #include "engine/widgets/LayoutRect.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/scene/TypeRegistry.h"
 #include "stage/CardController.h"
 #include "stage/LevelBox.h"
 
@@ -86,20 +85,7 @@ public:
     /// Every stage is cleared: the cards go and a confirm popup says so.
     void AllClearGame();
 
-    static void Reflect(TypeBuilder<GameCanvasController>& type) {
-        type.Field("gamePanel", &GameCanvasController::gamePanel)
-            .Field("levelBoxTemplate", &GameCanvasController::levelBoxTemplate)
-            .Field("quizCardTemplate", &GameCanvasController::quizCardTemplate)
-            .Field("descriptionCardTemplate", &GameCanvasController::descriptionCardTemplate)
-            .Field("stageClearTemplate", &GameCanvasController::stageClearTemplate)
-            .Field("confirmPopupTemplate", &GameCanvasController::confirmPopupTemplate)
-            .Method("StartGameCanvas", &GameCanvasController::StartGameCanvas)
-            .Method("NextQuiz", &GameCanvasController::NextQuiz)
-            .Method("PreviousQuiz", &GameCanvasController::PreviousQuiz)
-            .Method("ChangeBackgrounColor", &GameCanvasController::ChangeBackgrounColor)
-            .Method("FinishGame", &GameCanvasController::FinishGame)
-            .Method("AllClearGame", &GameCanvasController::AllClearGame);
-    }
+    static void Reflect(TypeBuilder<GameCanvasController>& type);
 
 protected:
     void OnCreate() override;
@@ -111,6 +97,9 @@ private:
     /// A card from `tmpl` on the game panel, or null (logged).
     CardController* CreateCard(const TemplateRef& tmpl);
     void ClearStage();
+    /// The backward step's end: the front card goes behind and the away card, given the previous
+    /// quiz, comes to the front.
+    void StepFrontCardBack();
     void GiveUpStage(int levelIndex, bool fromPress);
     /// Back to the menu through the callback handed over by SetShowMain.
     void ShowMain();

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 namespace {
@@ -17,17 +18,15 @@ constexpr float kZoomOutSeconds = 0.4f;
 }  // namespace
 
 void LevelBox::OnCreate() {
+    Banner::OnCreate();
     rectTransform = Owner().GetComponent<LayoutRect>();
-    canvasGroup = Owner().GetComponent<OpacityGroup>();
-    if (!canvasGroup) Log::Error("LevelBox on \"" + Owner().Path() + "\": the object has no OpacityGroup");
-    if (canvasGroup) canvasGroup->alpha = 0.0f;
     Owner().SetActive(false);
 }
 
 void LevelBox::ShowAndHide(int stageIndex, float duration, DidFinishedShow didFinishedShow) {
     Owner().SetActive(true);
     if (!rectTransform || !canvasGroup) {
-        Log::Error("LevelBox::ShowAndHide on \"" + Owner().Path() + "\": no layout rectangle or opacity group");
+        LogError("ShowAndHide", "no layout rectangle or opacity group");
         return;
     }
     TweenEngine& tweens = GetWorld().Tweens();
@@ -36,22 +35,21 @@ void LevelBox::ShowAndHide(int stageIndex, float duration, DidFinishedShow didFi
     if (levelText) {
         levelText->text = std::to_string(stageIndex + 1);
     } else {
-        Log::Error("LevelBox on \"" + Owner().Path() + "\": no levelText to show the stage number");
+        LogError("no levelText to show the stage number");
     }
-    tweens.To(*canvasGroup, kOpacity, 1.0f, duration).SetEase(Ease::OUT_BACK).OnComplete([this, done = std::move(didFinishedShow)]() mutable {
-        GetWorld()
-            .Tweens()
-            .DelayedCall(kHoldSeconds, [this, done = std::move(done)]() mutable {
-                if (!rectTransform || !canvasGroup) return;
-                TweenEngine& t = GetWorld().Tweens();
-                t.To(*rectTransform, kUniformScale, kZoomedScale, kZoomOutSeconds).SetEase(Ease::IN_BACK);
-                t.To(*canvasGroup, kOpacity, 0.0f, kZoomOutSeconds).SetEase(Ease::IN_BACK).OnComplete([done = std::move(done)] {
-                    if (done) done();
-                });
-            })
-            .SetTimeMode(TimeMode::UNSCALED)
-            .SetLink(*this);
+    FadeIn(duration).OnComplete([this, done = std::move(didFinishedShow)]() mutable {
+        After(kHoldSeconds, [this, done = std::move(done)]() mutable {
+            if (!rectTransform || !canvasGroup) return;
+            GetWorld().Tweens().To(*rectTransform, kUniformScale, kZoomedScale, kZoomOutSeconds).SetEase(Ease::IN_BACK);
+            FadeOut(kZoomOutSeconds).OnComplete([done = std::move(done)] {
+                if (done) done();
+            });
+        });
     });
+}
+
+void LevelBox::Reflect(TypeBuilder<LevelBox>& type) {
+    type.Field("levelText", &LevelBox::levelText);
 }
 
 }  // namespace qd

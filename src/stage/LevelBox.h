@@ -8,16 +8,14 @@
 
 #include <functional>
 
-#include "engine/core/Component.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/core/Object.h"
-#include "engine/widgets/OpacityGroup.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/scene/TypeRegistry.h"
+#include "stage/Banner.h"
 
 namespace qd {
 
-class LevelBox : public Component {
+class LevelBox : public Banner {
     QD_COMPONENT(LevelBox)
 public:
     using DidFinishedShow = std::function<void()>;
@@ -29,7 +27,7 @@ public:
     /// holds, zooms out and calls `didFinishedShow` (which may be empty).
     void ShowAndHide(int stageIndex, float duration, DidFinishedShow didFinishedShow = nullptr);
 
-    static void Reflect(TypeBuilder<LevelBox>& type) { type.Field("levelText", &LevelBox::levelText); }
+    static void Reflect(TypeBuilder<LevelBox>& type);
 
 protected:
     void OnCreate() override;
@@ -37,7 +35,6 @@ protected:
 private:
     // Found on the banner's own object at creation.
     Ref<LayoutRect> rectTransform;
-    Ref<OpacityGroup> canvasGroup;
 };
 
 }  // namespace qd

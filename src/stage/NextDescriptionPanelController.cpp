@@ -1,13 +1,9 @@
 #include "stage/NextDescriptionPanelController.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
-
-void NextDescriptionPanelController::OnActivate() {
-    if (correctArea) correctArea->SetActive(false);
-    if (incorrectArea) incorrectArea->SetActive(false);
-}
 
 void NextDescriptionPanelController::SetDescription(const std::string& description, int currentQuizSequence,
                                                     int maxQuizAmount) {
@@ -23,14 +19,14 @@ void NextDescriptionPanelController::SetPanel(bool isCorrect) {
     if (descriptionText) {
         descriptionText->text = quizDescription;
     } else {
-        Log::Error("NextDescriptionPanelController on \"" + Owner().Path() + "\": no descriptionText");
+        LogError("no descriptionText");
     }
 }
 
-void NextDescriptionPanelController::SetInteractableButtons(bool isInteractable) {
-    for (const Ref<Button>& button : buttons) {
-        if (button) button->interactable = isInteractable;
-    }
+void NextDescriptionPanelController::Reflect(TypeBuilder<NextDescriptionPanelController>& type) {
+    type.Base<ResultPanelController>()
+        .Field("nextButton", &NextDescriptionPanelController::nextButton)
+        .Field("descriptionText", &NextDescriptionPanelController::descriptionText);
 }
 
 }  // namespace qd

@@ -4,45 +4,26 @@
 // message). Next shows only before the stage's last quiz, so a review never clears a stage.
 
 #include <string>
-#include <vector>
 
-#include "engine/widgets/Button.h"
-#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/scene/TypeRegistry.h"
+#include "stage/ResultPanelController.h"
 
 namespace qd {
 
-class NextDescriptionPanelController : public Component {
+class NextDescriptionPanelController : public ResultPanelController {
     QD_COMPONENT(NextDescriptionPanelController)
 public:
-    Ref<GameObject> correctArea;
-    Ref<GameObject> incorrectArea;
-    /// Switched together by SetInteractableButtons.
-    std::vector<Ref<Button>> buttons;
     Ref<GameObject> nextButton;
     Ref<TextLabel> descriptionText;
     std::string quizDescription;
 
     /// Stores the description and decides at once whether next is shown.
-    void SetDescription(const std::string& description, int currentQuizSequence, int maxQuizAmount);
-    void SetPanel(bool isCorrect);
-    void SetInteractableButtons(bool isInteractable);
+    void SetDescription(const std::string& description, int currentQuizSequence, int maxQuizAmount) override;
+    void SetPanel(bool isCorrect) override;
 
-    static void Reflect(TypeBuilder<NextDescriptionPanelController>& type) {
-        type.Field("correctArea", &NextDescriptionPanelController::correctArea)
-            .Field("incorrectArea", &NextDescriptionPanelController::incorrectArea)
-            .Field("buttons", &NextDescriptionPanelController::buttons)
-            .Field("nextButton", &NextDescriptionPanelController::nextButton)
-            .Field("descriptionText", &NextDescriptionPanelController::descriptionText)
-            .Method("SetPanel", &NextDescriptionPanelController::SetPanel)
-            .Method("SetInteractableButtons", &NextDescriptionPanelController::SetInteractableButtons);
-    }
-
-protected:
-    void OnActivate() override;
+    static void Reflect(TypeBuilder<NextDescriptionPanelController>& type);
 };
 
 }  // namespace qd

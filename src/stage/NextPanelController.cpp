@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -19,11 +20,6 @@ void SetObjectActive(const Ref<GameObject>& object, bool active) {
 
 }  // namespace
 
-void NextPanelController::OnActivate() {
-    SetObjectActive(correctArea, false);
-    SetObjectActive(incorrectArea, false);
-}
-
 void NextPanelController::SetDescription(const std::string& description, int quizSequence, int quizAmount) {
     quizDescription = description;
     currentQuizSequence = quizSequence;
@@ -31,6 +27,7 @@ void NextPanelController::SetDescription(const std::string& description, int qui
 }
 
 std::string NextPanelController::LevelUpMessage(bool english, int remaining) {
+    // The Turkish line's odd word order is the shipped text, kept as written; not a fault.
     std::string format = english ? "You have to solve {0} quizzes\nto level up."
                                  : "çözmek zorundasın {0} sınavlar\nseviye atlamak için.";
     const std::string placeholder = "{0}";
@@ -52,7 +49,7 @@ void NextPanelController::SetPanel(bool isCorrect) {
     if (Heart* counter = heart.Get()) {
         counter->Show(0.0f);
     } else {
-        Log::Error("NextPanelController on \"" + Owner().Path() + "\": no heart counter");
+        LogError("no heart counter");
     }
 
     LayoutRect* gauge = nullptr;
@@ -62,13 +59,12 @@ void NextPanelController::SetPanel(bool isCorrect) {
         if (maxQuizAmount > 0) {
             share = static_cast<float>(currentQuizSequence) / static_cast<float>(maxQuizAmount);
         } else {
-            Log::Error("NextPanelController on \"" + Owner().Path() + "\": the stage has " +
-                       std::to_string(maxQuizAmount) + " quizzes; the gauge stays empty");
+            LogError("the stage has " + std::to_string(maxQuizAmount) + " quizzes; the gauge stays empty");
         }
         gauge->anchorMax = {0.0f, 1.0f};
         GetWorld().Tweens().To(*gauge, kAnchorMax, Vec2{share, 1.0f}, 1.0f);
     } else {
-        Log::Error("NextPanelController on \"" + Owner().Path() + "\": no gauge image");
+        LogError("no gauge image");
     }
 
     if (TextLabel* label = levelUpMessageText.Get()) {
@@ -81,17 +77,11 @@ void NextPanelController::SetPanel(bool isCorrect) {
     SetObjectActive(continueAfterAdsButton, noHeart);
 }
 
-void NextPanelController::SetInteractableButtons(bool isInteractable) {
-    for (const Ref<Button>& button : buttons) {
-        if (Button* b = button.Get()) b->interactable = isInteractable;
-    }
-}
-
 void NextPanelController::SetSubtractHeart(Heart::AfterSubtractHeart callback) {
     if (Heart* counter = heart.Get()) {
         counter->SubtractHeart(std::move(callback));
     } else {
-        Log::Error("NextPanelController on \"" + Owner().Path() + "\": no heart counter to spend from");
+        LogError("no heart counter to spend from");
     }
 }
 
@@ -99,8 +89,18 @@ void NextPanelController::SetNotEnough(Heart::AfterSubtractHeart callback) {
     if (Heart* counter = heart.Get()) {
         counter->NotEnough(std::move(callback));
     } else {
-        Log::Error("NextPanelController on \"" + Owner().Path() + "\": no heart counter");
+        LogError("no heart counter");
     }
+}
+
+void NextPanelController::Reflect(TypeBuilder<NextPanelController>& type) {
+    type.Base<ResultPanelController>()
+        .Field("continueButton", &NextPanelController::continueButton)
+        .Field("continueAfterAdsButton", &NextPanelController::continueAfterAdsButton)
+        .Field("descriptionText", &NextPanelController::descriptionText)
+        .Field("heart", &NextPanelController::heart)
+        .Field("guageImage", &NextPanelController::guageImage)
+        .Field("levelUpMessageText", &NextPanelController::levelUpMessageText);
 }
 
 }  // namespace qd

@@ -6,31 +6,25 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "hearts/Heart.h"
-#include "engine/widgets/Button.h"
-#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/widgets/Image.h"
 #include "engine/core/Object.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/scene/TypeRegistry.h"
+#include "stage/ResultPanelController.h"
 
 namespace qd {
 
-class NextPanelController : public Component {
+class NextPanelController : public ResultPanelController {
     QD_COMPONENT(NextPanelController)
 public:
-    Ref<GameObject> correctArea;
-    Ref<GameObject> incorrectArea;
-    /// Switched together by SetInteractableButtons.
-    std::vector<Ref<Button>> buttons;
     Ref<GameObject> continueButton;
     Ref<GameObject> continueAfterAdsButton;
     Ref<TextLabel> descriptionText;
     Ref<Heart> heart;
-    /// Its layout rectangle's right anchor shows the share of the stage before this quiz.
+    /// Its layout rectangle's right anchor shows the share of the stage before this quiz. The
+    /// field keeps the spelling the templates use.
     Ref<Image> guageImage;
     Ref<TextLabel> levelUpMessageText;
     std::string quizDescription;
@@ -38,10 +32,8 @@ public:
     std::int32_t currentQuizSequence = 0;
 
     /// Stores what the faces show; draws nothing yet.
-    void SetDescription(const std::string& description, int quizSequence, int quizAmount);
-    /// Shows and fills the correct or the incorrect face, and makes the buttons usable.
-    void SetPanel(bool isCorrect);
-    void SetInteractableButtons(bool isInteractable);
+    void SetDescription(const std::string& description, int quizSequence, int quizAmount) override;
+    void SetPanel(bool isCorrect) override;
     /// One heart spent on the panel's counter with its animation, then `callback`.
     void SetSubtractHeart(Heart::AfterSubtractHeart callback);
     /// The counter's refusal animation, then `callback`.
@@ -50,22 +42,7 @@ public:
     /// The remaining-quizzes message with `remaining` in place, in English or Turkish.
     static std::string LevelUpMessage(bool english, int remaining);
 
-    static void Reflect(TypeBuilder<NextPanelController>& type) {
-        type.Field("correctArea", &NextPanelController::correctArea)
-            .Field("incorrectArea", &NextPanelController::incorrectArea)
-            .Field("buttons", &NextPanelController::buttons)
-            .Field("continueButton", &NextPanelController::continueButton)
-            .Field("continueAfterAdsButton", &NextPanelController::continueAfterAdsButton)
-            .Field("descriptionText", &NextPanelController::descriptionText)
-            .Field("heart", &NextPanelController::heart)
-            .Field("guageImage", &NextPanelController::guageImage)
-            .Field("levelUpMessageText", &NextPanelController::levelUpMessageText)
-            .Method("SetPanel", &NextPanelController::SetPanel)
-            .Method("SetInteractableButtons", &NextPanelController::SetInteractableButtons);
-    }
-
-protected:
-    void OnActivate() override;
+    static void Reflect(TypeBuilder<NextPanelController>& type);
 };
 
 }  // namespace qd

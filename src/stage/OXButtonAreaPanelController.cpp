@@ -1,4 +1,11 @@
 #include "stage/OXButtonAreaPanelController.h"
 
-// The true/false area adds nothing to the choice area; it is its own type so templates and the
-// quiz panel can tell the two areas apart.
+#include "engine/scene/TypeRegistry.h"
+
+namespace qd {
+
+void OXButtonAreaPanelController::Reflect(TypeBuilder<OXButtonAreaPanelController>& type) {
+    type.Base<ButtonAreaPanelController>();
+}
+
+}  // namespace qd

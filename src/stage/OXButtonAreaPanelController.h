@@ -1,7 +1,6 @@
 #pragma once
 // The true/false area: two buttons, O (answer 1) and X (answer 2) as the template arranges them.
 
-#include "engine/scene/TypeRegistry.h"
 #include "stage/ButtonAreaPanelController.h"
 
 namespace qd {
@@ -9,7 +8,7 @@ namespace qd {
 class OXButtonAreaPanelController : public ButtonAreaPanelController {
     QD_COMPONENT(OXButtonAreaPanelController)
 public:
-    static void Reflect(TypeBuilder<OXButtonAreaPanelController>& type) { type.Base<ButtonAreaPanelController>(); }
+    static void Reflect(TypeBuilder<OXButtonAreaPanelController>& type);
 };
 
 }  // namespace qd

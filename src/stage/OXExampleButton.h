@@ -2,7 +2,6 @@
 // A button of the true/false area: its O or X mark turns light on a coloured button.
 
 #include "engine/core/Object.h"
-#include "engine/scene/TypeRegistry.h"
 #include "stage/ExampleButton.h"
 
 namespace qd {
@@ -12,16 +11,10 @@ class OXExampleButton : public ExampleButton {
 public:
     Ref<Image> oxImage;
 
-    void SetCorrect() override;
-    void SetIncorrect() override;
-    void SetNormal() override;
-
-    static void Reflect(TypeBuilder<OXExampleButton>& type) {
-        type.Base<ExampleButton>().Field("oxImage", &OXExampleButton::oxImage);
-    }
+    static void Reflect(TypeBuilder<OXExampleButton>& type);
 
 protected:
-    void OnCreate() override;
+    void SetMarkColor(Color color) override;
 };
 
 }  // namespace qd

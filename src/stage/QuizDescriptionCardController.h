@@ -4,53 +4,24 @@
 // continue turns straight back to the quiz. Its result side shows the description after a right
 // answer and no next button on the stage's last quiz.
 
-#include <cstdint>
-
-#include "content/Quiz.h"
 #include "engine/core/Object.h"
-#include "engine/scene/TypeRegistry.h"
-#include "stage/CardController.h"
+#include "stage/AnswerCardController.h"
 #include "stage/NextDescriptionPanelController.h"
-#include "stage/QuizPanelController.h"
 
 namespace qd {
 
-class QuizDescriptionCardController : public CardController {
+class QuizDescriptionCardController : public AnswerCardController {
     QD_COMPONENT(QuizDescriptionCardController)
 public:
-    Ref<QuizPanelController> quizPanelController;
     Ref<NextDescriptionPanelController> nextPanelController;
-    Quiz quiz;
-    std::int32_t currentQuizSequence = 0;
-    std::int32_t maxQuizAmount = 0;
 
-    void ShowSubPanel(SubPanelType type) override;
-    void SetQuiz(const Quiz& quiz, int currentQuizSequence, int maxQuizAmount) override;
-
-    void OnClickExampleButton(int buttonIndex);
-    void Timeout();
-    void OnClickNextButton();
     /// Back to the quiz at once, free.
-    void OnClickContinueButton();
-    /// The quit question.
-    void OnClickFinishButton();
+    void OnClickContinueButton() override;
 
-    static void Reflect(TypeBuilder<QuizDescriptionCardController>& type) {
-        type.Base<CardController>();
-        type.Field("quizPanelController", &QuizDescriptionCardController::quizPanelController)
-            .Field("nextPanelController", &QuizDescriptionCardController::nextPanelController)
-            .Method("OnClickExampleButton", &QuizDescriptionCardController::OnClickExampleButton)
-            .Method("Timeout", &QuizDescriptionCardController::Timeout)
-            .Method("OnClickNextButton", &QuizDescriptionCardController::OnClickNextButton)
-            .Method("OnClickContinueButton", &QuizDescriptionCardController::OnClickContinueButton)
-            .Method("OnClickFinishButton", &QuizDescriptionCardController::OnClickFinishButton);
-    }
+    static void Reflect(TypeBuilder<QuizDescriptionCardController>& type);
 
 protected:
-    void OnCreate() override;
-
-private:
-    void Judge(bool isCorrect, QuizPanelController::ResultType result);
+    ResultPanelController* ResultPanel() const override;
 };
 
 }  // namespace qd

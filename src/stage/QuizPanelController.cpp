@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "stage/ExampleButtonAreaPanelController.h"
 #include "stage/OXButtonAreaPanelController.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -43,6 +44,7 @@ LayoutRect* RectOf(const Ref<Image>& image) {
 }  // namespace
 
 void QuizPanelController::OnActivate() {
+    // The game's own exclamations, "WAOUH" and the one lower-case Turkish line included.
     if (IsEnglish()) {
         correctMessages = {"UNBELIEVABLE", "CORRECT", "GREAT", "WOW", "WAOUH"};
         incorrectMessages = {"OMG", "INCORRECT"};
@@ -88,19 +90,17 @@ void QuizPanelController::SetQuiz(const Quiz& quiz, int quizSequence) {
         default:
             SetObjectActive(oxButtonArea, false);
             SetObjectActive(exampleButtonArea, false);
-            Log::Error("QuizPanelController on \"" + Owner().Path() + "\": quiz type " + std::to_string(quiz.type) +
-                       " has no answer buttons");
+            LogError("quiz type " + std::to_string(quiz.type) + " has no answer buttons");
             break;
     }
     if ((quiz.type == 1 || quiz.type == 2) && !buttonAreaPanelController) {
-        Log::Error("QuizPanelController on \"" + Owner().Path() + "\": the choice area of quiz type " +
-                   std::to_string(quiz.type) + " is missing");
+        LogError("the choice area of quiz type " + std::to_string(quiz.type) + " is missing");
     }
 
     if (CountdownRing* ring = timer.Get()) {
         ring->Start();
     } else {
-        Log::Error("QuizPanelController on \"" + Owner().Path() + "\": no countdown ring");
+        LogError("no countdown ring");
     }
 }
 
@@ -120,21 +120,16 @@ void QuizPanelController::ShowResult(ResultType type) {
             ShowMark(incorrectAnimator);
             break;
     }
-    GetWorld()
-        .Tweens()
-        .DelayedCall(0.5f,
-                     [this, type] {
-                         RevealMessage(type == ResultType::CORRECT     ? correctMessages
-                                       : type == ResultType::INCORRECT ? incorrectMessages
-                                                                       : timesupMessages);
-                     })
-        .SetTimeMode(TimeMode::UNSCALED)
-        .SetLink(*this);
+    After(0.5f, [this, type] {
+        RevealMessage(type == ResultType::CORRECT     ? correctMessages
+                      : type == ResultType::INCORRECT ? incorrectMessages
+                                                      : timesupMessages);
+    });
 }
 
 void QuizPanelController::ShowResultIndex(int type) {
     if (type < 0 || type > 2) {
-        Log::Error("QuizPanelController::ShowResultIndex: no result type " + std::to_string(type));
+        LogError("ShowResultIndex", "no result type " + std::to_string(type));
         return;
     }
     ShowResult(static_cast<ResultType>(type));
@@ -145,7 +140,7 @@ void QuizPanelController::PlayCorrectFlashes() {
     Image* card = quizCardEffectImage.Get();
     LayoutRect* cardRect = RectOf(quizCardEffectImage);
     if (!pang || !card || !cardRect || !RectOf(pangEffectImage)) {
-        Log::Error("QuizPanelController on \"" + Owner().Path() + "\": a flash image is missing");
+        LogError("a flash image is missing");
         return;
     }
     TweenEngine& tweens = GetWorld().Tweens();
@@ -180,12 +175,29 @@ void QuizPanelController::SetCorrectIncorrectButton(int index, bool isCorrect) {
     if (ButtonAreaPanelController* area = buttonAreaPanelController.Get()) {
         area->SetCorrectIncorrectButton(index, isCorrect);
     } else {
-        Log::Error("QuizPanelController on \"" + Owner().Path() + "\": no choice area to mark");
+        LogError("no choice area to mark");
     }
 }
 
 void QuizPanelController::SetInteractableButtons(bool isInteractable) {
     if (ButtonAreaPanelController* area = buttonAreaPanelController.Get()) area->SetInteractableButtons(isInteractable);
+}
+
+void QuizPanelController::Reflect(TypeBuilder<QuizPanelController>& type) {
+    type.Field("quizArea", &QuizPanelController::quizArea)
+        .Field("resultArea", &QuizPanelController::resultArea)
+        .Field("exampleButtonArea", &QuizPanelController::exampleButtonArea)
+        .Field("oxButtonArea", &QuizPanelController::oxButtonArea)
+        .Field("timer", &QuizPanelController::timer)
+        .Field("quizSequenceText", &QuizPanelController::quizSequenceText)
+        .Field("quizText", &QuizPanelController::quizText)
+        .Field("correctAnimator", &QuizPanelController::correctAnimator)
+        .Field("incorrectAnimator", &QuizPanelController::incorrectAnimator)
+        .Field("resultText", &QuizPanelController::resultText)
+        .Field("pangEffectImage", &QuizPanelController::pangEffectImage)
+        .Field("quizCardEffectImage", &QuizPanelController::quizCardEffectImage)
+        .Method("ShowResultIndex", &QuizPanelController::ShowResultIndex)
+        .Method("SetInteractableButtons", &QuizPanelController::SetInteractableButtons);
 }
 
 }  // namespace qd

@@ -15,7 +15,6 @@
 #include "engine/widgets/Image.h"
 #include "engine/core/Object.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/scene/TypeRegistry.h"
 #include "stage/ButtonAreaPanelController.h"
 
 namespace qd {
@@ -54,22 +53,7 @@ public:
     void SetCorrectIncorrectButton(int index, bool isCorrect);
     void SetInteractableButtons(bool isInteractable);
 
-    static void Reflect(TypeBuilder<QuizPanelController>& type) {
-        type.Field("quizArea", &QuizPanelController::quizArea)
-            .Field("resultArea", &QuizPanelController::resultArea)
-            .Field("exampleButtonArea", &QuizPanelController::exampleButtonArea)
-            .Field("oxButtonArea", &QuizPanelController::oxButtonArea)
-            .Field("timer", &QuizPanelController::timer)
-            .Field("quizSequenceText", &QuizPanelController::quizSequenceText)
-            .Field("quizText", &QuizPanelController::quizText)
-            .Field("correctAnimator", &QuizPanelController::correctAnimator)
-            .Field("incorrectAnimator", &QuizPanelController::incorrectAnimator)
-            .Field("resultText", &QuizPanelController::resultText)
-            .Field("pangEffectImage", &QuizPanelController::pangEffectImage)
-            .Field("quizCardEffectImage", &QuizPanelController::quizCardEffectImage)
-            .Method("ShowResultIndex", &QuizPanelController::ShowResultIndex)
-            .Method("SetInteractableButtons", &QuizPanelController::SetInteractableButtons);
-    }
+    static void Reflect(TypeBuilder<QuizPanelController>& type);
 
 protected:
     void OnActivate() override;

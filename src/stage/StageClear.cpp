@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 namespace {
@@ -17,32 +18,29 @@ constexpr float kHoldShare = 0.7f;
 }  // namespace
 
 void StageClear::OnCreate() {
-    canvasGroup = Owner().GetComponent<OpacityGroup>();
+    Banner::OnCreate();
     audioSource = Owner().GetComponent<AudioPlayer>();
-    if (!canvasGroup) Log::Error("StageClear on \"" + Owner().Path() + "\": the object has no OpacityGroup");
     Hide(0.0f);
 }
 
 void StageClear::Show(float duration, DidFinishShow callback) {
     if (!stageObject || !clearObject || !canvasGroup) {
-        Log::Error("StageClear::Show on \"" + Owner().Path() + "\": a half or the opacity group is missing");
+        LogError("Show", "a half or the opacity group is missing");
         return;
     }
     TweenEngine& tweens = GetWorld().Tweens();
     float enter = kEnterShare * duration;
     tweens.To(*stageObject, kAnchoredPosition, kRest, enter).SetEase(Ease::OUT_BACK);
     tweens.To(*clearObject, kAnchoredPosition, kRest, enter).SetEase(Ease::OUT_BACK);
-    tweens.To(*canvasGroup, kOpacity, 1.0f, enter).SetEase(Ease::OUT_BACK);
+    FadeIn(enter);
     if (audioSource) {
         audioSource->PlayOneShot(clearSFX);
     } else {
-        Log::Error("StageClear on \"" + Owner().Path() + "\": no audio player for the clear sound");
+        LogError("no audio player for the clear sound");
     }
-    tweens.DelayedCall(kHoldShare * duration, [this, duration, done = std::move(callback)]() mutable {
-              Hide(kEnterShare * duration, std::move(done));
-          })
-        .SetTimeMode(TimeMode::UNSCALED)
-        .SetLink(*this);
+    After(kHoldShare * duration, [this, duration, done = std::move(callback)]() mutable {
+        Hide(kEnterShare * duration, std::move(done));
+    });
 }
 
 void StageClear::Hide(float duration, DidFinishShow callback) {
@@ -53,17 +51,23 @@ void StageClear::Hide(float duration, DidFinishShow callback) {
         return;
     }
     if (!stageObject || !clearObject || !canvasGroup) {
-        Log::Error("StageClear::Hide on \"" + Owner().Path() + "\": a half or the opacity group is missing");
+        LogError("Hide", "a half or the opacity group is missing");
         return;
     }
     TweenEngine& tweens = GetWorld().Tweens();
     tweens.To(*stageObject, kAnchoredPosition, kStageHidden, duration).SetEase(Ease::IN_BACK);
-    tweens.To(*canvasGroup, kOpacity, 0.0f, duration).SetEase(Ease::IN_BACK);
+    FadeOut(duration);
     tweens.To(*clearObject, kAnchoredPosition, kClearHidden, duration)
         .SetEase(Ease::IN_BACK)
         .OnComplete([done = std::move(callback)] {
             if (done) done();
         });
+}
+
+void StageClear::Reflect(TypeBuilder<StageClear>& type) {
+    type.Field("stageObject", &StageClear::stageObject)
+        .Field("clearObject", &StageClear::clearObject)
+        .Field("clearSFX", &StageClear::clearSFX);
 }
 
 }  // namespace qd

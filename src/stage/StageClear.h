@@ -11,15 +11,13 @@
 
 #include "engine/scene/AssetRefs.h"
 #include "engine/widgets/AudioPlayer.h"
-#include "engine/core/Component.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/core/Object.h"
-#include "engine/widgets/OpacityGroup.h"
-#include "engine/scene/TypeRegistry.h"
+#include "stage/Banner.h"
 
 namespace qd {
 
-class StageClear : public Component {
+class StageClear : public Banner {
     QD_COMPONENT(StageClear)
 public:
     using DidFinishShow = std::function<void()>;
@@ -37,18 +35,13 @@ public:
     /// there at once and calls nothing.
     void Hide(float duration, DidFinishShow callback = nullptr);
 
-    static void Reflect(TypeBuilder<StageClear>& type) {
-        type.Field("stageObject", &StageClear::stageObject)
-            .Field("clearObject", &StageClear::clearObject)
-            .Field("clearSFX", &StageClear::clearSFX);
-    }
+    static void Reflect(TypeBuilder<StageClear>& type);
 
 protected:
     void OnCreate() override;
 
 private:
     // Found on the banner's own object at creation.
-    Ref<OpacityGroup> canvasGroup;
     Ref<AudioPlayer> audioSource;
 };
 

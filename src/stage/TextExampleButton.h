@@ -3,7 +3,6 @@
 
 #include "engine/core/Object.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/scene/TypeRegistry.h"
 #include "stage/ExampleButton.h"
 
 namespace qd {
@@ -13,16 +12,10 @@ class TextExampleButton : public ExampleButton {
 public:
     Ref<TextLabel> buttonText;
 
-    void SetCorrect() override;
-    void SetIncorrect() override;
-    void SetNormal() override;
-
-    static void Reflect(TypeBuilder<TextExampleButton>& type) {
-        type.Base<ExampleButton>().Field("buttonText", &TextExampleButton::buttonText);
-    }
+    static void Reflect(TypeBuilder<TextExampleButton>& type);
 
 protected:
-    void OnCreate() override;
+    void SetMarkColor(Color color) override;
 };
 
 }  // namespace qd

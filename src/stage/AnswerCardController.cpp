@@ -1,0 +1,82 @@
+#include "stage/AnswerCardController.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/scene/TypeRegistry.h"
+#include "stage/GameCanvasController.h"
+
+namespace qd {
+
+void AnswerCardController::ShowSubPanel(SubPanelType type) {
+    ResultPanelController* resultPanel = ResultPanel();
+    if (!quizPanelController || !resultPanel) {
+        LogError("quizPanelController and nextPanelController are required");
+        return;
+    }
+    QuizPanelController& quizPanel = *quizPanelController;
+    switch (type) {
+        case SubPanelType::QUIZ:
+            quizPanel.Owner().SetActive(true);
+            quizPanel.SetQuiz(quiz, currentQuizSequence);
+            quizPanel.SetInteractableButtons(true);
+            resultPanel->Owner().SetActive(false);
+            break;
+        case SubPanelType::NEXT:
+            resultPanel->Owner().SetActive(true);
+            resultPanel->SetDescription(quiz.description.value_or(""), currentQuizSequence, maxQuizAmount);
+            quizPanel.Owner().SetActive(false);
+            break;
+        case SubPanelType::NONE:
+            quizPanel.Owner().SetActive(false);
+            resultPanel->Owner().SetActive(false);
+            break;
+    }
+}
+
+void AnswerCardController::OnClickExampleButton(int buttonIndex) {
+    if (!quizPanelController) return;
+    quizPanelController->SetInteractableButtons(false);
+    const bool correct = buttonIndex + 1 == quiz.answer;
+    OnAnswered(correct);
+    quizPanelController->SetCorrectIncorrectButton(buttonIndex, correct);
+    Judge(correct, correct ? QuizPanelController::ResultType::CORRECT : QuizPanelController::ResultType::INCORRECT);
+}
+
+void AnswerCardController::OnAnswered(bool) {}
+
+void AnswerCardController::Timeout() {
+    if (!quizPanelController) return;
+    quizPanelController->SetInteractableButtons(false);
+    Judge(false, QuizPanelController::ResultType::TIMEOUT);
+}
+
+void AnswerCardController::Judge(bool isCorrect, QuizPanelController::ResultType result) {
+    quizPanelController->ShowResult(result);
+    TurnToResultLater(isCorrect, [this](bool correct) {
+        if (ResultPanelController* resultPanel = ResultPanel()) resultPanel->SetPanel(correct);
+    });
+}
+
+void AnswerCardController::OnClickNextButton() {
+    if (ResultPanelController* resultPanel = ResultPanel()) resultPanel->SetInteractableButtons(false);
+    if (gameCanvasController) gameCanvasController->NextQuiz();
+}
+
+void AnswerCardController::OnClickFinishButton() {
+    Ref<ResultPanelController> panel = ResultPanel();
+    if (panel) panel->SetInteractableButtons(false);
+    AskToQuit([panel] {
+        if (panel) panel->SetInteractableButtons(true);
+    });
+}
+
+void AnswerCardController::Reflect(TypeBuilder<AnswerCardController>& type) {
+    type.Base<CardController>();
+    type.Field("quizPanelController", &AnswerCardController::quizPanelController)
+        .Method("OnClickExampleButton", &AnswerCardController::OnClickExampleButton)
+        .Method("Timeout", &AnswerCardController::Timeout)
+        .Method("OnClickNextButton", &AnswerCardController::OnClickNextButton)
+        .Method("OnClickContinueButton", &AnswerCardController::OnClickContinueButton)
+        .Method("OnClickFinishButton", &AnswerCardController::OnClickFinishButton);
+}
+
+}  // namespace qd
