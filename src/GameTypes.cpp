@@ -2,7 +2,6 @@
 
 #include "content/ChangeLanguage.h"
 #include "hearts/Heart.h"
-#include "engine/widgets/CountdownRing.h"
 #include "engine/scene/TypeRegistry.h"
 #include "screens/CanvasManager.h"
 #include "ui/ConfirmPopupController.h"
@@ -63,7 +62,6 @@ void RegisterGameTypes() {
     TypeRegistry::Register<DescriptionCardController>();
     TypeRegistry::Register<QuizDescriptionCardController>();
     TypeRegistry::Register<GameCanvasController>();
-    TypeRegistry::Register<CountdownRing>();
     TypeRegistry::Register<EditMode>();
     TypeRegistry::Register<ExampleButton>();
     TypeRegistry::Register<OXExampleButton>();

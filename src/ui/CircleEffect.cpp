@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 namespace {
@@ -41,6 +43,12 @@ void CircleEffect::Stop() {
     if (auto* rect = ring->GetComponent<LayoutRect>()) tweens.Kill(*rect);
     if (auto* image = ring->GetComponent<Image>()) tweens.Kill(*image);
     ring->SetActive(false);
+}
+
+void CircleEffect::Reflect(TypeBuilder<CircleEffect>& type) {
+    type.Field("circleEffect", &CircleEffect::circleEffect)
+        .Method("Play", &CircleEffect::Play)
+        .Method("Stop", &CircleEffect::Stop);
 }
 
 }  // namespace qd

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 namespace {
@@ -65,6 +66,13 @@ void ConfirmPopupController::Close(Callback chosen) {
         // The callback may have torn down the box's parent already; destroying twice is harmless.
         GetWorld().Destroy(&Owner());
     });
+}
+
+void ConfirmPopupController::Reflect(TypeBuilder<ConfirmPopupController>& type) {
+    type.Field("messageText", &ConfirmPopupController::messageText)
+        .Field("cancelButton", &ConfirmPopupController::cancelButton)
+        .Method("OnClickConfirm", &ConfirmPopupController::OnClickConfirm)
+        .Method("OnClickCancel", &ConfirmPopupController::OnClickCancel);
 }
 
 }  // namespace qd

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 namespace {
@@ -71,6 +72,12 @@ void PopupController::StopSlide() {
     TweenEngine& tweens = GetWorld().Tweens();
     tweens.Kill(*layoutRect);
     tweens.Kill(*opacityGroup);
+}
+
+void PopupController::Reflect(TypeBuilder<PopupController>& type) {
+    type.Field("closeFX", &PopupController::closeFX)
+        .Method("Show", &PopupController::Show)
+        .Method("Hide", &PopupController::Hide);
 }
 
 }  // namespace qd

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -18,6 +19,10 @@ void rotate::OnFrame() {
     // Layout rotation is counter-clockwise, so clockwise on screen is negative. Kept within one
     // turn so a spinner left running for hours does not lose precision.
     layoutRect->rotation = std::fmod(layoutRect->rotation - speed * GetWorld().Time().deltaTime, 360.0f);
+}
+
+void rotate::Reflect(TypeBuilder<rotate>& type) {
+    type.Field("speed", &rotate::speed);
 }
 
 }  // namespace qd

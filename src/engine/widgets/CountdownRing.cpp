@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -119,6 +120,18 @@ void CountdownRing::RaiseFinish() {
         if (listener) listener();
         if (!self) return;
     }
+}
+
+void CountdownRing::Reflect(TypeBuilder<CountdownRing>& type) {
+    type.Field("duration", &CountdownRing::duration)
+        .Field("fillImage", &CountdownRing::fillImage)
+        .Field("secondsText", &CountdownRing::secondsText)
+        .Field("tickSound", &CountdownRing::tickSound)
+        .Field("tickSeconds", &CountdownRing::tickSeconds)
+        .Field("onFinish", &CountdownRing::onFinish)
+        .Method("Start", &CountdownRing::Start)
+        .Method("Stop", &CountdownRing::Stop)
+        .Method("Redraw", &CountdownRing::Redraw);
 }
 
 }  // namespace qd
