@@ -2,7 +2,6 @@
 
 #include "ui/Palette.h"
 
-#include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
 #include "engine/core/GameObject.h"
@@ -20,8 +19,8 @@ void CircleEffect::Play() {
     auto* rect = ring ? ring->GetComponent<LayoutRect>() : nullptr;
     auto* image = ring ? ring->GetComponent<Image>() : nullptr;
     if (!rect || !image) {
-        Log::Error("CircleEffect::Play on \"" + Owner().Path() + "\": " +
-                   (ring ? "the ring \"" + ring->Path() + "\" needs an Image and a LayoutRect" : "no ring assigned"));
+        LogError("Play",
+                 ring ? "the ring \"" + ring->Path() + "\" needs an Image and a LayoutRect" : "no ring assigned");
         return;
     }
     ring->SetActive(true);

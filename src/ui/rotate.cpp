@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -11,7 +10,7 @@ namespace qd {
 
 void rotate::OnCreate() {
     layoutRect = Owner().GetComponent<LayoutRect>();
-    if (!layoutRect) Log::Error("rotate on \"" + Owner().Path() + "\": the object has no LayoutRect");
+    if (!layoutRect) LogError("the object has no LayoutRect");
 }
 
 void rotate::OnFrame() {

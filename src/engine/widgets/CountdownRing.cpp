@@ -5,7 +5,6 @@
 
 #include "engine/services/AudioDevice.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -20,10 +19,9 @@ void CountdownRing::OnCreate() {
     if (!fillImage) fillImage = Owner().GetComponent<Image>();
     if (!secondsText) secondsText = Owner().GetComponentInChildren<TextLabel>();
     audioSource = Owner().GetComponent<AudioPlayer>();
-    if (!fillImage) Log::Error("CountdownRing on \"" + Owner().Path() + "\": no Image to drain");
+    if (!fillImage) LogError("no Image to drain");
     if (duration < 0.0f) {
-        Log::Error("CountdownRing on \"" + Owner().Path() + "\": negative duration " + std::to_string(duration) +
-                   ", using 0");
+        LogError("negative duration " + std::to_string(duration) + ", using 0");
         duration = 0.0f;
     }
     Redraw();
