@@ -11,7 +11,7 @@
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "engine/scene/Resources.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/widgets/TextLabel.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
@@ -102,7 +102,7 @@ struct Scene {
     Scene() {
         Resources::SetRoot(QD_TEST_ASSETS);
         std::string error;
-        renderer = SdlRenderer::CreateHeadless(540, 960, error);
+        renderer = Renderer::CreateHeadless(540, 960, error);
         BuildScreen(world);
         int objects = 0;
         world.ForEachObject([&](GameObject&) { ++objects; });
@@ -114,7 +114,7 @@ struct Scene {
         }
     }
     World world;
-    std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<Renderer> renderer;
     int count = 0;
 };
 

@@ -22,7 +22,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/World.h"
 #include "stage/GameCanvasController.h"
@@ -76,7 +76,7 @@ public:
             return;
         }
         if (render) {
-            renderer = SdlRenderer::CreateHeadless(540, 960, error);
+            renderer = Renderer::CreateHeadless(540, 960, error);
             if (!renderer) {
                 session.reset();
                 return;
@@ -156,7 +156,7 @@ private:
 
     std::string error;
     std::unique_ptr<GameSession> session;
-    std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<Renderer> renderer;
     GameObject* canvas = nullptr;
     GameCanvasController* controller = nullptr;
     GameObject* panel = nullptr;

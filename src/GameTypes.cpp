@@ -2,7 +2,6 @@
 
 #include "content/ChangeLanguage.h"
 #include "hearts/Heart.h"
-#include "engine/widgets/CountdownRing.h"
 #include "engine/scene/TypeRegistry.h"
 #include "screens/CanvasManager.h"
 #include "ui/ConfirmPopupController.h"
@@ -71,7 +70,6 @@ void RegisterGameTypes() {
     TypeRegistry::Register<GameCanvasController>();
     TypeRegistry::Register<QuizBox>();
     TypeRegistry::Register<SlideGameCanvasController>();
-    TypeRegistry::Register<CountdownRing>();
     TypeRegistry::Register<EditMode>();
     TypeRegistry::Register<ExampleButton>();
     TypeRegistry::Register<OXExampleButton>();

@@ -48,99 +48,118 @@ void QuizWarnings(int stage, const Quiz& q, Json& warnings) {
     }
 }
 
+/// What the tables read so far say about the run: the errors listed, and which exit code they
+/// call for.
+struct Verdict {
+    Json errors = Json::array();
+    bool unreadable = false;
+    bool failed = false;
+};
+
+/// One stage: its quizzes (with their warnings), or the error that stopped the reader.
+Json StageJson(const CSVReader& reader, int32_t stage, bool trailingBreak, Json& warnings, Verdict& verdict) {
+    Json entry{{"stage", stage}};
+    std::string error;
+    auto quizzes = reader.Read(stage, error);
+    if (!quizzes) {
+        entry["error"] = error;
+        verdict.errors.push_back(error);
+        verdict.failed = true;
+        return entry;
+    }
+    Json list = Json::array();
+    for (const Quiz& q : *quizzes) {
+        list.push_back(QuizJson(q));
+        QuizWarnings(stage, q, warnings);
+    }
+    if (quizzes->empty()) {
+        if (trailingBreak && stage == reader.TotalStage() - 1) {
+            warnings.push_back(StageName(stage) +
+                               ": empty final line after a trailing line break; "
+                               "the game counts it as an empty stage");
+        } else {
+            warnings.push_back(StageName(stage) +
+                               ": empty line (or empty first field); "
+                               "the game would deal an empty stage");
+        }
+    }
+    entry["quizzes"] = std::move(list);
+    return entry;
+}
+
+/// One table: every stage as the game reads it, or why the file cannot be read. `total` gets
+/// the stage count of a table that reads.
+Json TableJson(const std::string& file, Verdict& verdict, std::optional<int32_t>& total) {
+    Json table{{"file", file}};
+    std::string error;
+    auto resource = Resources::LoadTextFile(file, error);
+    if (!resource) {
+        table["error"] = error;
+        verdict.errors.push_back(error);
+        verdict.unreadable = true;
+        return table;
+    }
+    // The very reader the game uses, on the file's text.
+    std::optional<CSVReader> built;
+    try {
+        built.emplace(resource);
+    } catch (const QuizTableError& e) {
+        table["error"] = e.what();
+        verdict.errors.push_back(file + ": " + e.what());
+        verdict.unreadable = true;
+        return table;
+    }
+    const CSVReader& reader = *built;
+    total = reader.TotalStage();
+    table["totalStage"] = *total;
+    Json stages = Json::array();
+    Json warnings = Json::array();
+
+    const std::size_t headerFields = QuizTableSplit::FieldCount(reader.lines[0]);
+    if (headerFields < kColumns) {
+        warnings.push_back("header has " + std::to_string(headerFields) + " fields: only the first " +
+                           std::to_string(headerFields) + " columns are read for every stage");
+    }
+    if (*total == 0) warnings.push_back("the table has no stage");
+    const bool trailingBreak =
+        !resource->text.empty() && (resource->text.back() == '\n' || resource->text.back() == '\r');
+    for (int32_t stage = 0; stage < *total; ++stage) {
+        stages.push_back(StageJson(reader, stage, trailingBreak, warnings, verdict));
+    }
+    table["stages"] = std::move(stages);
+    table["warnings"] = std::move(warnings);
+    return table;
+}
+
 }  // namespace
 
 int RunCheckQuizzes(const std::vector<std::string>& files, std::ostream& out) {
     Json doc{{"ok", false}, {"tables", Json::array()}};
-    Json errors = Json::array();
-    bool unreadable = false;
-    bool failed = false;
+    Verdict verdict;
     std::optional<int32_t> firstCount;
     std::string firstFile;
 
     if (files.empty()) {
-        errors.push_back("usage: quizdeck check-quizzes FILE...");
-        unreadable = true;
+        verdict.errors.push_back("usage: quizdeck check-quizzes FILE...");
+        verdict.unreadable = true;
     }
     for (const std::string& file : files) {
-        Json table{{"file", file}};
-        std::string error;
-        auto resource = Resources::LoadTextFile(file, error);
-        if (!resource) {
-            table["error"] = error;
-            errors.push_back(error);
-            unreadable = true;
-            doc["tables"].push_back(std::move(table));
-            continue;
-        }
-        // The very reader the game uses, on the file's text.
-        std::optional<CSVReader> built;
-        try {
-            built.emplace(resource);
-        } catch (const QuizTableError& e) {
-            table["error"] = e.what();
-            errors.push_back(file + ": " + e.what());
-            unreadable = true;
-            doc["tables"].push_back(std::move(table));
-            continue;
-        }
-        const CSVReader& reader = *built;
-        const int32_t total = reader.TotalStage();
-        table["totalStage"] = total;
-        Json stages = Json::array();
-        Json warnings = Json::array();
-
-        const std::size_t headerFields = QuizTableSplit::FieldCount(reader.lines[0]);
-        if (headerFields < kColumns) {
-            warnings.push_back("header has " + std::to_string(headerFields) + " fields: only the first " +
-                               std::to_string(headerFields) + " columns are read for every stage");
-        }
-        if (total == 0) warnings.push_back("the table has no stage");
-        const bool trailingBreak = !resource->text.empty() && (resource->text.back() == '\n' || resource->text.back() == '\r');
-
-        for (int32_t stage = 0; stage < total; ++stage) {
-            Json entry{{"stage", stage}};
-            auto quizzes = reader.Read(stage, error);
-            if (!quizzes) {
-                entry["error"] = error;
-                errors.push_back(error);
-                failed = true;
-            } else {
-                Json list = Json::array();
-                for (const Quiz& q : *quizzes) {
-                    list.push_back(QuizJson(q));
-                    QuizWarnings(stage, q, warnings);
-                }
-                if (quizzes->empty()) {
-                    if (trailingBreak && stage == total - 1) {
-                        warnings.push_back(StageName(stage) + ": empty final line after a trailing line break; "
-                                           "the game counts it as an empty stage");
-                    } else {
-                        warnings.push_back(StageName(stage) + ": empty line (or empty first field); "
-                                           "the game would deal an empty stage");
-                    }
-                }
-                entry["quizzes"] = std::move(list);
-            }
-            stages.push_back(std::move(entry));
-        }
-        table["stages"] = std::move(stages);
-        table["warnings"] = std::move(warnings);
-        doc["tables"].push_back(std::move(table));
-
+        std::optional<int32_t> total;
+        doc["tables"].push_back(TableJson(file, verdict, total));
+        if (!total) continue;
         if (!firstCount) {
             firstCount = total;
             firstFile = file;
-        } else if (*firstCount != total) {
-            errors.push_back("stage counts differ: " + firstFile + " has " + std::to_string(*firstCount) + ", " + file +
-                             " has " + std::to_string(total));
-            failed = true;
+        } else if (*firstCount != *total) {
+            verdict.errors.push_back("stage counts differ: " + firstFile + " has " + std::to_string(*firstCount) +
+                                     ", " + file + " has " + std::to_string(*total));
+            verdict.failed = true;
         }
     }
 
-    const int code = unreadable ? 2 : failed ? 1 : 0;
+    const int code = verdict.unreadable ? 2 : verdict.failed ? 1 : 0;
     doc["ok"] = code == 0;
-    if (code != 0) doc["errors"] = std::move(errors);
+    if (code != 0) doc["errors"] = std::move(verdict.errors);
     out << doc.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
     return code;
 }

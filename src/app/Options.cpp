@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -42,6 +44,91 @@ bool Fail(std::string& error, std::string message) {
     return false;
 }
 
+/// One argument being read: its name, and the value written with it as "--name=value".
+class Arg {
+public:
+    Arg(const std::vector<std::string>& all, std::size_t& at) : args(all), i(at), name(all[at]) {
+        if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = name.substr(eq + 1);
+            name.resize(eq);
+        }
+    }
+
+    const std::string& Name() const { return name; }
+
+    /// Takes the option's value from "--name=value" or the next argument.
+    bool Value(std::string& v, std::string& error) {
+        if (inlineValue) {
+            v = *inlineValue;
+            return true;
+        }
+        if (i + 1 >= args.size()) return Fail(error, name + " needs a value");
+        v = args[++i];
+        return true;
+    }
+
+    /// A switch: false when it was written with a value.
+    bool Flag(std::string& error) const { return !inlineValue || Fail(error, name + " takes no value"); }
+
+private:
+    const std::vector<std::string>& args;
+    std::size_t& i;
+    std::string name;
+    std::optional<std::string> inlineValue;
+};
+
+bool TakesValue(const std::string& name) {
+    for (const char* option :
+         {"--assets", "--prefs", "--scene", "--seed", "--fps", "--frames", "--screenshot", "--size"}) {
+        if (name == option) return true;
+    }
+    return false;
+}
+
+/// Stores the value `v` of option `name` (one TakesValue accepts); false when it does not fit.
+bool SetValue(const std::string& name, const std::string& v, Options& out, bool& framesGiven, std::string& error) {
+    if (name == "--assets") {
+        if (v.empty()) return Fail(error, "--assets needs a folder");
+        out.assets = v;
+    } else if (name == "--prefs") {
+        if (v.empty()) return Fail(error, "--prefs needs a file or :memory:");
+        out.prefs = v;
+    } else if (name == "--scene") {
+        if (v.empty()) return Fail(error, "--scene needs a scene path");
+        out.scene = v;
+    } else if (name == "--seed") {
+        std::uint64_t seed = 0;
+        if (!ParseInteger(std::string_view(v), seed)) {
+            return Fail(error, "--seed expects a whole number >= 0, got \"" + v + "\"");
+        }
+        out.seed = seed;
+    } else if (name == "--fps") {
+        double fps = 0;
+        if (!ParseNumber(v, fps) || fps < 1.0 || fps > 1000.0) {
+            return Fail(error, "--fps expects a number from 1 to 1000, got \"" + v + "\"");
+        }
+        out.fps = fps;
+        out.fpsGiven = true;
+    } else if (name == "--frames") {
+        int frames = 0;
+        if (!ParseInteger(std::string_view(v), frames) || frames < 1 || frames > kMaxFrames) {
+            return Fail(error, "--frames expects a whole number from 1 to " + std::to_string(kMaxFrames) + ", got \"" +
+                                   v + "\"");
+        }
+        out.frames = frames;
+        framesGiven = true;
+    } else if (name == "--screenshot") {
+        if (v.empty()) return Fail(error, "--screenshot needs a file name");
+        out.screenshot = v;
+    } else if (name == "--size") {
+        if (!ParseSize(v, out.width, out.height)) {
+            return Fail(error, "--size expects WIDTHxHEIGHT in pixels (1 to " + std::to_string(kMaxSide) + "), got \"" +
+                                   v + "\"");
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool Options::Parse(const std::vector<std::string>& args, Options& out, std::string& error) {
@@ -53,89 +140,25 @@ bool Options::Parse(const std::vector<std::string>& args, Options& out, std::str
     }
     bool headless = false, drive = false, framesGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> inlineValue;
-        if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            inlineValue = name.substr(eq + 1);
-            name.resize(eq);
-        }
-        // Takes the option's value from "--name=value" or the next argument.
-        auto value = [&](std::string& v) {
-            if (inlineValue) {
-                v = *inlineValue;
-                return true;
-            }
-            if (i + 1 >= args.size()) {
-                error = name + " needs a value";
-                return false;
-            }
-            v = args[++i];
-            return true;
-        };
-        auto flag = [&] {
-            if (!inlineValue) return true;
-            error = name + " takes no value";
-            return false;
-        };
-        std::string v;
+        Arg arg(args, i);
+        const std::string& name = arg.Name();
         if (name == "--help" || name == "-h") {
-            if (!flag()) return false;
+            if (!arg.Flag(error)) return false;
             out.mode = Mode::HELP;
             return true;
         } else if (name == "--headless") {
-            if (!flag()) return false;
+            if (!arg.Flag(error)) return false;
             headless = true;
         } else if (name == "--drive") {
-            if (!flag()) return false;
+            if (!arg.Flag(error)) return false;
             drive = true;
-        } else if (name == "--assets") {
-            if (!value(v)) return false;
-            if (v.empty()) return Fail(error, "--assets needs a folder");
-            out.assets = v;
-        } else if (name == "--prefs") {
-            if (!value(v)) return false;
-            if (v.empty()) return Fail(error, "--prefs needs a file or :memory:");
-            out.prefs = v;
-        } else if (name == "--scene") {
-            if (!value(v)) return false;
-            if (v.empty()) return Fail(error, "--scene needs a scene path");
-            out.scene = v;
-        } else if (name == "--seed") {
-            if (!value(v)) return false;
-            std::uint64_t seed = 0;
-            if (!ParseInteger(std::string_view(v), seed)) return Fail(error, "--seed expects a whole number >= 0, got \"" + v + "\"");
-            out.seed = seed;
-        } else if (name == "--fps") {
-            if (!value(v)) return false;
-            double fps = 0;
-            if (!ParseNumber(v, fps) || fps < 1.0 || fps > 1000.0) {
-                return Fail(error, "--fps expects a number from 1 to 1000, got \"" + v + "\"");
-            }
-            out.fps = fps;
-            out.fpsGiven = true;
-        } else if (name == "--frames") {
-            if (!value(v)) return false;
-            int frames = 0;
-            if (!ParseInteger(std::string_view(v), frames) || frames < 1 || frames > kMaxFrames) {
-                return Fail(error, "--frames expects a whole number from 1 to " + std::to_string(kMaxFrames) + ", got \"" + v + "\"");
-            }
-            out.frames = frames;
-            framesGiven = true;
-        } else if (name == "--screenshot") {
-            if (!value(v)) return false;
-            if (v.empty()) return Fail(error, "--screenshot needs a file name");
-            out.screenshot = v;
-        } else if (name == "--size") {
-            if (!value(v)) return false;
-            if (!ParseSize(v, out.width, out.height)) {
-                return Fail(error, "--size expects WIDTHxHEIGHT in pixels (1 to " + std::to_string(kMaxSide) + "), got \"" + v + "\"");
-            }
+        } else if (TakesValue(name)) {
+            std::string v;
+            if (!arg.Value(v, error) || !SetValue(name, v, out, framesGiven, error)) return false;
         } else if (name == "check-quizzes") {
-            error = "check-quizzes must come first: quizdeck check-quizzes FILE...";
-            return false;
+            return Fail(error, "check-quizzes must come first: quizdeck check-quizzes FILE...");
         } else {
-            error = "unknown option \"" + name + "\"";
-            return false;
+            return Fail(error, "unknown option \"" + name + "\"");
         }
     }
     if (headless && drive) return Fail(error, "--headless and --drive are separate modes; choose one");

@@ -4,6 +4,7 @@
 #include "content/SupportedLanguages.h"
 #include "engine/services/Localization.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 Ref<ChangeLanguage> ChangeLanguage::ins;
@@ -28,6 +29,12 @@ void ChangeLanguage::ChangelanguagetoTurk() {
 void ChangeLanguage::ChangelanguagetoEnglish() {
     isEnglish = true;
     Prefs::SetInt(PrefKeys::LANGUAGE, 0);
+}
+
+void ChangeLanguage::Reflect(TypeBuilder<ChangeLanguage>& type) {
+    type.Field("isEnglish", &ChangeLanguage::isEnglish)
+        .Method("ChangelanguagetoTurk", &ChangeLanguage::ChangelanguagetoTurk)
+        .Method("ChangelanguagetoEnglish", &ChangeLanguage::ChangelanguagetoEnglish);
 }
 
 }  // namespace qd

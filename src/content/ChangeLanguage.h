@@ -4,7 +4,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -20,11 +19,7 @@ public:
     void ChangelanguagetoTurk();
     void ChangelanguagetoEnglish();
 
-    static void Reflect(TypeBuilder<ChangeLanguage>& type) {
-        type.Field("isEnglish", &ChangeLanguage::isEnglish)
-            .Method("ChangelanguagetoTurk", &ChangeLanguage::ChangelanguagetoTurk)
-            .Method("ChangelanguagetoEnglish", &ChangeLanguage::ChangelanguagetoEnglish);
-    }
+    static void Reflect(TypeBuilder<ChangeLanguage>& type);
 
 protected:
     void OnCreate() override;

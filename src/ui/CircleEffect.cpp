@@ -2,9 +2,10 @@
 
 #include "ui/Palette.h"
 
-#include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 namespace {
@@ -18,8 +19,8 @@ void CircleEffect::Play() {
     auto* rect = ring ? ring->GetComponent<LayoutRect>() : nullptr;
     auto* image = ring ? ring->GetComponent<Image>() : nullptr;
     if (!rect || !image) {
-        Log::Error("CircleEffect::Play on \"" + Owner().Path() + "\": " +
-                   (ring ? "the ring \"" + ring->Path() + "\" needs an Image and a LayoutRect" : "no ring assigned"));
+        LogError("Play",
+                 ring ? "the ring \"" + ring->Path() + "\" needs an Image and a LayoutRect" : "no ring assigned");
         return;
     }
     ring->SetActive(true);
@@ -41,6 +42,12 @@ void CircleEffect::Stop() {
     if (auto* rect = ring->GetComponent<LayoutRect>()) tweens.Kill(*rect);
     if (auto* image = ring->GetComponent<Image>()) tweens.Kill(*image);
     ring->SetActive(false);
+}
+
+void CircleEffect::Reflect(TypeBuilder<CircleEffect>& type) {
+    type.Field("circleEffect", &CircleEffect::circleEffect)
+        .Method("Play", &CircleEffect::Play)
+        .Method("Stop", &CircleEffect::Stop);
 }
 
 }  // namespace qd

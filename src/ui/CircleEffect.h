@@ -4,9 +4,7 @@
 // again. The main menu plays it on its play and shop buttons.
 
 #include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -23,11 +21,7 @@ public:
     /// Stops the pulse where it is and switches the ring off.
     void Stop();
 
-    static void Reflect(TypeBuilder<CircleEffect>& type) {
-        type.Field("circleEffect", &CircleEffect::circleEffect)
-            .Method("Play", &CircleEffect::Play)
-            .Method("Stop", &CircleEffect::Stop);
-    }
+    static void Reflect(TypeBuilder<CircleEffect>& type);
 };
 
 }  // namespace qd

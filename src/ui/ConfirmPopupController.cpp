@@ -1,8 +1,8 @@
 #include "ui/ConfirmPopupController.h"
 
-#include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 namespace {
@@ -12,15 +12,15 @@ constexpr float kFadeOutSeconds = 0.3f;
 
 void ConfirmPopupController::OnCreate() {
     opacityGroup = Owner().GetComponent<OpacityGroup>();
-    if (!opacityGroup) Log::Error("ConfirmPopupController on \"" + Owner().Path() + "\": the object has no OpacityGroup");
+    if (!opacityGroup) LogError("the object has no OpacityGroup");
     Hide(false);
 }
 
 void ConfirmPopupController::Show(const std::string& message, ConfirmType, bool animated, Callback onConfirm,
                                   Callback onCancel) {
     if (messageText) messageText->text = message;
-    else Log::Error("ConfirmPopupController::Show on \"" + Owner().Path() + "\": no messageText for \"" + message + "\"");
-    if (!onConfirm) Log::Error("ConfirmPopupController::Show on \"" + Owner().Path() + "\": no confirm callback");
+    else LogError("Show", "no messageText for \"" + message + "\"");
+    if (!onConfirm) LogError("Show", "no confirm callback");
     confirmCallback = std::move(onConfirm);
     if (onCancel) {
         if (cancelButton) cancelButton->SetActive(true);
@@ -65,6 +65,13 @@ void ConfirmPopupController::Close(Callback chosen) {
         // The callback may have torn down the box's parent already; destroying twice is harmless.
         GetWorld().Destroy(&Owner());
     });
+}
+
+void ConfirmPopupController::Reflect(TypeBuilder<ConfirmPopupController>& type) {
+    type.Field("messageText", &ConfirmPopupController::messageText)
+        .Field("cancelButton", &ConfirmPopupController::cancelButton)
+        .Method("OnClickConfirm", &ConfirmPopupController::OnClickConfirm)
+        .Method("OnClickCancel", &ConfirmPopupController::OnClickCancel);
 }
 
 }  // namespace qd

@@ -11,11 +11,9 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -43,12 +41,7 @@ public:
     /// Bound to the cancel button: fades out, runs the cancel callback, destroys the box.
     void OnClickCancel();
 
-    static void Reflect(TypeBuilder<ConfirmPopupController>& type) {
-        type.Field("messageText", &ConfirmPopupController::messageText)
-            .Field("cancelButton", &ConfirmPopupController::cancelButton)
-            .Method("OnClickConfirm", &ConfirmPopupController::OnClickConfirm)
-            .Method("OnClickCancel", &ConfirmPopupController::OnClickCancel);
-    }
+    static void Reflect(TypeBuilder<ConfirmPopupController>& type);
 
 protected:
     void OnCreate() override;

@@ -1,7 +1,6 @@
 #include "ui/Element.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
 
@@ -10,7 +9,7 @@ namespace qd {
 void Element::OnCreate() {
     opacityGroup = Owner().GetComponent<OpacityGroup>();
     layoutRect = Owner().GetComponent<LayoutRect>();
-    if (!opacityGroup) Log::Error("Element on \"" + Owner().Path() + "\": the object has no OpacityGroup");
+    if (!opacityGroup) LogError("the object has no OpacityGroup");
     Hide(0.0f);
     // An element authored switched off is hidden already, and Hide leaves it alone; it must still
     // start transparent, or its first Show would have nothing to fade in from.
@@ -21,7 +20,7 @@ void Element::Show(float duration, Ease ease, DidFinishedAction callback) {
     if (Owner().ActiveSelf()) return;
     Owner().SetActive(true);
     if (!opacityGroup) {
-        Log::Error("Element::Show on \"" + Owner().Path() + "\": no OpacityGroup to fade");
+        LogError("Show", "no OpacityGroup to fade");
         return;
     }
     if (duration > 0.0f) {
@@ -36,7 +35,7 @@ void Element::Show(float duration, Ease ease, DidFinishedAction callback) {
 void Element::Hide(float duration, DidFinishedAction callback) {
     if (!Owner().ActiveSelf()) return;
     if (!opacityGroup) {
-        Log::Error("Element::Hide on \"" + Owner().Path() + "\": no OpacityGroup to fade");
+        LogError("Hide", "no OpacityGroup to fade");
         return;
     }
     if (duration > 0.0f) {

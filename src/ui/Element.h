@@ -19,7 +19,6 @@
 #include "engine/widgets/LayoutRect.h"
 #include "engine/core/Object.h"
 #include "engine/widgets/OpacityGroup.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -37,8 +36,6 @@ public:
     /// Fades the element out over `duration` with the default ease (at once when 0), switches it
     /// off, then calls back.
     virtual void Hide(float duration, DidFinishedAction callback = nullptr);
-
-    static void Reflect(TypeBuilder<Element>&) {}
 
 protected:
     void OnCreate() override;

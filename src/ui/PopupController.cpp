@@ -1,9 +1,9 @@
 #include "ui/PopupController.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 namespace {
@@ -19,9 +19,9 @@ void PopupController::OnCreate() {
     opacityGroup = Owner().GetComponent<OpacityGroup>();
     audioPlayer = Owner().GetComponent<AudioPlayer>();
     if (!layoutRect || !opacityGroup) {
-        Log::Error("PopupController on \"" + Owner().Path() + "\": the object needs a LayoutRect and an OpacityGroup");
+        LogError("the object needs a LayoutRect and an OpacityGroup");
     }
-    if (!audioPlayer) Log::Error("PopupController on \"" + Owner().Path() + "\": no AudioPlayer for the close sound");
+    if (!audioPlayer) LogError("no AudioPlayer for the close sound");
     if (layoutRect) {
         layoutRect->anchoredPosition = {0.0f, 0.0f};
         layoutRect->sizeDelta = {0.0f, 0.0f};
@@ -32,7 +32,7 @@ void PopupController::OnCreate() {
 PopupController* PopupController::Show() {
     Owner().SetActive(true);
     if (!layoutRect || !opacityGroup) {
-        Log::Error("PopupController::Show on \"" + Owner().Path() + "\": no LayoutRect or OpacityGroup to slide");
+        LogError("Show", "no LayoutRect or OpacityGroup to slide");
         return this;
     }
     StopSlide();
@@ -71,6 +71,12 @@ void PopupController::StopSlide() {
     TweenEngine& tweens = GetWorld().Tweens();
     tweens.Kill(*layoutRect);
     tweens.Kill(*opacityGroup);
+}
+
+void PopupController::Reflect(TypeBuilder<PopupController>& type) {
+    type.Field("closeFX", &PopupController::closeFX)
+        .Method("Show", &PopupController::Show)
+        .Method("Hide", &PopupController::Hide);
 }
 
 }  // namespace qd

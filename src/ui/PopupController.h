@@ -17,7 +17,6 @@
 #include "engine/widgets/LayoutRect.h"
 #include "engine/core/Object.h"
 #include "engine/widgets/OpacityGroup.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -34,11 +33,7 @@ public:
     /// it there and switches it off at once.
     virtual void Hide(bool animated);
 
-    static void Reflect(TypeBuilder<PopupController>& type) {
-        type.Field("closeFX", &PopupController::closeFX)
-            .Method("Show", &PopupController::Show)
-            .Method("Hide", &PopupController::Hide);
-    }
+    static void Reflect(TypeBuilder<PopupController>& type);
 
 protected:
     /// Finds the rectangle, opacity group and audio player on the popup's own object, clears the

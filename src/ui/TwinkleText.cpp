@@ -1,7 +1,6 @@
 #include "ui/TwinkleText.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
 
@@ -9,7 +8,7 @@ namespace qd {
 
 void TwinkleText::OnCreate() {
     text = Owner().GetComponent<TextLabel>();
-    if (!text) Log::Error("TwinkleText on \"" + Owner().Path() + "\": the object has no Text");
+    if (!text) LogError("the object has no Text");
 }
 
 void TwinkleText::OnStart() {

@@ -5,7 +5,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -14,8 +13,6 @@ class TwinkleText : public Component {
 public:
     /// The text label on the same object, found at creation.
     Ref<TextLabel> text;
-
-    static void Reflect(TypeBuilder<TwinkleText>&) {}
 
 protected:
     void OnCreate() override;

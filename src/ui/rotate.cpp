@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
 void rotate::OnCreate() {
     layoutRect = Owner().GetComponent<LayoutRect>();
-    if (!layoutRect) Log::Error("rotate on \"" + Owner().Path() + "\": the object has no LayoutRect");
+    if (!layoutRect) LogError("the object has no LayoutRect");
 }
 
 void rotate::OnFrame() {
@@ -18,6 +18,10 @@ void rotate::OnFrame() {
     // Layout rotation is counter-clockwise, so clockwise on screen is negative. Kept within one
     // turn so a spinner left running for hours does not lose precision.
     layoutRect->rotation = std::fmod(layoutRect->rotation - speed * GetWorld().Time().deltaTime, 360.0f);
+}
+
+void rotate::Reflect(TypeBuilder<rotate>& type) {
+    type.Field("speed", &rotate::speed);
 }
 
 }  // namespace qd

@@ -5,7 +5,6 @@
 #include "engine/core/Component.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/core/Object.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -15,7 +14,7 @@ public:
     /// Degrees per second; positive turns clockwise as seen on screen.
     float speed = 0.0f;
 
-    static void Reflect(TypeBuilder<rotate>& type) { type.Field("speed", &rotate::speed); }
+    static void Reflect(TypeBuilder<rotate>& type);
 
 protected:
     void OnCreate() override;

@@ -6,7 +6,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
-#include "engine/core/Log.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "engine/core/World.h"
 
@@ -58,7 +57,7 @@ void Apply(GameObject& target, const std::string& property, const std::vector<fl
 void Animator::SetTrigger(const std::string& trigger) {
     auto it = clips.find(trigger);
     if (it == clips.end()) {
-        Log::Error("Animator on \"" + Owner().Path() + "\": no clip \"" + trigger + "\"");
+        LogError("no clip \"" + trigger + "\"");
         return;
     }
     current = trigger;

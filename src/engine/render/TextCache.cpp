@@ -36,6 +36,221 @@ int PixelWidth(TTF_Font* font, std::string_view text) {
     return w;
 }
 
+/// The font of one style run, with its metrics in layout units.
+struct RunFont {
+    TTF_Font* font = nullptr;
+    const char* path = nullptr;
+    int pixels = 0;
+    bool italic = false;
+    float ascent = 0, descent = 0, height = 0, skip = 0;
+};
+
+RunFont OpenRunFont(TextCache& cache, bool bold, bool italic, float units, float scale) {
+    RunFont f;
+    f.path = bold ? kBoldFont : kRegularFont;
+    float pixels = units * scale;
+    constexpr float kLargest = static_cast<float>(TextCache::kMaxPixelSize);
+    f.pixels = std::isfinite(pixels) ? static_cast<int>(std::lround(std::clamp(pixels, 1.0f, kLargest))) : 1;
+    f.italic = italic;
+    f.font = cache.Font(f.path, f.pixels, italic);
+    if (f.font) {
+        f.ascent = static_cast<float>(TTF_FontAscent(f.font)) / scale;
+        f.descent = static_cast<float>(-TTF_FontDescent(f.font)) / scale;
+        f.height = static_cast<float>(TTF_FontHeight(f.font)) / scale;
+        f.skip = static_cast<float>(TTF_FontLineSkip(f.font)) / scale;
+    }
+    return f;
+}
+
+/// The label's own font and one per run; false when any of them cannot be opened.
+bool OpenRunFonts(TextCache& cache, const TextLabel& label, const std::vector<TextRun>& runs, float fontSize,
+                  float scale, RunFont& base, std::vector<RunFont>& runFonts) {
+    base = OpenRunFont(cache, label.bold, false, fontSize, scale);
+    if (!base.font) return false;
+    // A <size> tag scales with the label when shrink to fit picks a smaller size.
+    float ratio = label.fontSize > 0.0f ? fontSize / label.fontSize : 1.0f;
+    runFonts.reserve(runs.size());
+    for (const TextRun& run : runs) {
+        float units = run.style.size > 0.0f ? run.style.size * ratio : fontSize;
+        runFonts.push_back(OpenRunFont(cache, label.bold || run.style.bold, run.style.italic, units, scale));
+        if (!runFonts.back().font) return false;
+    }
+    return true;
+}
+
+enum class Kind { WORD, SPACE, NEWLINE };
+
+/// A word, a stretch of spaces or a line feed within one run.
+struct Segment {
+    int run = 0;
+    std::size_t begin = 0, end = 0;
+    Kind kind = Kind::WORD;
+    float width = 0;
+    int firstLetter = 0;
+};
+
+/// Cuts every run into segments, measured in layout units; `letters` gets the label's count.
+std::vector<Segment> CutSegments(const std::vector<TextRun>& runs, const std::vector<RunFont>& runFonts, float scale,
+                                 int& letters) {
+    std::vector<Segment> segments;
+    int letter = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const std::string& t = runs[r].text;
+        std::size_t i = 0;
+        while (i < t.size()) {
+            Segment s;
+            s.run = static_cast<int>(r);
+            s.begin = i;
+            if (t[i] == '\n') {
+                s.kind = Kind::NEWLINE;
+                ++i;
+            } else if (IsSpace(t[i])) {
+                s.kind = Kind::SPACE;
+                while (i < t.size() && IsSpace(t[i])) ++i;
+            } else {
+                while (i < t.size() && t[i] != '\n' && !IsSpace(t[i])) ++i;
+            }
+            s.end = i;
+            s.firstLetter = letter;
+            std::string_view bytes = std::string_view(t).substr(s.begin, s.end - s.begin);
+            letter += CountLetters(bytes);
+            if (s.kind != Kind::NEWLINE) s.width = static_cast<float>(PixelWidth(runFonts[r].font, bytes)) / scale;
+            segments.push_back(s);
+        }
+    }
+    letters = letter;
+    return segments;
+}
+
+/// Greedy lines of segment indices, broken at spaces (words may span style runs) and at line
+/// feeds; with `wrap`, a word that would pass `maxWidth` starts a new line.
+std::vector<std::vector<int>> BreakLines(const std::vector<Segment>& segments, bool wrap, float maxWidth) {
+    std::vector<std::vector<int>> lines(1);
+    auto trimTrailingSpaces = [&](std::vector<int>& line) {
+        while (!line.empty() && segments[static_cast<std::size_t>(line.back())].kind == Kind::SPACE) line.pop_back();
+    };
+    float lineWidth = 0;
+    bool lineHasWord = false;
+    for (std::size_t i = 0; i < segments.size();) {
+        const Segment& s = segments[i];
+        if (s.kind == Kind::NEWLINE) {
+            trimTrailingSpaces(lines.back());
+            lines.emplace_back();
+            lineWidth = 0;
+            lineHasWord = false;
+            ++i;
+            continue;
+        }
+        if (s.kind == Kind::SPACE) {
+            lines.back().push_back(static_cast<int>(i));
+            lineWidth += s.width;
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        float wordWidth = 0;
+        while (j < segments.size() && segments[j].kind == Kind::WORD) wordWidth += segments[j++].width;
+        if (wrap && lineHasWord && lineWidth + wordWidth > maxWidth) {
+            trimTrailingSpaces(lines.back());
+            lines.emplace_back();
+            lineWidth = 0;
+        }
+        for (std::size_t k = i; k < j; ++k) lines.back().push_back(static_cast<int>(k));
+        lineWidth += wordWidth;
+        lineHasWord = true;
+        i = j;
+    }
+    trimTrailingSpaces(lines.back());
+    return lines;
+}
+
+struct LineBox {
+    std::size_t firstPiece = 0;
+    float width = 0;
+};
+
+/// Pieces: consecutive segments of one run on one line, appended to `out`. Lines are stacked
+/// from the top (y = 0 down), baselines shared within a line; `blockHeight` gets the height of
+/// the whole block.
+std::vector<LineBox> StackLines(const std::vector<std::vector<int>>& lines, const std::vector<Segment>& segments,
+                                const std::vector<TextRun>& runs, const std::vector<RunFont>& runFonts,
+                                const RunFont& base, float scale, TextLayout& out, float& blockHeight) {
+    std::vector<LineBox> boxes;
+    float lineTop = 0;
+    for (const std::vector<int>& line : lines) {
+        float ascent = 0, descent = 0, skip = 0;
+        if (line.empty()) {
+            ascent = base.ascent;
+            descent = base.descent;
+            skip = base.skip;
+        }
+        for (int index : line) {
+            const RunFont& f = runFonts[static_cast<std::size_t>(segments[static_cast<std::size_t>(index)].run)];
+            ascent = std::max(ascent, f.ascent);
+            descent = std::max(descent, f.descent);
+            skip = std::max(skip, f.skip);
+        }
+        LineBox box;
+        box.firstPiece = out.pieces.size();
+        float x = 0;
+        for (std::size_t k = 0; k < line.size();) {
+            const Segment& first = segments[static_cast<std::size_t>(line[k])];
+            std::size_t m = k + 1;
+            while (m < line.size() && segments[static_cast<std::size_t>(line[m])].run == first.run) ++m;
+            const Segment& last = segments[static_cast<std::size_t>(line[m - 1])];
+            const RunFont& f = runFonts[static_cast<std::size_t>(first.run)];
+            const TextRun& run = runs[static_cast<std::size_t>(first.run)];
+            TextPiece piece;
+            piece.text = run.text.substr(first.begin, last.end - first.begin);
+            piece.fontPath = f.path;
+            piece.pixelSize = f.pixels;
+            piece.italic = f.italic;
+            piece.blank = std::all_of(piece.text.begin(), piece.text.end(), IsSpace);
+            piece.hasColor = run.style.hasColor;
+            piece.color = run.style.color;
+            piece.firstLetter = first.firstLetter;
+            piece.letters = CountLetters(piece.text);
+            piece.x = x;
+            piece.top = lineTop - (ascent - f.ascent);
+            piece.width = static_cast<float>(PixelWidth(f.font, piece.text)) / scale;
+            piece.height = f.height;
+            x += piece.width;
+            out.pieces.push_back(std::move(piece));
+            k = m;
+        }
+        box.width = x;
+        boxes.push_back(box);
+        blockHeight = -lineTop + ascent + descent;
+        lineTop -= skip;
+    }
+    return boxes;
+}
+
+/// Moves the stacked lines into the rectangle by the label's alignment and sets the block's
+/// bounds.
+void Align(const TextLabel& label, Vec2 size, const std::vector<LineBox>& boxes, float blockHeight, TextLayout& out) {
+    float top = label.vAlign == VAlign::TOP      ? size.y
+                : label.vAlign == VAlign::MIDDLE ? (size.y + blockHeight) * 0.5f
+                                                 : blockHeight;
+    out.top = top;
+    out.bottom = top - blockHeight;
+    out.left = size.x;
+    out.right = 0;
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+        float offset = label.hAlign == HAlign::LEFT     ? 0.0f
+                       : label.hAlign == HAlign::CENTER ? (size.x - boxes[b].width) * 0.5f
+                                                        : size.x - boxes[b].width;
+        out.left = std::min(out.left, offset);
+        out.right = std::max(out.right, offset + boxes[b].width);
+        std::size_t end = b + 1 < boxes.size() ? boxes[b + 1].firstPiece : out.pieces.size();
+        for (std::size_t p = boxes[b].firstPiece; p < end; ++p) {
+            out.pieces[p].x += offset;
+            out.pieces[p].top += top;
+        }
+    }
+    if (out.left > out.right) out.left = out.right = size.x * 0.5f;
+}
+
 }  // namespace
 
 TextTexture::~TextTexture() {
@@ -228,197 +443,18 @@ bool TextCache::LayOut(const TextLabel& label, float fontSize, Vec2 size, float 
     out.fontSize = fontSize;
     fits = true;
     std::vector<TextRun> runs = RichText::Parse(label.text, label.richText);
-
-    struct RunFont {
-        TTF_Font* font = nullptr;
-        const char* path = nullptr;
-        int pixels = 0;
-        bool italic = false;
-        float ascent = 0, descent = 0, height = 0, skip = 0;  // layout units
-    };
-    auto fontFor = [&](bool bold, bool italic, float units) {
-        RunFont f;
-        f.path = bold ? kBoldFont : kRegularFont;
-        float pixels = units * scale;
-        constexpr float kLargest = static_cast<float>(kMaxPixelSize);
-        f.pixels = std::isfinite(pixels) ? static_cast<int>(std::lround(std::clamp(pixels, 1.0f, kLargest))) : 1;
-        f.italic = italic;
-        f.font = Font(f.path, f.pixels, italic);
-        if (f.font) {
-            f.ascent = static_cast<float>(TTF_FontAscent(f.font)) / scale;
-            f.descent = static_cast<float>(-TTF_FontDescent(f.font)) / scale;
-            f.height = static_cast<float>(TTF_FontHeight(f.font)) / scale;
-            f.skip = static_cast<float>(TTF_FontLineSkip(f.font)) / scale;
-        }
-        return f;
-    };
-    RunFont base = fontFor(label.bold, false, fontSize);
-    if (!base.font) return false;
-    // A <size> tag scales with the label when shrink to fit picks a smaller size.
-    float ratio = label.fontSize > 0.0f ? fontSize / label.fontSize : 1.0f;
+    RunFont base;
     std::vector<RunFont> runFonts;
-    runFonts.reserve(runs.size());
-    for (const TextRun& run : runs) {
-        float units = run.style.size > 0.0f ? run.style.size * ratio : fontSize;
-        runFonts.push_back(fontFor(label.bold || run.style.bold, run.style.italic, units));
-        if (!runFonts.back().font) return false;
-    }
-
-    enum class Kind { WORD, SPACE, NEWLINE };
-    struct Segment {
-        int run = 0;
-        std::size_t begin = 0, end = 0;
-        Kind kind = Kind::WORD;
-        float width = 0;
-        int firstLetter = 0;
-    };
-    std::vector<Segment> segments;
-    int letter = 0;
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-        const std::string& t = runs[r].text;
-        std::size_t i = 0;
-        while (i < t.size()) {
-            Segment s;
-            s.run = static_cast<int>(r);
-            s.begin = i;
-            if (t[i] == '\n') {
-                s.kind = Kind::NEWLINE;
-                ++i;
-            } else if (IsSpace(t[i])) {
-                s.kind = Kind::SPACE;
-                while (i < t.size() && IsSpace(t[i])) ++i;
-            } else {
-                while (i < t.size() && t[i] != '\n' && !IsSpace(t[i])) ++i;
-            }
-            s.end = i;
-            s.firstLetter = letter;
-            std::string_view bytes = std::string_view(t).substr(s.begin, s.end - s.begin);
-            letter += CountLetters(bytes);
-            if (s.kind != Kind::NEWLINE) s.width = static_cast<float>(PixelWidth(runFonts[r].font, bytes)) / scale;
-            segments.push_back(s);
-        }
-    }
-    out.letters = letter;
-
-    // Greedy lines, broken at spaces (words may span style runs) and at line feeds.
+    if (!OpenRunFonts(*this, label, runs, fontSize, scale, base, runFonts)) return false;
+    std::vector<Segment> segments = CutSegments(runs, runFonts, scale, out.letters);
     float slack = 0.5f / scale + 0.01f;
-    std::vector<std::vector<int>> lines(1);
-    auto trimTrailingSpaces = [&](std::vector<int>& line) {
-        while (!line.empty() && segments[static_cast<std::size_t>(line.back())].kind == Kind::SPACE) line.pop_back();
-    };
-    float lineWidth = 0;
-    bool lineHasWord = false;
-    for (std::size_t i = 0; i < segments.size();) {
-        const Segment& s = segments[i];
-        if (s.kind == Kind::NEWLINE) {
-            trimTrailingSpaces(lines.back());
-            lines.emplace_back();
-            lineWidth = 0;
-            lineHasWord = false;
-            ++i;
-            continue;
-        }
-        if (s.kind == Kind::SPACE) {
-            lines.back().push_back(static_cast<int>(i));
-            lineWidth += s.width;
-            ++i;
-            continue;
-        }
-        std::size_t j = i;
-        float wordWidth = 0;
-        while (j < segments.size() && segments[j].kind == Kind::WORD) wordWidth += segments[j++].width;
-        if (label.wrap && lineHasWord && lineWidth + wordWidth > size.x + slack) {
-            trimTrailingSpaces(lines.back());
-            lines.emplace_back();
-            lineWidth = 0;
-        }
-        for (std::size_t k = i; k < j; ++k) lines.back().push_back(static_cast<int>(k));
-        lineWidth += wordWidth;
-        lineHasWord = true;
-        i = j;
-    }
-    trimTrailingSpaces(lines.back());
-
-    // Pieces: consecutive segments of one run on one line; lines stacked from the top, baselines
-    // shared within a line.
-    struct LineBox {
-        std::size_t firstPiece = 0;
-        float width = 0;
-    };
-    std::vector<LineBox> boxes;
-    float lineTop = 0;
+    std::vector<std::vector<int>> lines = BreakLines(segments, label.wrap, size.x + slack);
     float blockHeight = 0;
-    for (const std::vector<int>& line : lines) {
-        float ascent = 0, descent = 0, skip = 0;
-        if (line.empty()) {
-            ascent = base.ascent;
-            descent = base.descent;
-            skip = base.skip;
-        }
-        for (int index : line) {
-            const RunFont& f = runFonts[static_cast<std::size_t>(segments[static_cast<std::size_t>(index)].run)];
-            ascent = std::max(ascent, f.ascent);
-            descent = std::max(descent, f.descent);
-            skip = std::max(skip, f.skip);
-        }
-        LineBox box;
-        box.firstPiece = out.pieces.size();
-        float x = 0;
-        for (std::size_t k = 0; k < line.size();) {
-            const Segment& first = segments[static_cast<std::size_t>(line[k])];
-            std::size_t m = k + 1;
-            while (m < line.size() && segments[static_cast<std::size_t>(line[m])].run == first.run) ++m;
-            const Segment& last = segments[static_cast<std::size_t>(line[m - 1])];
-            const RunFont& f = runFonts[static_cast<std::size_t>(first.run)];
-            const TextRun& run = runs[static_cast<std::size_t>(first.run)];
-            TextPiece piece;
-            piece.text = run.text.substr(first.begin, last.end - first.begin);
-            piece.fontPath = f.path;
-            piece.pixelSize = f.pixels;
-            piece.italic = f.italic;
-            piece.blank = std::all_of(piece.text.begin(), piece.text.end(), IsSpace);
-            piece.hasColor = run.style.hasColor;
-            piece.color = run.style.color;
-            piece.firstLetter = first.firstLetter;
-            piece.letters = CountLetters(piece.text);
-            piece.x = x;
-            piece.top = lineTop - (ascent - f.ascent);
-            piece.width = static_cast<float>(PixelWidth(f.font, piece.text)) / scale;
-            piece.height = f.height;
-            x += piece.width;
-            out.pieces.push_back(std::move(piece));
-            k = m;
-        }
-        box.width = x;
-        boxes.push_back(box);
-        blockHeight = -lineTop + ascent + descent;
-        lineTop -= skip;
-    }
-
+    std::vector<LineBox> boxes = StackLines(lines, segments, runs, runFonts, base, scale, out, blockHeight);
     float widest = 0;
     for (const LineBox& box : boxes) widest = std::max(widest, box.width);
     fits = blockHeight <= size.y + slack && widest <= size.x + slack;
-
-    float top = label.vAlign == VAlign::TOP ? size.y
-                : label.vAlign == VAlign::MIDDLE ? (size.y + blockHeight) * 0.5f
-                                                 : blockHeight;
-    out.top = top;
-    out.bottom = top - blockHeight;
-    out.left = size.x;
-    out.right = 0;
-    for (std::size_t b = 0; b < boxes.size(); ++b) {
-        float offset = label.hAlign == HAlign::LEFT     ? 0.0f
-                       : label.hAlign == HAlign::CENTER ? (size.x - boxes[b].width) * 0.5f
-                                                        : size.x - boxes[b].width;
-        out.left = std::min(out.left, offset);
-        out.right = std::max(out.right, offset + boxes[b].width);
-        std::size_t end = b + 1 < boxes.size() ? boxes[b + 1].firstPiece : out.pieces.size();
-        for (std::size_t p = boxes[b].firstPiece; p < end; ++p) {
-            out.pieces[p].x += offset;
-            out.pieces[p].top += top;
-        }
-    }
-    if (out.left > out.right) out.left = out.right = size.x * 0.5f;
+    Align(label, size, boxes, blockHeight, out);
     return true;
 }
 

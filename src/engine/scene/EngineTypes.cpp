@@ -4,6 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/widgets/AudioPlayer.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/CountdownRing.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/LocalizedLabel.h"
@@ -97,6 +98,7 @@ void RegisterEngineTypes() {
     });
     TypeRegistry::Register<LocalizedLabel>(
         [](TypeBuilder<LocalizedLabel>& t) { t.Field("wordId", &LocalizedLabel::wordId); });
+    TypeRegistry::Register<CountdownRing>();
 }
 
 }  // namespace qd

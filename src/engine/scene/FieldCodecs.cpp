@@ -6,7 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/Ease.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/scene/AssetRefs.h"
+#include "engine/scene/Binding.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace qd {
@@ -326,6 +333,59 @@ bool ReadObjectPath(const Json& j, std::string& path, std::string& error) {
         return false;
     }
     path = j.get<std::string>();
+    return true;
+}
+
+bool ReadArraySize(const Json& j, std::size_t& size, std::string& error) {
+    if (!j.is_array()) {
+        error = ExpectedError(j, "an array");
+        return false;
+    }
+    size = j.size();
+    return true;
+}
+
+const Json& ArrayElement(const Json& j, std::size_t i) { return j[i]; }
+
+namespace {
+
+/// Resolves `path` from the owner once the load is built and hands the object found to `store`.
+void DeferObjectRef(FieldContext& ctx, std::string path, std::function<bool(GameObject&, std::string&)> store) {
+    GameObject* owner = &ctx.Owner();
+    FieldContext* context = &ctx;
+    ctx.Defer([path = std::move(path), owner, context, store = std::move(store)](std::string& e) {
+        GameObject* found = context->Resolve(*owner, path);
+        if (!found) {
+            e = "no object at \"" + path + "\" (from \"" + owner->Path() + "\")";
+            return false;
+        }
+        return store(*found, e);
+    });
+}
+
+}  // namespace
+
+void DeferComponentRef(FieldContext& ctx, std::string path, std::string_view typeName,
+                       std::function<bool(Component&)> take) {
+    DeferObjectRef(ctx, std::move(path),
+                   [typeName = std::string(typeName), take = std::move(take)](GameObject& found, std::string& e) {
+                       for (const auto& c : found.Components()) {
+                           if (c->IsAlive() && take(*c)) return true;
+                       }
+                       e = "\"" + found.Path() + "\" has no " + typeName;
+                       return false;
+                   });
+}
+
+bool FieldCodec<Ref<GameObject>>::Read(const Json& j, Ref<GameObject>& out, FieldContext& ctx, std::string& error) {
+    std::string path;
+    if (!ReadObjectPath(j, path, error)) return false;
+    out.Reset();
+    if (path.empty()) return true;
+    DeferObjectRef(ctx, std::move(path), [&out](GameObject& found, std::string&) {
+        out = &found;
+        return true;
+    });
     return true;
 }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
 #include <stdexcept>
 #include <string>
 

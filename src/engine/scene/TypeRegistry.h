@@ -8,9 +8,9 @@
 
 #include <functional>
 #include <initializer_list>
-#include <memory>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,18 +18,25 @@
 #include <utility>
 #include <vector>
 
-#include "engine/anim/Animator.h"
-#include "engine/scene/AssetRefs.h"
-#include "engine/scene/Binding.h"
 #include "engine/core/Component.h"
-#include "engine/anim/Ease.h"
-#include "engine/core/Math.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+
+// Kept light on purpose: every component's .cpp includes this for its Reflect, so the full JSON
+// library and the field types' headers stay in the .cpp files that read or name them.
 
 namespace qd {
 
 using Json = nlohmann::json;
+
+class GameObject;
+struct Vec2;
+struct Vec3;
+struct Color;
+enum class Ease;
+struct TemplateRef;
+struct AudioClip;
+struct Binding;
+struct AnimationClip;
 
 /// What a field codec may ask of the loader while it reads a component's fields.
 class FieldContext {
@@ -246,10 +253,17 @@ bool TypeBuilder<T>::ReadEnum(const Json& j, const std::vector<std::pair<std::st
 /// Use with the three-argument TypeBuilder::Field.
 bool ReadSpritePath(const Json& j, std::string& out, FieldContext& ctx, std::string& error);
 
-/// Resolves `path` from `ctx.Owner()` once the load is built and stores the object or its
-/// component of type T; an empty path or null leaves the reference absent.
+/// An object path ("Panel/Icon", "/Screen"); "" and null mean none.
 bool ReadObjectPath(const Json& j, std::string& path, std::string& error);
 
+/// Once the load is built, resolves `path` from `ctx.Owner()` and offers the live components of
+/// the object found, in order, to `take` until it keeps one; the load fails when there is no such
+/// object or none is kept ("... has no <typeName>").
+void DeferComponentRef(FieldContext& ctx, std::string path, std::string_view typeName,
+                       std::function<bool(Component&)> take);
+
+/// Stores the component of type T on the object at the authored path (see DeferComponentRef); an
+/// empty path or null leaves the reference absent.
 template <class T>
 struct FieldCodec<Ref<T>> {
     static bool Read(const Json& j, Ref<T>& out, FieldContext& ctx, std::string& error) {
@@ -257,43 +271,31 @@ struct FieldCodec<Ref<T>> {
         if (!ReadObjectPath(j, path, error)) return false;
         out.Reset();
         if (path.empty()) return true;
-        GameObject* owner = &ctx.Owner();
-        FieldContext* context = &ctx;
-        ctx.Defer([&out, path, owner, context](std::string& e) {
-            GameObject* found = context->Resolve(*owner, path);
-            if (!found) {
-                e = "no object at \"" + path + "\" (from \"" + owner->Path() + "\")";
-                return false;
-            }
-            if constexpr (std::is_same_v<T, GameObject>) {
-                out = found;
-            } else {
-                T* component = found->GetComponent<T>();
-                if (!component) {
-                    e = "\"" + found->Path() + "\" has no " + std::string(T::kTypeName);
-                    return false;
-                }
-                out = component;
-            }
-            return true;
+        DeferComponentRef(ctx, std::move(path), T::kTypeName, [&out](Component& c) {
+            T* component = dynamic_cast<T*>(&c);
+            if (component) out = component;
+            return component != nullptr;
         });
         return true;
     }
 };
+
+/// The element count of an array value; false with the expected-an-array error otherwise.
+bool ReadArraySize(const Json& j, std::size_t& size, std::string& error);
+/// Element `i` of an array value that ReadArraySize accepted.
+const Json& ArrayElement(const Json& j, std::size_t i);
 
 // NOTE: a field is read exactly once per load (template overrides are merged into the JSON
 // before anything is built), so the element addresses that deferred fixes hold stay valid.
 template <class V>
 struct FieldCodec<std::vector<V>> {
     static bool Read(const Json& j, std::vector<V>& out, FieldContext& ctx, std::string& error) {
-        if (!j.is_array()) {
-            error = ExpectedError(j, "an array");
-            return false;
-        }
+        std::size_t size = 0;
+        if (!ReadArraySize(j, size, error)) return false;
         out.clear();
-        out.resize(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            if (!FieldCodec<V>::Read(j[i], out[i], ctx, error)) {
+        out.resize(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            if (!FieldCodec<V>::Read(ArrayElement(j, i), out[i], ctx, error)) {
                 error = "[" + std::to_string(i) + "]: " + error;
                 return false;
             }
@@ -318,6 +320,7 @@ QD_DECLARE_FIELD_CODEC(Ease)
 QD_DECLARE_FIELD_CODEC(TemplateRef)
 QD_DECLARE_FIELD_CODEC(AudioClip)
 QD_DECLARE_FIELD_CODEC(Binding)
+QD_DECLARE_FIELD_CODEC(Ref<GameObject>)
 QD_DECLARE_FIELD_CODEC(std::map<std::string, AnimationClip>)
 #undef QD_DECLARE_FIELD_CODEC
 

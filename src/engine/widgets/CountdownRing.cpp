@@ -5,8 +5,8 @@
 
 #include "engine/services/AudioDevice.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -19,10 +19,9 @@ void CountdownRing::OnCreate() {
     if (!fillImage) fillImage = Owner().GetComponent<Image>();
     if (!secondsText) secondsText = Owner().GetComponentInChildren<TextLabel>();
     audioSource = Owner().GetComponent<AudioPlayer>();
-    if (!fillImage) Log::Error("CountdownRing on \"" + Owner().Path() + "\": no Image to drain");
+    if (!fillImage) LogError("no Image to drain");
     if (duration < 0.0f) {
-        Log::Error("CountdownRing on \"" + Owner().Path() + "\": negative duration " + std::to_string(duration) +
-                   ", using 0");
+        LogError("negative duration " + std::to_string(duration) + ", using 0");
         duration = 0.0f;
     }
     Redraw();
@@ -119,6 +118,18 @@ void CountdownRing::RaiseFinish() {
         if (listener) listener();
         if (!self) return;
     }
+}
+
+void CountdownRing::Reflect(TypeBuilder<CountdownRing>& type) {
+    type.Field("duration", &CountdownRing::duration)
+        .Field("fillImage", &CountdownRing::fillImage)
+        .Field("secondsText", &CountdownRing::secondsText)
+        .Field("tickSound", &CountdownRing::tickSound)
+        .Field("tickSeconds", &CountdownRing::tickSeconds)
+        .Field("onFinish", &CountdownRing::onFinish)
+        .Method("Start", &CountdownRing::Start)
+        .Method("Stop", &CountdownRing::Stop)
+        .Method("Redraw", &CountdownRing::Redraw);
 }
 
 }  // namespace qd

@@ -19,7 +19,6 @@
 #include "engine/widgets/Image.h"
 #include "engine/core/Object.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -56,17 +55,7 @@ public:
     /// Whole seconds left as shown: ceil(duration - elapsed), never below 0.
     int SecondsLeft() const;
 
-    static void Reflect(TypeBuilder<CountdownRing>& type) {
-        type.Field("duration", &CountdownRing::duration)
-            .Field("fillImage", &CountdownRing::fillImage)
-            .Field("secondsText", &CountdownRing::secondsText)
-            .Field("tickSound", &CountdownRing::tickSound)
-            .Field("tickSeconds", &CountdownRing::tickSeconds)
-            .Field("onFinish", &CountdownRing::onFinish)
-            .Method("Start", &CountdownRing::Start)
-            .Method("Stop", &CountdownRing::Stop)
-            .Method("Redraw", &CountdownRing::Redraw);
-    }
+    static void Reflect(TypeBuilder<CountdownRing>& type);
 
 protected:
     void OnCreate() override;

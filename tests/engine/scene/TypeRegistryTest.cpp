@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/Ease.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Binding.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/core/World.h"
