@@ -5,6 +5,7 @@
 
 #include "GameTypes.h"
 #include "content/WordIDs.h"
+#include "engine/services/FilePicker.h"
 #include "engine/services/InputRouter.h"
 #include "engine/services/Localization.h"
 #include "engine/services/PreferenceStore.h"
@@ -85,7 +86,11 @@ std::unique_ptr<GameSession> GameSession::Start(const Options& options, const ch
 
     std::unique_ptr<GameSession> session(new GameSession(options));
     InputRouter* input = session->input.get();
-    session->world->SetInputPhase([input] { input->Process(); });
+    // A file pick answers in the input phase too, so its callback lands at a defined point.
+    session->world->SetInputPhase([input] {
+        input->Process();
+        FilePicker::PumpInstalled();
+    });
     std::string loadError;
     if (!LoadStartScene(*session->world, options.scene, loadError)) {
         error = "cannot start: " + loadError;

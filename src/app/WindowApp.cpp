@@ -11,7 +11,9 @@
 #include "engine/core/Application.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/core/Clock.h"
+#include "engine/services/DesktopFilePicker.h"
 #include "engine/services/Device.h"
+#include "engine/services/FilePicker.h"
 #include "engine/services/InputRouter.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
@@ -89,8 +91,22 @@ private:
     }
 
     void Key(const SDL_KeyboardEvent& k) {
-        if (k.repeat) return;
         const char* key = nullptr;
+        // Held editing keys repeat, as they do in any text field; the others act once per press.
+        switch (k.keysym.sym) {
+        case SDLK_BACKSPACE: key = "backspace"; break;
+        case SDLK_DELETE: key = "delete"; break;
+        case SDLK_LEFT: key = "left"; break;
+        case SDLK_RIGHT: key = "right"; break;
+        case SDLK_HOME: key = "home"; break;
+        case SDLK_END: key = "end"; break;
+        default: break;
+        }
+        if (key) {
+            session.Input().Queue({InputEvent::Kind::KEY, {}, 0, std::string(key)});
+            return;
+        }
+        if (k.repeat) return;
         if (k.keysym.sym == SDLK_ESCAPE || k.keysym.scancode == SDL_SCANCODE_AC_BACK) key = "back";
         else if (k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER) key = "enter";
         else if (k.keysym.sym == SDLK_1 || k.keysym.sym == SDLK_KP_1) key = "1";
@@ -152,6 +168,8 @@ private:
             if (e.wheel.which != SDL_TOUCH_MOUSEID) Wheel(e.wheel);
             break;
         case SDL_KEYDOWN: Key(e.key); break;
+        case SDL_TEXTINPUT: session.Input().Queue({Kind::TEXT, {}, 0, std::string(e.text.text)}); break;
+        case SDL_TEXTEDITING: session.Input().Queue({Kind::COMPOSITION, {}, 0, std::string(e.edit.text)}); break;
         case SDL_WINDOWEVENT: WindowEvent(e.window); break;
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND: background = true; break;
@@ -208,9 +226,13 @@ int WindowApp::Run(GameSession& session) {
     if (auto audio = AudioDevice::OpenSdl()) AudioDevice::Install(std::move(audio));
     else Log::Info("no sound device: the game plays silently");
     Device::SetLive(true);
+    FilePicker::Install(std::make_unique<DesktopFilePicker>());
+    // Text input runs only while an entry has the focus (on Android it is the soft keyboard).
+    SDL_StopTextInput();
 
     const int code = WindowLoop(session, *renderer).Run();
 
+    FilePicker::Install(nullptr);
     Device::SetLive(false);
     return code;
 }

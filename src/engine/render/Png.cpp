@@ -2,6 +2,7 @@
 
 #include <spng.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +29,12 @@ constexpr std::size_t kChunkCacheLimit = 32u * 1024 * 1024;
 }  // namespace
 
 std::optional<Pixels> Png::Decode(std::span<const std::uint8_t> bytes, std::string& error) {
+    return Decode(bytes, PngLimits{}, error);
+}
+
+std::optional<Pixels> Png::Decode(std::span<const std::uint8_t> bytes, const PngLimits& limits, std::string& error) {
+    const int maxSide = std::clamp(limits.maxSide, 1, kMaxSide);
+    const long long maxPixels = std::clamp(limits.maxPixels, 1LL, kMaxPixels);
     if (bytes.size() < 8) {
         error = "not a PNG: only " + std::to_string(bytes.size()) + " bytes";
         return std::nullopt;
@@ -37,7 +44,7 @@ std::optional<Pixels> Png::Decode(std::span<const std::uint8_t> bytes, std::stri
         error = "PNG decoder could not be created";
         return std::nullopt;
     }
-    spng_set_image_limits(ctx.get(), kMaxSide, kMaxSide);
+    spng_set_image_limits(ctx.get(), static_cast<std::uint32_t>(maxSide), static_cast<std::uint32_t>(maxSide));
     spng_set_chunk_limits(ctx.get(), kChunkSizeLimit, kChunkCacheLimit);
     // Damaged critical data is an error; damaged ancillary chunks are dropped.
     spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_DISCARD);
@@ -50,15 +57,15 @@ std::optional<Pixels> Png::Decode(std::span<const std::uint8_t> bytes, std::stri
         error = SpngError("PNG header", rc);
         return std::nullopt;
     }
-    if (ihdr.width == 0 || ihdr.height == 0 || ihdr.width > static_cast<std::uint32_t>(kMaxSide) ||
-        ihdr.height > static_cast<std::uint32_t>(kMaxSide)) {
+    if (ihdr.width == 0 || ihdr.height == 0 || ihdr.width > static_cast<std::uint32_t>(maxSide) ||
+        ihdr.height > static_cast<std::uint32_t>(maxSide)) {
         error = "PNG of " + std::to_string(ihdr.width) + "x" + std::to_string(ihdr.height) +
-                " pixels is beyond the limit of " + std::to_string(kMaxSide) + " a side";
+                " pixels is beyond the limit of " + std::to_string(maxSide) + " a side";
         return std::nullopt;
     }
-    if (static_cast<long long>(ihdr.width) * ihdr.height > kMaxPixels) {
+    if (static_cast<long long>(ihdr.width) * ihdr.height > maxPixels) {
         error = "PNG of " + std::to_string(ihdr.width) + "x" + std::to_string(ihdr.height) +
-                " pixels has more than " + std::to_string(kMaxPixels) + " pixels";
+                " pixels has more than " + std::to_string(maxPixels) + " pixels";
         return std::nullopt;
     }
     std::size_t size = 0;

@@ -18,6 +18,13 @@ struct Pixels {
     std::vector<std::uint8_t> rgba;
 };
 
+/// How large a decoded picture may be. The decoder refuses anything beyond these from the header
+/// alone, before it allocates the pixels, so a small file that inflates to gigabytes costs nothing.
+struct PngLimits {
+    int maxSide = 8192;
+    long long maxPixels = 4096LL * 4096LL;
+};
+
 class Png {
 public:
     static constexpr int kMaxSide = 8192;
@@ -28,6 +35,9 @@ public:
 
     /// Decodes a PNG; nothing with the reason in `error` for a broken or oversized picture.
     static std::optional<Pixels> Decode(std::span<const std::uint8_t> bytes, std::string& error);
+    /// The same under tighter `limits` (they cannot loosen the ones above).
+    static std::optional<Pixels> Decode(std::span<const std::uint8_t> bytes, const PngLimits& limits,
+                                        std::string& error);
     static std::optional<std::vector<std::uint8_t>> Encode(const Pixels& pixels, std::string& error);
     static std::optional<Pixels> LoadFile(const std::filesystem::path& file, std::string& error);
     static bool SaveFile(const std::filesystem::path& file, const Pixels& pixels, std::string& error);

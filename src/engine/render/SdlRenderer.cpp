@@ -12,6 +12,7 @@
 #include "engine/widgets/LayoutRect.h"
 #include "engine/core/Log.h"
 #include "engine/widgets/OpacityGroup.h"
+#include "engine/widgets/RawImage.h"
 #include "engine/render/Png.h"
 #include "engine/scene/Resources.h"
 #include "engine/widgets/ScrollView.h"
@@ -142,6 +143,10 @@ SdlRenderer::~SdlRenderer() {
         if (sprite.texture) SDL_DestroyTexture(sprite.texture);
     }
     sprites.clear();
+    for (auto& [key, picture] : pictures) {
+        if (picture.sprite.texture) SDL_DestroyTexture(picture.sprite.texture);
+    }
+    pictures.clear();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
     if (window) SDL_DestroyWindow(window);
@@ -155,6 +160,10 @@ void SdlRenderer::ClearCaches() {
         if (sprite.texture) SDL_DestroyTexture(sprite.texture);
     }
     sprites.clear();
+    for (auto& [key, picture] : pictures) {
+        if (picture.sprite.texture) SDL_DestroyTexture(picture.sprite.texture);
+    }
+    pictures.clear();
 }
 
 void SdlRenderer::OutputSize(int& w, int& h) const {
@@ -346,6 +355,11 @@ void SdlRenderer::DrawImage(const DrawItem& item) {
         shapes.AppendShape(image, item.size, item.toPixels, c, pendingShapes);
         return;
     }
+    const auto* raw = dynamic_cast<const RawImage*>(&image);
+    if (raw && raw->HasPicture()) {
+        DrawPicture(*raw, item, c);
+        return;
+    }
     if (image.sprite.empty()) return;
     const Sprite& sprite = SpriteFor(image.sprite);
     if (!sprite.ok) return;
@@ -367,6 +381,69 @@ void SdlRenderer::DrawImage(const DrawItem& item) {
     DrawTextured(sprite.texture, sprite.bitmap);
 }
 
+void SdlRenderer::DrawPicture(const RawImage& image, const DrawItem& item, SDL_Color c) {
+    const Pixels* key = image.Picture().get();
+    auto it = pictures.find(key);
+    // The same address may be a new picture once the old one is gone.
+    if (it != pictures.end() && it->second.source.lock().get() != key) {
+        if (it->second.sprite.texture) SDL_DestroyTexture(it->second.sprite.texture);
+        pictures.erase(it);
+        it = pictures.end();
+    }
+    if (it == pictures.end()) {
+        // Textures of pictures nobody holds any more go first.
+        for (auto p = pictures.begin(); p != pictures.end();) {
+            if (p->second.source.expired()) {
+                if (p->second.sprite.texture) SDL_DestroyTexture(p->second.sprite.texture);
+                p = pictures.erase(p);
+            } else {
+                ++p;
+            }
+        }
+        Picture& made = pictures[key];
+        made.source = image.Picture();
+        MakeSprite(*image.Picture(), "a picture", made.sprite);
+        it = pictures.find(key);
+    }
+    const Sprite& sprite = it->second.sprite;
+    if (!sprite.ok) return;
+    Affine m = item.toPixels;
+    Vec2 size = item.size;
+    Unflip(m, size);
+    FlushShapes();
+    scratch.Clear();
+    if (image.circular) {
+        // Cover: the picture's shorter side spans the ellipse, the longer one is cut evenly.
+        float w = static_cast<float>(sprite.width), h = static_cast<float>(sprite.height);
+        float boxAspect = size.y > 0.0f ? size.x / size.y : 1.0f;
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+        if (w / h > boxAspect) {
+            float keep = boxAspect * h / w;
+            u0 = (1.0f - keep) * 0.5f;
+            u1 = u0 + keep;
+        } else {
+            float keep = (w / boxAspect) / h;
+            v0 = (1.0f - keep) * 0.5f;
+            v1 = v0 + keep;
+        }
+        float pixelsPerUnit = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+        float radius = pixelsPerUnit * std::max(size.x, size.y) * 0.5f;
+        Shapes::AppendTexturedEllipse(size, u0, v0, u1, v1, m, c, Shapes::SegmentsFor(radius), scratch);
+    } else {
+        float x0 = 0, y0 = 0, x1 = size.x, y1 = size.y;
+        if (image.preserveAspect) {
+            float fit = std::min(size.x / static_cast<float>(sprite.width), size.y / static_cast<float>(sprite.height));
+            float pw = static_cast<float>(sprite.width) * fit, ph = static_cast<float>(sprite.height) * fit;
+            x0 = (size.x - pw) * 0.5f;
+            y0 = (size.y - ph) * 0.5f;
+            x1 = x0 + pw;
+            y1 = y0 + ph;
+        }
+        Shapes::AppendTexturedQuad(x0, y0, x1, y1, m, {c, c, c, c}, scratch);
+    }
+    DrawTextured(sprite.texture, sprite.bitmap);
+}
+
 const SdlRenderer::Sprite& SdlRenderer::SpriteFor(const std::string& path) {
     auto [it, added] = sprites.try_emplace(path);
     if (!added) return it->second;
@@ -377,33 +454,37 @@ const SdlRenderer::Sprite& SdlRenderer::SpriteFor(const std::string& path) {
         Log::Error("sprite \"" + path + "\" cannot be drawn: " + error);
         return sprite;
     }
-    sprite.width = pixels->width;
-    sprite.height = pixels->height;
+    MakeSprite(*pixels, "sprite \"" + path + "\"", sprite);
+    return sprite;
+}
+
+void SdlRenderer::MakeSprite(const Pixels& pixels, const std::string& what, Sprite& sprite) {
+    sprite.width = pixels.width;
+    sprite.height = pixels.height;
     if (rasterizer) {
         Bitmap& b = sprite.bitmap;
-        b.width = pixels->width;
-        b.height = pixels->height;
+        b.width = pixels.width;
+        b.height = pixels.height;
         b.pixels.resize(static_cast<std::size_t>(b.width) * static_cast<std::size_t>(b.height));
         for (std::size_t i = 0; i < b.pixels.size(); ++i) {
-            const std::uint8_t* px = &pixels->rgba[i * 4];
+            const std::uint8_t* px = &pixels.rgba[i * 4];
             b.pixels[i] = (static_cast<std::uint32_t>(px[3]) << 24) | (static_cast<std::uint32_t>(px[0]) << 16) |
                           (static_cast<std::uint32_t>(px[1]) << 8) | px[2];
         }
         sprite.ok = true;
-        return sprite;
+        return;
     }
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pixels->width, pixels->height);
-    if (!texture || SDL_UpdateTexture(texture, nullptr, pixels->rgba.data(), pixels->width * 4) != 0) {
-        Log::Error("sprite \"" + path + "\" cannot be drawn: " + SDL_GetError());
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height);
+    if (!texture || SDL_UpdateTexture(texture, nullptr, pixels.rgba.data(), pixels.width * 4) != 0) {
+        Log::Error(what + " cannot be drawn: " + SDL_GetError());
         if (texture) SDL_DestroyTexture(texture);
-        return sprite;
+        return;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     sprite.texture = texture;
     sprite.ok = true;
-    return sprite;
 }
 
 void SdlRenderer::DrawText(const DrawItem& item) {

@@ -32,6 +32,7 @@ namespace qd {
 
 class GameObject;
 class Image;
+class RawImage;
 class TextLabel;
 
 class SdlRenderer final : public Renderer {
@@ -88,6 +89,9 @@ private:
     /// Draws `scratch` with a texture (SDL's or a bitmap, whichever this output uses).
     void DrawTextured(SDL_Texture* texture, const Bitmap& bitmap);
     const Sprite& SpriteFor(const std::string& path);
+    /// Turns `pixels` into `sprite` for this output; `what` names it in an error.
+    void MakeSprite(const Pixels& pixels, const std::string& what, Sprite& sprite);
+    void DrawPicture(const RawImage& image, const DrawItem& item, SDL_Color color);
     void OutputSize(int& w, int& h) const;
 
     SDL_Window* window = nullptr;
@@ -103,6 +107,13 @@ private:
     std::vector<SDL_Rect> clips;
     std::vector<std::pair<const Image*, Color>> tints;  // images of pressed or disabled buttons
     std::unordered_map<std::string, Sprite> sprites;
+    /// Run-time pictures by address; the weak handle tells a live picture from a new one at an
+    /// address that was freed and reused.
+    struct Picture {
+        std::weak_ptr<const Pixels> source;
+        Sprite sprite;
+    };
+    std::unordered_map<const Pixels*, Picture> pictures;
     Viewport view;
     RenderStats stats;
     const World* lastWorld = nullptr;

@@ -72,6 +72,26 @@ void Shapes::AppendTexturedQuad(float x0, float y0, float x1, float y1, const Af
     Triangle(out, base, 0, 2, 3);
 }
 
+void Shapes::AppendTexturedEllipse(Vec2 size, float u0, float v0, float u1, float v1, const Affine& toPixels,
+                                   SDL_Color color, int segments, Geometry& out) {
+    segments = std::clamp(segments, 8, kMaxSegments);
+    int base = static_cast<int>(out.vertices.size());
+    const float cx = size.x * 0.5f, cy = size.y * 0.5f;
+    auto vertex = [&](float x, float y) {
+        // Local y points up, texture v down.
+        float u = u0 + (u1 - u0) * (x / size.x);
+        float v = v0 + (v1 - v0) * (1.0f - y / size.y);
+        out.vertices.push_back(At(toPixels, x, y, color, u, v));
+    };
+    vertex(cx, cy);
+    constexpr float kTau = 6.28318530718f;
+    for (int k = 0; k <= segments; ++k) {
+        float a = kTau * static_cast<float>(k) / static_cast<float>(segments);
+        vertex(cx + cx * std::cos(a), cy + cy * std::sin(a));
+    }
+    for (int k = 0; k < segments; ++k) Triangle(out, base, 0, k + 1, k + 2);
+}
+
 void Shapes::AppendShape(const Image& image, Vec2 size, const Affine& toPixels, SDL_Color color, Geometry& out) {
     if (color.a == 0 || size.x == 0.0f || size.y == 0.0f) return;
     float pixelScale = PixelScale(toPixels);

@@ -41,6 +41,10 @@ public:
     /// `uvInset` pulls the texture coordinates in from the edges (fractions of the texture).
     static void AppendTexturedQuad(float x0, float y0, float x1, float y1, const Affine& toPixels,
                                    const std::array<SDL_Color, 4>& corners, Geometry& out, Vec2 uvInset = {});
+    /// Appends a textured ellipse filling local (0, 0)-size (y up) in `segments` slices; the
+    /// texture's part (u0, v0)-(u1, v1) (v down) is spread over the ellipse's bounding box.
+    static void AppendTexturedEllipse(Vec2 size, float u0, float v0, float u1, float v1, const Affine& toPixels,
+                                      SDL_Color color, int segments, Geometry& out);
     /// Appends a flat quad covering local (x0, y0)-(x1, y1).
     static void AppendQuad(float x0, float y0, float x1, float y1, const Affine& toPixels, SDL_Color color,
                            Geometry& out);

@@ -27,6 +27,15 @@ int CountLetters(std::string_view s) {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+/// The byte length of the first `letters` letters of `s`.
+std::size_t PrefixBytes(std::string_view s, int letters) {
+    std::size_t i = 0;
+    for (; i < s.size(); ++i) {
+        if (IsLeadByte(s[i]) && letters-- == 0) break;
+    }
+    return i;
+}
+
 /// Width of `text` in pixels with `font` (TTF wants a terminated string).
 int PixelWidth(TTF_Font* font, std::string_view text) {
     if (text.empty()) return 0;
@@ -399,7 +408,8 @@ std::shared_ptr<TextTexture> TextCache::Texture(std::string_view text, const std
 bool TextCache::LayoutKey::Matches(const TextLabel& label, Vec2 rectSize, float pixelScale) const {
     return text == label.text && fontSize == label.fontSize && minSize == label.minSize && maxSize == label.maxSize &&
            bold == label.bold && wrap == label.wrap && shrinkToFit == label.shrinkToFit &&
-           richText == label.richText && hAlign == label.hAlign && vAlign == label.vAlign && size == rectSize &&
+           richText == label.richText && ellipsis == label.ellipsis && hAlign == label.hAlign &&
+           vAlign == label.vAlign && size == rectSize &&
            scale == pixelScale;
 }
 
@@ -409,7 +419,7 @@ TextLayout* TextCache::Layout(const TextLabel& label, Vec2 size, float scale) {
     entry.lastUsed = frame;
     if (added || !entry.key.Matches(label, size, scale)) {
         entry.key = {label.text, label.fontSize, label.minSize, label.maxSize, label.bold, label.wrap,
-                     label.shrinkToFit, label.richText, label.hAlign, label.vAlign, size, scale};
+                     label.shrinkToFit, label.richText, label.ellipsis, label.hAlign, label.vAlign, size, scale};
         entry.valid = Build(label, size, scale, entry.layout);
     }
     return entry.valid ? &entry.layout : nullptr;
@@ -417,7 +427,29 @@ TextLayout* TextCache::Layout(const TextLabel& label, Vec2 size, float scale) {
 
 bool TextCache::Build(const TextLabel& label, Vec2 size, float scale, TextLayout& out) {
     bool fits = false;
-    if (!label.shrinkToFit) return LayOut(label, label.fontSize, size, scale, out, fits);
+    if (!BuildText(label, label.text, size, scale, out, fits)) return false;
+    if (fits || !label.ellipsis || label.richText || label.wrap) return true;
+    // The longest run of leading letters that fits with an ellipsis after it.
+    const std::string& text = label.text;
+    auto prefix = [&](int letters) { return text.substr(0, PrefixBytes(text, letters)) + "\u2026"; };
+    int low = 0, high = CountLetters(text) - 1, best = 0;
+    TextLayout trial;
+    while (low <= high) {
+        int mid = low + (high - low) / 2;
+        if (!BuildText(label, prefix(mid), size, scale, trial, fits)) return false;
+        if (fits) {
+            best = mid;
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+        }
+    }
+    return BuildText(label, prefix(best), size, scale, out, fits);
+}
+
+bool TextCache::BuildText(const TextLabel& label, const std::string& text, Vec2 size, float scale, TextLayout& out,
+                          bool& fits) {
+    if (!label.shrinkToFit) return LayOut(label, text, label.fontSize, size, scale, out, fits);
     // Sizes from scene data are clamped before they become integers (NaN and 1e30 included).
     auto whole = [](float v) { return std::isfinite(v) ? static_cast<int>(std::clamp(v, 1.0f, 4096.0f)) : 1; };
     int low = whole(std::ceil(std::min(label.minSize, label.maxSize)));
@@ -427,7 +459,7 @@ bool TextCache::Build(const TextLabel& label, Vec2 size, float scale, TextLayout
     TextLayout trial;
     while (low <= high) {
         int mid = low + (high - low) / 2;
-        if (!LayOut(label, static_cast<float>(mid), size, scale, trial, fits)) return false;
+        if (!LayOut(label, text, static_cast<float>(mid), size, scale, trial, fits)) return false;
         if (fits) {
             best = mid;
             low = mid + 1;
@@ -435,14 +467,15 @@ bool TextCache::Build(const TextLabel& label, Vec2 size, float scale, TextLayout
             high = mid - 1;
         }
     }
-    return LayOut(label, static_cast<float>(best), size, scale, out, fits);
+    return LayOut(label, text, static_cast<float>(best), size, scale, out, fits);
 }
 
-bool TextCache::LayOut(const TextLabel& label, float fontSize, Vec2 size, float scale, TextLayout& out, bool& fits) {
+bool TextCache::LayOut(const TextLabel& label, const std::string& text, float fontSize, Vec2 size, float scale,
+                       TextLayout& out, bool& fits) {
     out = TextLayout{};
     out.fontSize = fontSize;
     fits = true;
-    std::vector<TextRun> runs = RichText::Parse(label.text, label.richText);
+    std::vector<TextRun> runs = RichText::Parse(text, label.richText);
     RunFont base;
     std::vector<RunFont> runFonts;
     if (!OpenRunFonts(*this, label, runs, fontSize, scale, base, runFonts)) return false;

@@ -106,7 +106,7 @@ private:
     struct LayoutKey {
         std::string text;
         float fontSize = 0, minSize = 0, maxSize = 0;
-        bool bold = false, wrap = false, shrinkToFit = false, richText = false;
+        bool bold = false, wrap = false, shrinkToFit = false, richText = false, ellipsis = false;
         HAlign hAlign = HAlign::CENTER;
         VAlign vAlign = VAlign::MIDDLE;
         Vec2 size;
@@ -125,9 +125,12 @@ private:
     };
 
     bool Build(const TextLabel& label, Vec2 size, float scale, TextLayout& out);
-    /// Lays out at font size `fontSize`; false when a font is missing. `fits` tells whether the
-    /// text stays inside `size`.
-    bool LayOut(const TextLabel& label, float fontSize, Vec2 size, float scale, TextLayout& out, bool& fits);
+    /// Lays out `text` with `label`'s style, shrunk to fit when the label says so.
+    bool BuildText(const TextLabel& label, const std::string& text, Vec2 size, float scale, TextLayout& out, bool& fits);
+    /// Lays out `text` at font size `fontSize`; false when a font is missing. `fits` tells whether
+    /// the text stays inside `size`.
+    bool LayOut(const TextLabel& label, const std::string& text, float fontSize, Vec2 size, float scale,
+                TextLayout& out, bool& fits);
 
     SDL_Renderer* renderer;
     std::uint64_t frame = 0;

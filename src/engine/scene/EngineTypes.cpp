@@ -10,7 +10,9 @@
 #include "engine/widgets/LocalizedLabel.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "engine/widgets/PointerClickTrigger.h"
+#include "engine/widgets/RawImage.h"
 #include "engine/widgets/ScrollView.h"
+#include "engine/widgets/TextEntry.h"
 #include "engine/widgets/TextLabel.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -49,6 +51,21 @@ void RegisterEngineTypes() {
             .Field("preserveAspect", &Image::preserveAspect)
             .Field("raycastTarget", &Image::raycastTarget);
     });
+    TypeRegistry::Register<RawImage>([](TypeBuilder<RawImage>& t) {
+        t.Base<Image>();
+        t.Field("circular", &RawImage::circular);
+    });
+    TypeRegistry::Register<TextEntry>([](TypeBuilder<TextEntry>& t) {
+        t.Field("label", &TextEntry::label)
+            .Field("maxLength", &TextEntry::maxLength)
+            .Field("text", &TextEntry::text)
+            .Field("onSubmit", &TextEntry::onSubmit)
+            .Field("onCancel", &TextEntry::onCancel)
+            .Method("Focus", &TextEntry::Focus)
+            .Method("Blur", &TextEntry::Blur)
+            .Method("Submit", &TextEntry::Submit)
+            .Method("Cancel", &TextEntry::Cancel);
+    });
     TypeRegistry::Register<TextLabel>([](TypeBuilder<TextLabel>& t) {
         t.Field("text", &TextLabel::text)
             .Field("fontSize", &TextLabel::fontSize)
@@ -66,7 +83,8 @@ void RegisterEngineTypes() {
             .Field("topRight", &TextLabel::topRight)
             .Field("bottomLeft", &TextLabel::bottomLeft)
             .Field("bottomRight", &TextLabel::bottomRight)
-            .Field("reveal", &TextLabel::reveal);
+            .Field("reveal", &TextLabel::reveal)
+            .Field("ellipsis", &TextLabel::ellipsis);
     });
     // Clicks reach a button through input or the driver's "click", never through a binding.
     TypeRegistry::Register<Button>([](TypeBuilder<Button>& t) {

@@ -25,12 +25,12 @@ constexpr std::size_t kHistoryLimit = 10000;
 /// because the silent device has no clock to time it by.
 class SilentDevice final : public AudioDevice {
 public:
-    int Play(const AudioClip& clip, bool loop, float) override {
+    int Play(const AudioClip& clip, bool loop, float volume) override {
         if (!clip) {
             Log::Error("audio: Play without a clip");
             return -1;
         }
-        Record(clip, loop);
+        Record(clip, loop, volume);
         int voice = nextVoice++;
         if (nextVoice < 0) nextVoice = 0;  // wrapped after two billion plays
         if (loop) looping.insert(voice);
@@ -72,7 +72,7 @@ public:
             Log::Error("audio: Play without a clip");
             return -1;
         }
-        Record(clip, loop);
+        Record(clip, loop, volume);
         Mix_Chunk* chunk = Load(clip.path);
         if (!chunk) return -1;
         int channel = Mix_GroupAvailable(-1);
@@ -183,10 +183,10 @@ const std::vector<PlayedSound>& AudioDevice::History() { return HistoryList(); }
 
 void AudioDevice::ClearHistory() { HistoryList().clear(); }
 
-void AudioDevice::Record(const AudioClip& clip, bool loop) {
+void AudioDevice::Record(const AudioClip& clip, bool loop, float volume) {
     auto& history = HistoryList();
     if (history.size() >= kHistoryLimit) history.erase(history.begin(), history.begin() + kHistoryLimit / 2);
-    history.push_back({clip.path, loop});
+    history.push_back({clip.path, loop, !(volume > 0.0f)});
 }
 
 }  // namespace qd

@@ -14,6 +14,7 @@ namespace qd {
 struct PlayedSound {
     std::string clip;
     bool loop = false;
+    bool muted = false;  ///< started silent (a muted player); a later unmute is not recorded
 };
 
 class AudioDevice {
@@ -39,7 +40,7 @@ public:
     static void ClearHistory();
 
 protected:
-    static void Record(const AudioClip& clip, bool loop);
+    static void Record(const AudioClip& clip, bool loop, float volume = 1.0f);
 };
 
 }  // namespace qd

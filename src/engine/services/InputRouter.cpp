@@ -14,6 +14,7 @@
 #include "engine/widgets/OpacityGroup.h"
 #include "engine/widgets/PointerClickTrigger.h"
 #include "engine/widgets/ScrollView.h"
+#include "engine/widgets/TextEntry.h"
 #include "engine/core/World.h"
 
 namespace qd {
@@ -117,6 +118,12 @@ void InputRouter::Process() {
         case InputEvent::Kind::POINTER_UP: PointerUp(e.position); break;
         case InputEvent::Kind::WHEEL: Wheel(e.position, e.wheel); break;
         case InputEvent::Kind::KEY: DispatchKey(e.key); break;
+        case InputEvent::Kind::TEXT:
+            if (TextEntry* entry = TextEntry::Focused()) entry->InsertText(e.key);
+            break;
+        case InputEvent::Kind::COMPOSITION:
+            if (TextEntry* entry = TextEntry::Focused()) entry->SetComposition(e.key);
+            break;
         }
     }
 }

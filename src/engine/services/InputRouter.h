@@ -7,7 +7,8 @@
 // groups above all block input. The button it belongs to is the nearest Button or
 // PointerClickTrigger on it or above it. Inactive, non-interactable or covered buttons do not
 // fire. Drags that start in a scroll view scroll it; the wheel scrolls the view under the pointer.
-// Escape and the Android back key both arrive as the key "back".
+// Escape and the Android back key both arrive as the key "back". Typed and composed text goes to
+// the focused TextEntry, if any.
 
 #include <functional>
 #include <string>
@@ -23,11 +24,13 @@ class GameObject;
 class World;
 
 struct InputEvent {
-    enum class Kind { POINTER_DOWN, POINTER_MOVE, POINTER_UP, WHEEL, KEY };
+    enum class Kind { POINTER_DOWN, POINTER_MOVE, POINTER_UP, WHEEL, KEY, TEXT, COMPOSITION };
     Kind kind = Kind::POINTER_DOWN;
     Vec2 position;     ///< canvas units, lower-left origin
     float wheel = 0;   ///< notches, positive away from the user (scrolls content down)
-    std::string key;   ///< "back", "enter", "1".."4", ...
+    /// KEY: "back", "enter", "1".."4", "backspace", ...; TEXT: committed UTF-8 for the focused
+    /// text entry; COMPOSITION: the text an input method is composing (empty: none).
+    std::string key;
 };
 
 class InputRouter {

@@ -33,6 +33,9 @@ public:
     bool gradient = false;      ///< colour the text from four corner colours (times `color`)
     Color topLeft, topRight, bottomLeft, bottomRight;
     float reveal = 1.0f;        ///< share of the letters shown
+    /// One line (wrap off) that does not fit even at its smallest size ends in "…" where it is cut
+    /// (plain text only: rich text is shown as it is).
+    bool ellipsis = false;
 
     /// The letters in `text`, tags not counted (rich text on), UTF-8 code points.
     int LetterCount() const;
