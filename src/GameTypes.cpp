@@ -39,6 +39,11 @@
 #include "ui/Element.h"
 #include "ui/TwinkleText.h"
 #include "ui/rotate.h"
+#include "profile/UploadAvatar.h"
+#include "profile/keepavatar.h"
+#include "settings/ButtonClickSound.h"
+#include "settings/playbg.h"
+#include "settings/settingspanel.h"
 
 namespace qd {
 
@@ -50,6 +55,11 @@ void RegisterGameTypes() {
     TypeRegistry::Register<TwinkleText>();
     TypeRegistry::Register<rotate>();
     TypeRegistry::Register<PopupController>();
+    TypeRegistry::Register<UploadAvatar>();
+    TypeRegistry::Register<keepavatar>();
+    TypeRegistry::Register<settingspanel>();
+    TypeRegistry::Register<playbg>();
+    TypeRegistry::Register<ButtonClickSound>();
     TypeRegistry::Register<ConfirmPopupController>();
     TypeRegistry::Register<QuizLogo>();
     TypeRegistry::Register<LevelButton>();

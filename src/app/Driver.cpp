@@ -18,7 +18,10 @@
 #include "engine/widgets/Button.h"
 #include "engine/core/GameObject.h"
 #include "engine/widgets/Image.h"
+#include "engine/services/AudioDevice.h"
+#include "engine/services/FilePicker.h"
 #include "engine/services/InputRouter.h"
+#include "engine/widgets/TextEntry.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "engine/widgets/PointerClickTrigger.h"
@@ -161,7 +164,8 @@ Json Driver::Execute(const Json& command) {
         {"key", &Driver::Key},           {"invoke", &Driver::Invoke}, {"prefs", &Driver::Prefs},
         {"setpref", &Driver::SetPref},   {"log", &Driver::LogLines},  {"screenshot", &Driver::Screenshot},
         {"render", &Driver::Render},     {"stats", &Driver::Stats},   {"quit", &Driver::Quit},
-        {"drag", &Driver::Drag},         {"wheel", &Driver::Wheel},
+        {"drag", &Driver::Drag},         {"wheel", &Driver::Wheel},   {"pick", &Driver::Pick},
+        {"text", &Driver::Text},         {"sounds", &Driver::Sounds},
     };
     try {
         if (!command.is_object()) Fail("a command is a JSON object such as {\"cmd\":\"step\",\"frames\":1}");
@@ -476,6 +480,38 @@ Json Driver::Stats(const Json&) {
 Json Driver::Quit(const Json&) {
     quit = true;
     return Ok();
+}
+
+Json Driver::Pick(const Json& c) {
+    ScriptedPicker* picker = ScriptedPicker::Installed();
+    if (!picker) Fail("the file picker is not scripted in this run");
+    const auto file = OptionalString(c, "file");
+    const Json* cancel = Field(c, "cancel");
+    if (cancel && !cancel->is_boolean()) Fail("\"cancel\" must be a bool, got " + TypeOf(*cancel));
+    const bool cancels = cancel && cancel->get<bool>();
+    if (file.has_value() == cancels) Fail("pick needs either \"file\" or \"cancel\": true");
+    if (file && file->empty()) Fail("\"file\" is empty");
+    const bool waiting = picker->Busy();
+    if (file) picker->AnswerWith(*file);
+    else picker->AnswerCancel();
+    return {{"ok", true}, {"waiting", waiting}};
+}
+
+Json Driver::Text(const Json& c) {
+    const std::string text = RequireString(c, "text");
+    TextEntry* entry = TextEntry::Focused();
+    if (!entry) Fail("no text entry has the focus");
+    entry->InsertText(text);
+    return {{"ok", true}, {"path", entry->Owner().Path()}, {"text", entry->text}, {"caret", entry->Caret()}};
+}
+
+Json Driver::Sounds(const Json&) {
+    Json played = Json::array();
+    for (const PlayedSound& s : AudioDevice::History()) {
+        played.push_back({{"clip", s.clip}, {"loop", s.loop}, {"muted", s.muted}});
+    }
+    AudioDevice::ClearHistory();
+    return {{"ok", true}, {"sounds", std::move(played)}};
 }
 
 }  // namespace qd

@@ -12,6 +12,11 @@
 // "handled"; log adds "dropped" when more than it keeps arrived. "tree" without a path is the
 // whole scene under a nameless node "/".
 //
+// "pick" scripts the file picker: {"file": F} answers the next (or the open) pick with F,
+// {"cancel": true} cancels it; it answers "waiting" (a pick was open and takes this answer now).
+// "text" types UTF-8 into the focused text entry and answers its "path", "text" and "caret".
+// "sounds" answers the clips played since the last "sounds" ({"clip", "loop", "muted"} each).
+//
 // NOTE: lifetime rule: the driver refers to the session's World and InputRouter; the session must
 // outlive it. While alive it owns the log sink (lines are kept for "log" and echoed to stderr).
 
@@ -74,6 +79,9 @@ private:
     nlohmann::json Render(const nlohmann::json& c);
     nlohmann::json Stats(const nlohmann::json& c);
     nlohmann::json Quit(const nlohmann::json& c);
+    nlohmann::json Pick(const nlohmann::json& c);
+    nlohmann::json Text(const nlohmann::json& c);
+    nlohmann::json Sounds(const nlohmann::json& c);
     /// The object at the command's "path"; a command error when there is none.
     GameObject& RequireObject(const nlohmann::json& c);
 

@@ -24,6 +24,7 @@ struct PrefKeys {
     static constexpr const char* PIC_WIDTH = "PicWidth";   ///< int: its width in pixels
     static constexpr const char* PIC_HEIGHT = "PicHeight";  ///< int: its height in pixels
     static constexpr const char* MY_NAME = "MyName";       ///< text: the player's name
+    static constexpr const char* GRAPHICS = "Graphics";    ///< int, 1: decorative effects play; 0 stops them
 };
 
 struct Constants {

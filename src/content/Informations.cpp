@@ -14,4 +14,6 @@ void Informations::SetHeartAmount(std::int32_t value) { Prefs::SetInt(Constants:
 bool Informations::IsPlayBGM() { return Prefs::GetInt(Constants::IsPlayBGMKey, 1) == 1; }
 void Informations::SetIsPlayBGM(bool value) { Prefs::SetInt(Constants::IsPlayBGMKey, value ? 1 : 0); }
 
+bool Informations::DecorativeEffects() { return Prefs::GetInt(PrefKeys::GRAPHICS, 1) != 0; }
+
 }  // namespace qd

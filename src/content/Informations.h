@@ -20,6 +20,10 @@ struct Informations {
     /// Whether the background music may play: true exactly when the stored value is 1 (default 1).
     static bool IsPlayBGM();
     static void SetIsPlayBGM(bool value);
+
+    /// Whether decorative effects (pulse rings, twinkles, bursts, spinners) play: false exactly
+    /// when the stored graphics choice is 0 (default 1). Cards, banners and countdowns ignore it.
+    static bool DecorativeEffects();
 };
 
 }  // namespace qd

@@ -96,7 +96,9 @@ void Heart::SubtractHeart(AfterSubtractHeart callback) {
     GameObject* effect = heartEffectImageObject.Get();
     LayoutRect* effectRect = effect ? effect->GetComponent<LayoutRect>() : nullptr;
     Image* effectImage = effect ? effect->GetComponent<Image>() : nullptr;
-    if (effectRect && effectImage) {
+    if (!Informations::DecorativeEffects()) {
+        // Reduced effects: the count still changes, without the burst.
+    } else if (effectRect && effectImage) {
         effect->SetActive(true);
         tweens.To(*effectRect, kUniformScale, 3.0f, 1.0f);
         tweens.To(*effectImage, kImageAlpha, 0.0f, 1.0f).SetLink(*effect).OnComplete([effectRect, effectImage, effect] {

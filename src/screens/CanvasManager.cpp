@@ -13,7 +13,7 @@ void CanvasManager::OnCreate() {
     if (mainCanvas) mainCanvasController = mainCanvas->GetComponent<MainCanvasController>();
     if (gameCanvas) gameCanvasController = gameCanvas->GetComponent<GameCanvasController>();
     if (slideCanvas) slideCanvasController = slideCanvas->GetComponent<SlideGameCanvasController>();
-    audioPlayer = Owner().GetComponent<AudioPlayer>();
+    if (!audioPlayer) audioPlayer = Owner().GetComponent<AudioPlayer>();
     HandOverWayBack();
 }
 
@@ -124,6 +124,7 @@ void CanvasManager::SetBGM(bool isOn) {
 void CanvasManager::Reflect(TypeBuilder<CanvasManager>& type) {
     type.Field("mainCanvas", &CanvasManager::mainCanvas)
         .Field("gameCanvas", &CanvasManager::gameCanvas)
+        .Field("audioPlayer", &CanvasManager::audioPlayer)
         .Field("slideCanvas", &CanvasManager::slideCanvas)
         .Method("ShowGame", &CanvasManager::ShowGame)
         .Method("ShowSlide", &CanvasManager::ShowSlide)

@@ -38,7 +38,8 @@ public:
     Ref<MainCanvasController> mainCanvasController;
     Ref<GameCanvasController> gameCanvasController;
     Ref<SlideGameCanvasController> slideCanvasController;
-    /// The background music player on the manager's own object (clip and looping authored).
+    /// The background music player: authored (the music object under the manager), else the one
+    /// on the manager's own object. One player, so one track at a time.
     Ref<AudioPlayer> audioPlayer;
 
     /// Opens the zero-based stage `levelIndex`: the saved stage fades the menu's dim panel in

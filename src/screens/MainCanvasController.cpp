@@ -209,6 +209,7 @@ void MainCanvasController::OpenPopup(PopupController* popup, const char* which) 
 void MainCanvasController::OnClickLevelsButton() { OpenPopup(levelsPopupController.Get(), "levels"); }
 void MainCanvasController::OnClickSettingsButton() { OpenPopup(settingsPopupController.Get(), "settings"); }
 void MainCanvasController::OnClickShopButton() { OpenPopup(shopPopupController.Get(), "shop"); }
+void MainCanvasController::OnClickProfileButton() { OpenPopup(profilePopupController.Get(), "profile"); }
 
 void MainCanvasController::HideModalPanel() {
     if (!currentPopupController) return;
@@ -246,6 +247,7 @@ void MainCanvasController::Reflect(TypeBuilder<MainCanvasController>& type) {
         .Field("levelsPopupController", &MainCanvasController::levelsPopupController)
         .Field("settingsPopupController", &MainCanvasController::settingsPopupController)
         .Field("shopPopupController", &MainCanvasController::shopPopupController)
+        .Field("profilePopupController", &MainCanvasController::profilePopupController)
         .Field("logo", &MainCanvasController::logo)
         .Field("heart", &MainCanvasController::heart)
         .Field("playButtonObject", &MainCanvasController::playButtonObject)
@@ -262,6 +264,7 @@ void MainCanvasController::Reflect(TypeBuilder<MainCanvasController>& type) {
         .Method("OnClickPlayButton", &MainCanvasController::OnClickPlayButton)
         .Method("OnClickLevelsButton", &MainCanvasController::OnClickLevelsButton)
         .Method("OnClickSettingsButton", &MainCanvasController::OnClickSettingsButton)
+        .Method("OnClickProfileButton", &MainCanvasController::OnClickProfileButton)
         .Method("OnClickShopButton", &MainCanvasController::OnClickShopButton)
         .Method("OnClickPracticeButton", &MainCanvasController::OnClickPracticeButton)
         .Method("HideModalPanel", &MainCanvasController::HideModalPanel)

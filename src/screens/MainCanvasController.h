@@ -45,6 +45,8 @@ public:
     Ref<LevelsPopupController> levelsPopupController;
     Ref<SettingsPopupController> settingsPopupController;
     Ref<ShopPopupController> shopPopupController;
+    /// The profile panel, opened by the profile button.
+    Ref<PopupController> profilePopupController;
     Ref<QuizLogo> logo;
     Ref<Heart> heart;
     Ref<GameObject> playButtonObject;
@@ -82,6 +84,7 @@ public:
     /// A practice run over the cleared stages: closes the open popup and asks the canvas manager
     /// for the practice screen. No heart is spent; nothing happens before a stage is cleared.
     void OnClickPracticeButton();
+    void OnClickProfileButton();
     /// Slides the open popup away and fades the dark panel out (0.4 s); nothing when none is open.
     void HideModalPanel();
     /// Closes the popup and opens the cleared stage `index` (from 0) for review.

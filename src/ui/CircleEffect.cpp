@@ -2,6 +2,7 @@
 
 #include "ui/Palette.h"
 
+#include "content/Informations.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
 #include "engine/core/GameObject.h"
@@ -15,6 +16,33 @@ constexpr float kPulseScale = 1.5f;
 
 void CircleEffect::Play() {
     if (isPlay) return;
+    GameObject* ring = circleEffect.Get();
+    if (!ring || !ring->GetComponent<LayoutRect>() || !ring->GetComponent<Image>()) {
+        Pulse();  // says what is missing
+        return;
+    }
+    isPlay = true;
+    if (Informations::DecorativeEffects()) {
+        Pulse();
+    } else {
+        held = true;
+        ring->SetActive(false);
+    }
+}
+
+void CircleEffect::OnFrame() {
+    if (!isPlay) return;
+    const bool wanted = Informations::DecorativeEffects();
+    if (wanted && held) {
+        held = false;
+        Pulse();
+    } else if (!wanted && !held) {
+        held = true;
+        Still();
+    }
+}
+
+void CircleEffect::Pulse() {
     GameObject* ring = circleEffect.Get();
     auto* rect = ring ? ring->GetComponent<LayoutRect>() : nullptr;
     auto* image = ring ? ring->GetComponent<Image>() : nullptr;
@@ -30,12 +58,16 @@ void CircleEffect::Play() {
     TweenEngine& tweens = GetWorld().Tweens();
     tweens.To(*rect, kUniformScale, kPulseScale, kPulseSeconds).SetLoops(-1, LoopType::RESTART);
     tweens.To(*image, kImageAlpha, 0.0f, kPulseSeconds).SetLoops(-1, LoopType::RESTART);
-    isPlay = true;
 }
 
 void CircleEffect::Stop() {
     if (!isPlay) return;
     isPlay = false;
+    held = false;
+    Still();
+}
+
+void CircleEffect::Still() {
     GameObject* ring = circleEffect.Get();
     if (!ring) return;  // the ring went away, and its tweens with it
     TweenEngine& tweens = GetWorld().Tweens();

@@ -1,7 +1,8 @@
 #pragma once
 // A ring behind a button that pulses outwards forever to draw the eye: every 2 s it grows from
 // its size to one and a half times it while fading from opaque white to transparent, then starts
-// again. The main menu plays it on its play and shop buttons.
+// again. The main menu plays it on its play and shop buttons. With reduced effects (the graphics
+// setting off) a playing ring is held hidden, and pulses again once they are back.
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -22,6 +23,14 @@ public:
     void Stop();
 
     static void Reflect(TypeBuilder<CircleEffect>& type);
+
+protected:
+    void OnFrame() override;
+
+private:
+    void Pulse();
+    void Still();
+    bool held = false;  // playing, but hidden while effects are reduced
 };
 
 }  // namespace qd

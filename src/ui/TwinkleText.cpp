@@ -1,5 +1,6 @@
 #include "ui/TwinkleText.h"
 
+#include "content/Informations.h"
 #include "engine/core/GameObject.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
@@ -13,9 +14,28 @@ void TwinkleText::OnCreate() {
 
 void TwinkleText::OnStart() {
     if (!text) return;
+    restingAlpha = text->color.a;
+    if (Informations::DecorativeEffects()) Twinkle();
+}
+
+void TwinkleText::Twinkle() {
     // NOTE: the back curve overshoots both ends, so the alpha briefly leaves 0.5..1; the renderer
     // clamps it.
     GetWorld().Tweens().To(*text, kTextAlpha, 0.5f, 1.0f).SetEase(Ease::IN_OUT_BACK).SetLoops(-1, LoopType::YOYO);
+    twinkling = true;
+}
+
+void TwinkleText::OnFrame() {
+    if (!text) return;
+    const bool wanted = Informations::DecorativeEffects();
+    if (wanted == twinkling) return;
+    if (wanted) {
+        Twinkle();
+        return;
+    }
+    GetWorld().Tweens().Kill(*text);
+    text->color.a = restingAlpha;
+    twinkling = false;
 }
 
 }  // namespace qd

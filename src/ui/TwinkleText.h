@@ -1,6 +1,7 @@
 #pragma once
 // A text label whose opacity swings forever: from where it is to half and back, 2 s per cycle,
-// with a slight overshoot at each end. Attached in scenes; nothing calls it.
+// with a slight overshoot at each end. Attached in scenes; nothing calls it. With reduced effects
+// (the graphics setting off) it rests at its full opacity and swings again once they are back.
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -17,6 +18,12 @@ public:
 protected:
     void OnCreate() override;
     void OnStart() override;
+    void OnFrame() override;
+
+private:
+    void Twinkle();
+    bool twinkling = false;
+    float restingAlpha = 1.0f;
 };
 
 }  // namespace qd

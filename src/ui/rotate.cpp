@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/Informations.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
@@ -14,7 +15,8 @@ void rotate::OnCreate() {
 }
 
 void rotate::OnFrame() {
-    if (!layoutRect) return;
+    // Reduced effects: the element stands still where it is.
+    if (!layoutRect || !Informations::DecorativeEffects()) return;
     // Layout rotation is counter-clockwise, so clockwise on screen is negative. Kept within one
     // turn so a spinner left running for hours does not lose precision.
     layoutRect->rotation = std::fmod(layoutRect->rotation - speed * GetWorld().Time().deltaTime, 360.0f);

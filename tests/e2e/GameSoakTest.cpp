@@ -71,7 +71,11 @@ TEST_F(GameSoakTest, RandomPlayFromLaunchKeepsTheGameWhole) {
         if (kind <= 5) {
             // A button a player could see: any button of the scene, clicked only if it would fire.
             json found = Run({{"cmd", "find"}, {"component", "Button"}});
-            const auto& paths = found["paths"];
+            // Hidden popups hold many buttons; a player only reaches those on screen.
+            std::vector<std::string> paths;
+            for (const auto& p : found["paths"]) {
+                if (Shown(p.get<std::string>().c_str())) paths.push_back(p.get<std::string>());
+            }
             if (!paths.empty()) {
                 const std::string path = paths[static_cast<std::size_t>(uniform(0, static_cast<int>(paths.size()) - 1))];
                 if (Run({{"cmd", "click"}, {"path", path}})["ok"] == true) ++clicks;

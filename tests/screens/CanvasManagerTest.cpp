@@ -49,7 +49,7 @@ protected:
         GameObject* object = world->Find(path);
         return object && object->ActiveInHierarchy();
     }
-    bool MusicPlays() { return world->Find("/Canvas Manager")->GetComponent<AudioPlayer>()->IsPlaying(); }
+    bool MusicPlays() { return manager->audioPlayer && manager->audioPlayer->IsPlaying(); }
     float DimAlpha() { return world->Find("/Main Canvas/Dim Panel")->GetComponent<OpacityGroup>()->alpha; }
 
     ProcessState processState;  // before the world, which each Load makes anew

@@ -23,7 +23,8 @@ std::optional<Pixels> PictureScale::FitWithin(const Pixels& pixels, int maxSide,
     }
     if (pixels.width <= 0 || pixels.height <= 0 ||
         pixels.rgba.size() != static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height) * 4) {
-        error = "malformed picture of " + std::to_string(pixels.width) + "x" + std::to_string(pixels.height) + " pixels";
+        error =
+            "malformed picture of " + std::to_string(pixels.width) + "x" + std::to_string(pixels.height) + " pixels";
         return std::nullopt;
     }
     Pixels out;

@@ -351,13 +351,14 @@ void SdlRenderer::DrawImage(const DrawItem& item) {
     color.a *= item.alpha;
     SDL_Color c = ToSdl(color);
     if (c.a == 0) return;
-    if (image.shape != ImageShape::SPRITE) {
-        shapes.AppendShape(image, item.size, item.toPixels, c, pendingShapes);
+    // A run-time picture replaces whatever the image draws as its placeholder.
+    if (const auto* raw = dynamic_cast<const RawImage*>(&image); raw && raw->HasPicture()) {
+        // The colour belongs to the placeholder; the picture keeps its own, faded with it.
+        DrawPicture(*raw, item, SDL_Color{255, 255, 255, c.a});
         return;
     }
-    const auto* raw = dynamic_cast<const RawImage*>(&image);
-    if (raw && raw->HasPicture()) {
-        DrawPicture(*raw, item, c);
+    if (image.shape != ImageShape::SPRITE) {
+        shapes.AppendShape(image, item.size, item.toPixels, c, pendingShapes);
         return;
     }
     if (image.sprite.empty()) return;

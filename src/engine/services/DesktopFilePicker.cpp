@@ -1,18 +1,18 @@
 #include "engine/services/DesktopFilePicker.h"
 
-#include <fcntl.h>
 #include <libportal/portal.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <signal.h>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -223,8 +223,8 @@ void OnOpened(GObject* source, GAsyncResult* result, gpointer data) {
         if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
             state->Finish({});
         } else {
-            Log::Info(std::string("FilePicker: the portal's chooser failed (") + (error ? error->message : "no reason") +
-                      "); trying another chooser");
+            Log::Info(std::string("FilePicker: the portal's chooser failed (") +
+                      (error ? error->message : "no reason") + "); trying another chooser");
             state->StartTool();
         }
         if (error) g_error_free(error);
@@ -334,8 +334,7 @@ void DesktopFilePicker::Pump() {
     std::vector<Done> cancelled = std::exchange(state->refused, {});
     for (Done& d : cancelled) d(PickResult{});
     if (state->waitingOnGlib) {
-        for (int i = 0; i < kMaxIterationsPerPump && g_main_context_iteration(nullptr, FALSE); ++i) {
-        }
+        for (int i = 0; i < kMaxIterationsPerPump && g_main_context_iteration(nullptr, FALSE); ++i) {}
     }
     if (state->child > 0) state->PumpChild();
     if (state->ready && state->done) {

@@ -1,7 +1,8 @@
 #pragma once
 // An image whose pixels come from the program rather than from an asset: a picture loaded or
 // made at run time. Until it has one (or after it is cleared) it draws like an Image, so the
-// authored sprite or shape serves as its placeholder.
+// authored sprite or shape, in its colour, serves as its placeholder; the picture itself is drawn
+// in its own colours, only the colour's alpha (and the opacity above) fading it.
 //
 // `circular` draws the picture inside the ellipse of its rectangle, scaled to cover it and
 // centred (the overhang is cut off), as round portraits are shown.

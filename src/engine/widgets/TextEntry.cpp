@@ -23,10 +23,14 @@ std::size_t SequenceLength(std::string_view s, std::size_t i) {
     std::size_t n = 0;
     std::uint32_t cp = 0;
     if (b < 0x80) return 1;
-    if (b >= 0xC2 && b <= 0xDF) n = 2, cp = b & 0x1F;
-    else if (b >= 0xE0 && b <= 0xEF) n = 3, cp = b & 0x0F;
-    else if (b >= 0xF0 && b <= 0xF4) n = 4, cp = b & 0x07;
-    else return 0;
+    if (b >= 0xC2 && b <= 0xDF)
+        n = 2, cp = b & 0x1F;
+    else if (b >= 0xE0 && b <= 0xEF)
+        n = 3, cp = b & 0x0F;
+    else if (b >= 0xF0 && b <= 0xF4)
+        n = 4, cp = b & 0x07;
+    else
+        return 0;
     if (i + n > s.size()) return 0;
     for (std::size_t k = 1; k < n; ++k) {
         if ((byte(i + k) & 0xC0) != 0x80) return 0;
@@ -42,8 +46,10 @@ std::size_t SequenceLength(std::string_view s, std::size_t i) {
 void SetSystemTextInput(bool on) {
     // Only where a window exists: headless runs and tests have no text input to switch.
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-    if (on) SDL_StartTextInput();
-    else SDL_StopTextInput();
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 }  // namespace
@@ -201,8 +207,8 @@ void TextEntry::Submit() {
 
 void TextEntry::Cancel() {
     Ref<TextEntry> self = this;
-    composition.clear();
-    Show();
+    // Escape leaves the field, so the next Escape reaches whatever is behind it.
+    Blur();
     std::vector<Binding> bindings = onCancel;
     for (const Binding& b : bindings) {
         b.Invoke();

@@ -6,7 +6,7 @@
 //
 // The entry that has the focus takes the keys it edits with, before every other key handler:
 // "backspace" (the whole code point before the caret), "delete", "left", "right", "home", "end",
-// "enter" (submits) and "back" (Escape; cancels). While focused, the system's text input is on,
+// "enter" (submits) and "back" (Escape; cancels and gives up the focus). While focused, the system's text input is on,
 // which on Android shows the soft keyboard.
 //
 // At most `maxLength` code points are kept (0: no limit below a hard cap of 4096 bytes); what
@@ -34,11 +34,11 @@ class TextEntry : public Component {
 public:
     static constexpr std::size_t kMaxBytes = 4096;
 
-    Ref<TextLabel> label;          ///< where the text shows; the label on this object unless authored
-    int maxLength = 0;             ///< code points; 0: no limit but the hard cap
-    std::string text;              ///< the text as typed (authored: the starting text)
-    std::vector<Binding> onSubmit;  ///< run on "enter"
-    std::vector<Binding> onCancel;  ///< run on "back"
+    Ref<TextLabel> label;             ///< where the text shows; the label on this object unless authored
+    int maxLength = 0;                ///< code points; 0: no limit but the hard cap
+    std::string text;                 ///< the text as typed (authored: the starting text)
+    std::vector<Binding> onSubmit;    ///< run on "enter"
+    std::vector<Binding> onCancel;    ///< run on "back"
     std::function<void()> submitted;  ///< run after onSubmit
     std::function<void()> cancelled;  ///< run after onCancel
 

@@ -1,0 +1,22 @@
+#include "profile/SavedName.h"
+
+#include "content/Constants.h"
+#include "content/WordIDs.h"
+#include "engine/services/Localization.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/widgets/TextLabel.h"
+
+namespace qd {
+
+std::string SavedName::Shown() {
+    if (Prefs::HasKey(PrefKeys::MY_NAME)) return Prefs::GetString(PrefKeys::MY_NAME);
+    return Localization::Text(static_cast<int>(WordIDs::guest));
+}
+
+void SavedName::Refresh(TextLabel& label, std::uint64_t& version) {
+    if (version == Localization::Version()) return;
+    version = Localization::Version();
+    label.text = Shown();
+}
+
+}  // namespace qd

@@ -1,0 +1,157 @@
+// Run-time pictures: scaling down within a maximum (aspect kept, colours and alpha filtered
+// sensibly), decoding under tighter limits, drawing a RawImage (plain and cut to a circle, the
+// placeholder while it has none), and labels that end a line that cannot fit in an ellipsis.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/PictureScale.h"
+#include "engine/render/Png.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/TextCache.h"
+#include "engine/scene/Resources.h"
+#include "engine/widgets/LayoutRect.h"
+#include "engine/widgets/RawImage.h"
+#include "engine/widgets/TextLabel.h"
+#include "profile/PngFiles.h"
+
+namespace qd {
+namespace {
+
+using namespace pngfiles;
+
+TEST(PictureScaleTest, FitsTheLongerSideAndKeepsTheShape) {
+    struct Case {
+        int w, h, max, wantW, wantH;
+    };
+    for (const Case c :
+         {Case{2000, 1500, 256, 256, 192}, Case{1500, 2000, 256, 192, 256}, Case{256, 256, 256, 256, 256},
+          Case{100, 50, 256, 100, 50}, Case{5000, 1, 256, 256, 1}, Case{1, 5000, 256, 1, 256}}) {
+        int w = 0, h = 0;
+        PictureScale::FitSize(c.w, c.h, c.max, w, h);
+        EXPECT_EQ(w, c.wantW) << c.w << "x" << c.h;
+        EXPECT_EQ(h, c.wantH) << c.w << "x" << c.h;
+    }
+}
+
+TEST(PictureScaleTest, FilteringKeepsFlatColoursAndTransparentEdgesClean) {
+    std::string error;
+    auto scaled = PictureScale::FitWithin(Solid(1000, 500, 30, 200, 90), 100, error);
+    ASSERT_TRUE(scaled) << error;
+    EXPECT_EQ(scaled->width, 100);
+    EXPECT_EQ(scaled->height, 50);
+    for (std::size_t i = 0; i < scaled->rgba.size(); i += 4) {
+        ASSERT_NEAR(scaled->rgba[i], 30, 2);
+        ASSERT_NEAR(scaled->rgba[i + 1], 200, 2);
+        ASSERT_EQ(scaled->rgba[i + 3], 255);
+    }
+    // Red on the left half, fully transparent green on the right: no green may bleed in.
+    Pixels half = Solid(400, 400, 255, 0, 0);
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 200; x < 400; ++x) {
+            std::uint8_t* px = &half.rgba[static_cast<std::size_t>(y * 400 + x) * 4];
+            px[0] = 0, px[1] = 255, px[3] = 0;
+        }
+    }
+    auto edge = PictureScale::FitWithin(half, 40, error);
+    ASSERT_TRUE(edge) << error;
+    for (int x = 0; x < 40; ++x) {
+        const std::uint8_t* px = &edge->rgba[static_cast<std::size_t>(20 * 40 + x) * 4];
+        if (px[3] > 16) {
+            EXPECT_LT(px[1], 16) << "green bled into x=" << x;
+        }
+    }
+    EXPECT_FALSE(PictureScale::FitWithin(Solid(4, 4, 0, 0, 0), 0, error));
+    EXPECT_FALSE(PictureScale::FitWithin(Pixels{4, 4, {}}, 16, error));
+}
+
+TEST(PngLimitsTest, TighterLimitsRefuseFromTheHeaderAlone) {
+    std::string error;
+    PngLimits small{64, 64 * 64};
+    EXPECT_TRUE(Png::Decode(Encode(Solid(64, 64, 0, 0, 0)), small, error)) << error;
+    EXPECT_FALSE(Png::Decode(Encode(Solid(65, 10, 0, 0, 0)), small, error));
+    EXPECT_NE(error.find("limit"), std::string::npos) << error;
+    // A header claiming 4 GB of pixels over a handful of bytes is refused, not allocated.
+    EXPECT_FALSE(Png::Decode(ClaimingHeader(60000, 60000), error));
+    EXPECT_FALSE(Png::Decode(ClaimingHeader(60000, 60000), small, error));
+    // Limits cannot be loosened past the decoder's own.
+    EXPECT_FALSE(Png::Decode(ClaimingHeader(9000, 1), PngLimits{1 << 20, 1LL << 40}, error));
+}
+
+class PictureDrawTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Resources::SetRoot(QD_TEST_ASSETS);
+        std::string error;
+        renderer = SdlRenderer::CreateHeadless(108, 192, error);
+        ASSERT_TRUE(renderer) << error;
+        GameObject* o = world.CreateObject("Picture");
+        o->AddComponent<LayoutRect>()->Stretch();
+        image = o->AddComponent<RawImage>();
+        image->shape = ImageShape::RECT;
+        image->color = Color::FromRGBA8(0, 0, 255);
+    }
+    std::array<int, 3> At(int x, int y) {
+        renderer->Render(world);
+        std::string error;
+        auto p = renderer->ReadPixels(error);
+        const std::uint8_t* px = &p->rgba[static_cast<std::size_t>((y * p->width + x) * 4)];
+        return {px[0], px[1], px[2]};
+    }
+
+    World world;
+    std::unique_ptr<SdlRenderer> renderer;
+    RawImage* image = nullptr;
+};
+
+TEST_F(PictureDrawTest, APictureReplacesThePlaceholderAndACircleCutsTheCorners) {
+    EXPECT_EQ(At(54, 96), (std::array<int, 3>{0, 0, 255}));
+    // The placeholder's colour does not tint the picture.
+    image->SetPicture(std::make_shared<Pixels>(Solid(8, 8, 255, 0, 0)));
+    EXPECT_EQ(At(54, 96), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(At(1, 1), (std::array<int, 3>{255, 0, 0}));
+    image->circular = true;
+    EXPECT_EQ(At(54, 96), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_NE(At(1, 1), (std::array<int, 3>{255, 0, 0}));
+    // A new picture at a new address is drawn, not the cached one.
+    image->SetPicture(std::make_shared<Pixels>(Solid(8, 8, 0, 255, 0)));
+    EXPECT_EQ(At(54, 96), (std::array<int, 3>{0, 255, 0}));
+    image->SetPicture(nullptr);
+    EXPECT_EQ(At(54, 96), (std::array<int, 3>{0, 0, 255}));
+}
+
+TEST_F(PictureDrawTest, ALineThatCannotFitEndsInAnEllipsis) {
+    GameObject* o = world.CreateObject("Name");
+    auto* rect = o->AddComponent<LayoutRect>();
+    rect->sizeDelta = {300, 80};
+    auto* label = o->AddComponent<TextLabel>();
+    label->wrap = false;
+    label->richText = false;
+    label->shrinkToFit = true;
+    label->minSize = 40;
+    label->maxSize = 60;
+    label->ellipsis = true;
+    label->text = "Çağrı Işıkçıoğlu Şahinbaşoğulları";
+    TextCache cache(nullptr);
+    TextLayout* layout = cache.Layout(*label, {300, 80}, 1.0f);
+    ASSERT_TRUE(layout);
+    ASSERT_FALSE(layout->pieces.empty());
+    std::string shown;
+    for (const TextPiece& p : layout->pieces) shown += p.text;
+    EXPECT_LE(layout->right - layout->left, 300.5f);
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");
+    EXPECT_EQ(shown.rfind("Ça", 0), 0u) << shown;
+    EXPECT_EQ(label->text, "Çağrı Işıkçıoğlu Şahinbaşoğulları");  // the label keeps its text
+
+    label->text = "Ali";
+    layout = cache.Layout(*label, {300, 80}, 1.0f);
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->pieces[0].text, "Ali");
+}
+
+}  // namespace
+}  // namespace qd
