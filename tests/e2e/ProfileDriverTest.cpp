@@ -9,43 +9,26 @@
 #include <filesystem>
 #include <random>
 
-#include "app/Driver.h"
-#include "app/GameSession.h"
 #include "engine/render/Png.h"
-#include "engine/services/FilePicker.h"
+#include "support/GameHarness.h"
 
 namespace qd {
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr const char* kPopup = "/Main Canvas/Profile Popup";
 
-class ProfileDriverTest : public testing::Test {
+class ProfileDriverTest : public GameHarness {
 protected:
     void SetUp() override {
-        FilePicker::Install(nullptr);
-        Options options;
-        options.assets = QD_TEST_ASSETS;
-        options.prefs = ":memory:";
-        std::string error;
-        session = GameSession::Start(options, QD_BINARY, error);
-        ASSERT_NE(session, nullptr) << error;
-        driver = std::make_unique<Driver>(*session, Driver::Echo::QUIET);
+        GameHarness::SetUp();
+        if (HasFatalFailure()) return;
         Run({{"cmd", "step"}, {"seconds", 3.5}});
     }
-    void TearDown() override {
-        driver.reset();
-        session.reset();
-    }
-    json Run(json command) { return driver->Execute(command); }
     void Click(const std::string& path) { ASSERT_EQ(Run({{"cmd", "click"}, {"path", path}})["ok"], true) << path; }
     void Step(double seconds) { Run({{"cmd", "step"}, {"seconds", seconds}}); }
     json Prefs() { return Run({{"cmd", "prefs"}})["prefs"]; }
-
-    std::unique_ptr<GameSession> session;
-    std::unique_ptr<Driver> driver;
 };
 
 TEST_F(ProfileDriverTest, PickAnswersTheGamesFilePickWithAFileOrACancel) {

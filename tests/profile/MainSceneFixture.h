@@ -1,55 +1,31 @@
 #pragma once
-// The whole main scene in a World, as the game starts it, for the profile and settings tests: the
-// registered types and words, the real assets, a preference store (in memory, or a file so that a
-// test can restart the game on it), the silent audio device, recorded device requests and a
-// scripted file picker. Time goes in 1/60 s frames; each frame also pumps the file picker, as the
-// app's input phase does.
+// The whole main scene in a World, as the game starts it, for the profile and settings tests, on
+// the shared process state (support/WorldTest.h): the preference store in memory, or in a file so
+// that a test can restart the game on it. Each frame also pumps the file picker, as the app's
+// input phase does.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 
-#include "GameTypes.h"
-#include "content/WordIDs.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/services/AudioDevice.h"
-#include "engine/services/Device.h"
 #include "engine/services/FilePicker.h"
-#include "engine/services/Localization.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/widgets/Button.h"
+#include "support/WorldTest.h"
 
 namespace qd::scenetest {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 class MainSceneTest : public testing::Test {
 protected:
-    void SetUp() override {
-        static const bool registered = (RegisterGameTypes(), true);
-        (void)registered;
-        Resources::SetRoot(QD_TEST_ASSETS);
-        Resources::ClearCache();
-        SceneLoader::ClearCache();
-        AudioDevice::Install(nullptr);
-        AudioDevice::ClearHistory();
-        Device::SetLive(false);
-        Device::ClearHistory();
-        FilePicker::Install(nullptr);
-        Localization::Reset();
-        RegisterGameWords();
-        Prefs::Install(PreferenceStore::OpenInMemory());
-    }
     void TearDown() override {
         world.reset();
-        FilePicker::Install(nullptr);
-        Prefs::Install(PreferenceStore::OpenInMemory());
         std::error_code ec;
         if (!prefsFile.empty()) std::filesystem::remove_all(prefsFile.parent_path(), ec);
     }
@@ -83,7 +59,7 @@ protected:
             world->Tick(kFrame);
         }
     }
-    void Seconds(double s) { Frames(static_cast<int>(s / kFrame + 0.5)); }
+    void Seconds(double s) { Frames(FramesIn(s)); }
 
     GameObject& At(const std::string& path) {
         GameObject* o = world->Find(path);
@@ -110,6 +86,7 @@ protected:
         Seconds(0.6);
     }
 
+    ProcessState state;  // before the world: reset before it is made and after it is gone
     std::unique_ptr<World> world;
     std::filesystem::path prefsFile;
 };

@@ -23,6 +23,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/services/Device.h"
+#include "engine/services/FilePicker.h"
 #include "engine/services/Localization.h"
 #include "engine/services/PreferenceStore.h"
 
@@ -75,7 +76,7 @@ inline void RegisterTypesOnce() {
 
 /// Puts every process-wide static the tests rely on back the way a fresh program has it, but with
 /// a fresh preference store in memory, the repository's assets, silent recording audio, a device
-/// that only records, and (where the suite sees the content) the game's words registered.
+/// that only records, a scripted file picker, and (where the suite sees the content) the game's words registered.
 /// Not reset: the log sink (LogCapture scopes restore it), the random seed (tests that need a
 /// sequence seed it), and InputRouter's key handlers (no reset there; a handler whose owner is
 /// gone is skipped).
@@ -88,6 +89,7 @@ inline void ResetProcessState() {
     AudioDevice::ClearHistory();
     Device::SetLive(false);
     Device::ClearHistory();
+    FilePicker::Install(nullptr);
     Localization::Reset();
 #ifdef QD_TEST_SEES_CONTENT
     RegisterGameWords();
