@@ -1,5 +1,7 @@
 #include "profile/UploadAvatar.h"
 
+#include <nlohmann/json.hpp>
+
 #include "content/Constants.h"
 #include "content/WordIDs.h"
 #include "engine/core/Log.h"
