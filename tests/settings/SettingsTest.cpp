@@ -26,7 +26,9 @@ constexpr const char* kPopup = "/Main Canvas/Settings Popup";
 constexpr const char* kMusic = "/Canvas Manager/Music";
 
 std::string Pair(const char* row, const char* which) {
-    return std::string(kPopup) + "/Sound Settings/" + row + "/" + which;
+    std::string path = kPopup;
+    path.append("/Sound Settings/").append(row).append("/").append(which);
+    return path;
 }
 
 class SettingsTest : public scenetest::MainSceneTest {

@@ -47,9 +47,10 @@ TEST_F(TextEntryTest, TypedTextIsKeptAsTypedAndBackspaceTakesWholeCodePoints) {
 
 TEST_F(TextEntryTest, TheMaximumCutsAtACodePointAndBadBytesAreDropped) {
     entry->Focus();
-    entry->InsertText(std::string(20, 'a'));
+    const std::string twenty = "aaaaaaaaaaaaaaaaaaaa";
+    entry->InsertText(twenty);
     EXPECT_TRUE(entry->InsertText("çç🦊🦊🦊"));
-    EXPECT_EQ(entry->text, std::string(20, 'a') + "çç🦊🦊");
+    EXPECT_EQ(entry->text, "aaaaaaaaaaaaaaaaaaaaçç🦊🦊");
     EXPECT_FALSE(entry->InsertText("x"));
     EXPECT_EQ(entry->Length(), 24);
 
