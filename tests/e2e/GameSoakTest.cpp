@@ -31,14 +31,6 @@ using nlohmann::json;
 constexpr int kStages = 4;
 constexpr double kSimulatedSeconds = 20000.0;
 
-/// A four-stage table, so that the soak reaches the all-cleared end.
-const std::string kTable =
-    "question,description,type,answer,e01,e02,e03,e04\n"
-               "The sun is a star.,It is the star at the centre of our solar system.,1,1\n"
-               "Which is a prime number?,Seven has no divisors but one and itself.,2,3,Four,Six,Seven,Nine\n"
-               "Ice sinks in water.,Ice is less dense than water and floats.,1,2\n"
-               "Which is a mammal?,Whales breathe air and feed their young milk.,2,1,Whale,Shark,Trout,Octopus";
-
 class GameSoakTest : public GameHarness {
 protected:
     Options GameOptions() override { return TestOptions(5, assets.root.string()); }
@@ -54,7 +46,7 @@ protected:
         return open;
     }
 
-    TableAssets assets{"qd_game_soak", kTable};
+    TableAssets assets{"qd_game_soak", SmallQuizTable(kStages)};  // so that the soak reaches the all-cleared end
 };
 
 TEST_F(GameSoakTest, RandomPlayFromLaunchKeepsTheGameWhole) {

@@ -7,77 +7,35 @@
 
 #include <nlohmann/json.hpp>
 
-#include <functional>
-#include <memory>
 #include <random>
 #include <set>
 #include <string>
 
-#include "app/Driver.h"
-#include "app/GameSession.h"
-#include "app/Options.h"
-#include "support/TableAssets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "slide/QuizBox.h"
 #include "slide/SlideGameCanvasController.h"
+#include "support/GameHarness.h"
 
 namespace qd {
 namespace {
 
 using nlohmann::json;
 
-const std::string kTable =
-    "question,description,type,answer,e01,e02,e03,e04\n"
-    "The sun is a star.,It is the star at the centre of our solar system.,1,1\n"
-    "Which is a prime number?,Seven has no divisors but one and itself.,2,3,Four,Six,Seven,Nine\n"
-    "Ice sinks in water.,Ice is less dense than water and floats.,1,2\n"
-    "Which is a mammal?,Whales breathe air and feed their young milk.,2,1,Whale,Shark,Trout,Octopus";
-
-class PracticeRunTest : public testing::Test {
+class PracticeRunTest : public GameHarness {
 protected:
-    void SetUp() override {
-        Options options;
-        options.assets = assets.root.string();
-        options.prefs = ":memory:";
-        options.seed = 9;
-        std::string error;
-        session = GameSession::Start(options, QD_BINARY, error);
-        ASSERT_NE(session, nullptr) << error;
-        driver = std::make_unique<Driver>(*session, Driver::Echo::QUIET);
-    }
-    void TearDown() override {
-        driver.reset();
-        session.reset();
-    }
-    json Run(const json& command) { return driver->Execute(command); }
-    void Step(int frames) { ASSERT_TRUE(Run({{"cmd", "step"}, {"frames", frames}})["ok"]); }
-    bool Shown(const std::string& path) {
-        json answer = Run({{"cmd", "get"}, {"path", path}});
-        return answer["ok"] == true && answer["activeInHierarchy"] == true;
-    }
-    int ClickWhenReady(const std::string& path, int limit = 1800) {
-        for (int frame = 0; frame <= limit; ++frame) {
-            if (Run({{"cmd", "click"}, {"path", path}})["ok"] == true) return frame;
-            Step(1);
-        }
-        ADD_FAILURE() << "never clickable: " << path << ": " << Run({{"cmd", "click"}, {"path", path}}).dump();
-        return limit + 1;
-    }
+    Options GameOptions() override { return TestOptions(9, assets.root.string()); }
     SlideGameCanvasController& Practice() {
         return *session->GetWorld().Find("/Slide Canvas")->GetComponent<SlideGameCanvasController>();
     }
-    /// Steps until a quiz has arrived in the centre; false when none does.
+    /// Ticks until a quiz has arrived in the centre; false when none does.
     bool WaitForQuiz(int limit = 1800) {
-        for (int frame = 0; frame <= limit; ++frame) {
+        auto arrived = [&] {
             QuizBox* box = Practice().currentQuizBox.Get();
-            if (box && box->quizBoxType == QuizBox::QuizBoxType::QUIZ && Shown(box->Owner().Path() + "/Content")) {
-                return true;
-            }
-            Step(1);
-        }
-        return false;
+            return box && box->quizBoxType == QuizBox::QuizBoxType::QUIZ && Shown(box->Owner().Path() + "/Content");
+        };
+        return arrived() || TickUntil(session->GetWorld(), arrived, limit) <= limit;
     }
     /// The path of the centre box's button for its right (or a wrong) answer, once it has come in.
     std::string AnswerButton(bool right) {
@@ -91,14 +49,12 @@ protected:
     }
     json Prefs() { return Run({{"cmd", "prefs"}})["prefs"]; }
 
-    TableAssets assets{"qd_practice_run", kTable};
-    std::unique_ptr<GameSession> session;
-    std::unique_ptr<Driver> driver;
+    TableAssets assets{"qd_practice_run", SmallQuizTable()};
 };
 
 TEST_F(PracticeRunTest, FromTheMenuThroughEveryQuizToTheScoreAndBack) {
     ASSERT_EQ(Run({{"cmd", "setpref"}, {"key", "CURRENT_STAGE_INDEX"}, {"int", 3}})["ok"], true);
-    Step(1);  // the menu writes its defaults at its start
+    Frames(1);  // the menu writes its defaults at its start
     const json before = Prefs();
     ClickWhenReady("/Main Canvas/Buttons/Practice");
     std::set<std::string> asked;
@@ -113,7 +69,7 @@ TEST_F(PracticeRunTest, FromTheMenuThroughEveryQuizToTheScoreAndBack) {
     for (int frame = 0; frame < 900; ++frame) {
         QuizBox* box = Practice().currentQuizBox.Get();
         if (box && box->quizBoxType == QuizBox::QuizBoxType::CLEAR) break;
-        Step(1);
+        Frames(1);
     }
     ASSERT_TRUE(Practice().currentQuizBox);
     const std::string score = Practice().currentQuizBox->Owner().Path() + "/Content/Score Face";
@@ -132,7 +88,7 @@ TEST_F(PracticeRunTest, TheScoreCountsTheRightAnswers) {
     ClickWhenReady(AnswerButton(false));
     std::string score;
     for (int frame = 0; frame < 900 && score.empty(); ++frame) {
-        Step(1);
+        Frames(1);
         QuizBox* box = Practice().currentQuizBox.Get();
         if (box && box->quizBoxType == QuizBox::QuizBoxType::CLEAR && Shown(box->Owner().Path() + "/Content")) {
             score = Run({{"cmd", "get"}, {"path", box->Owner().Path() + "/Content/Score Face/Score"}})["text"];
@@ -152,7 +108,7 @@ TEST_F(PracticeRunTest, RandomPracticePlayKeepsTheLiveObjectCountSteadyBetweenRu
     for (int run = 0; run < 12; ++run) {
         SCOPED_TRACE(run);
         ClickWhenReady("/Main Canvas/Buttons/Practice");
-        Step(30);  // past the menu's dim
+        Step(0.5);  // past the menu's dim
         ASSERT_TRUE(Shown("/Slide Canvas"));
         const int actions = uniform(3, 40);
         for (int action = 0; action < actions && Shown("/Slide Canvas"); ++action) {
@@ -173,7 +129,7 @@ TEST_F(PracticeRunTest, RandomPracticePlayKeepsTheLiveObjectCountSteadyBetweenRu
                 default:
                     break;
             }
-            Step(uniform(1, 600));
+            Frames(uniform(1, 600));
             ASSERT_NE(Shown("/Main Canvas"), Shown("/Slide Canvas"));
             QuizBox* box = Practice().currentQuizBox.Get();
             if (box && box->quizBoxType == QuizBox::QuizBoxType::CLEAR) {
@@ -182,7 +138,7 @@ TEST_F(PracticeRunTest, RandomPracticePlayKeepsTheLiveObjectCountSteadyBetweenRu
             }
         }
         if (Shown("/Slide Canvas")) ClickWhenReady("/Slide Canvas/Top Bar/Exit");
-        Step(90);  // the menu's return
+        Step(1.5);  // the menu's return
         ASSERT_TRUE(Shown("/Main Canvas"));
         countsAtMenu.insert(Object::LiveCount());
     }

@@ -38,23 +38,12 @@ const std::string kPlay = "/Main Canvas/Buttons/Play";
 const std::string kConfirm = "/Game Canvas/Game Panel/Confirm Popup/Box/Confirm";
 const std::string kAllClearConfirm = "/Game Canvas/Confirm Popup/Box/Confirm";
 
-/// A small quiz table of our own in both languages.
-const std::string kTable =
-    "question,description,type,answer,e01,e02,e03,e04\n"
-               "The sun is a star.,It is the star at the centre of our solar system.,1,1\n"
-               "Which is a prime number?,Seven has no divisors but one and itself.,2,3,Four,Six,Seven,Nine\n"
-               "Ice sinks in water.,Ice is less dense than water and floats.,1,2";
-
 class WholeGameTest : public GameHarness {
 protected:
     Options GameOptions() override { return TestOptions(11, assets.root.string()); }
 
     void Step(int frames) { ASSERT_TRUE(Run({{"cmd", "step"}, {"frames", frames}})["ok"]); }
     json Get(const std::string& path) { return Run({{"cmd", "get"}, {"path", path}}); }
-    bool Shown(const std::string& path) {
-        json answer = Get(path);
-        return answer["ok"] == true && answer["activeInHierarchy"] == true;
-    }
     /// A saved value; an absent key reads as its default, as the game reads it.
     int Pref(const std::string& key, int absent) { return Run({{"cmd", "prefs"}})["prefs"].value(key, absent); }
     int Hearts() { return Pref("CURRENT_HEART_AMOUNT", 3); }
@@ -65,15 +54,6 @@ protected:
             Step(1);
             if (done()) return frame;
         }
-        return limit + 1;
-    }
-    /// Frames stepped until the button at `path` takes the click (the click included), or fails.
-    int ClickWhenReady(const std::string& path, int limit = 1800) {
-        for (int frame = 0; frame <= limit; ++frame) {
-            if (Run({{"cmd", "click"}, {"path", path}})["ok"] == true) return frame;
-            Step(1);
-        }
-        ADD_FAILURE() << "never clickable: " << path << ": " << Run({{"cmd", "click"}, {"path", path}}).dump();
         return limit + 1;
     }
     static std::string AnswerButton(const Quiz& quiz, bool right) {
@@ -93,7 +73,7 @@ protected:
     /// Whether the object's on-screen position moved away from `rest` (a shake under way).
     bool MovedFrom(const std::string& path, const json& rest) { return Get(path)["rect"] != rest; }
 
-    TableAssets assets{"qd_whole_game", kTable};
+    TableAssets assets{"qd_whole_game", SmallQuizTable(kStages)};
 };
 
 TEST_F(WholeGameTest, AFreshInstallClearsEveryStageAndComesBackToTheAllClearedMenu) {

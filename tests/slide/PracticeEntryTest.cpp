@@ -8,53 +8,34 @@
 #include <memory>
 #include <string>
 
-#include "GameTypes.h"
 #include "content/Informations.h"
-#include "content/WordIDs.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/services/Localization.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "screens/MainCanvasController.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 const std::string kMenuPractice = "/Main Canvas/Buttons/Practice";
 const std::string kPopupPractice = "/Main Canvas/Levels Popup/Practice";
 
 class PracticeEntryTest : public testing::Test {
 protected:
-    void SetUp() override {
-        static const bool registered = [] {
-            RegisterGameTypes();
-            return true;
-        }();
-        (void)registered;
-        Prefs::Install(PreferenceStore::OpenInMemory());
-        Resources::SetRoot(QD_TEST_ASSETS);
-        Resources::ClearCache();
-        SceneLoader::ClearCache();
-        Localization::Reset();
-        RegisterGameWords();
-    }
     /// Loads the scene with `stageIndex` saved and plays the menu's entrance.
     void Launch(int stageIndex) {
         Informations::SetStageIndex(stageIndex);
         world = std::make_unique<World>();
         std::string error;
         ASSERT_TRUE(SceneLoader::LoadScene(*world, "scenes/main", error)) << error;
-        Seconds(3.5);
+        Step(3.5);
     }
-    void Seconds(double s) {
-        for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) world->Tick(kFrame);
-    }
+    void Step(double seconds) { TickSeconds(*world, seconds); }
     bool Shown(const std::string& path) {
         GameObject* object = world->Find(path);
         return object && object->ActiveInHierarchy();
@@ -66,6 +47,7 @@ protected:
     }
     MainCanvasController& Menu() { return *world->Find("/Main Canvas")->GetComponent<MainCanvasController>(); }
 
+    ProcessState processState;  // before the world, which each Launch makes anew
     std::unique_ptr<World> world;
 };
 
@@ -75,7 +57,7 @@ TEST_F(PracticeEntryTest, ThePracticeButtonsAreOfferedOnlyOnceAStageIsCleared) {
         Launch(stageIndex);
         EXPECT_EQ(Shown(kMenuPractice), stageIndex == 1);
         Menu().OnClickLevelsButton();
-        Seconds(1.0);
+        Step(1.0);
         EXPECT_EQ(Shown(kPopupPractice), stageIndex == 1);
         if (stageIndex == 1) {
             EXPECT_FLOAT_EQ(world->Find(kMenuPractice)->GetComponent<OpacityGroup>()->alpha, 1.0f);
@@ -85,7 +67,7 @@ TEST_F(PracticeEntryTest, ThePracticeButtonsAreOfferedOnlyOnceAStageIsCleared) {
     Launch(0);
     LogCapture log;
     Menu().OnClickPracticeButton();
-    Seconds(1.0);
+    Step(1.0);
     EXPECT_TRUE(log.HasError("nothing to practise"));
     EXPECT_TRUE(Shown("/Main Canvas"));
     EXPECT_FALSE(Shown("/Slide Canvas"));
@@ -95,19 +77,19 @@ TEST_F(PracticeEntryTest, PracticeOpensAfterTheDimAndComesBackWithHeartsAndProgr
     Launch(2);
     const int hearts = Informations::HeartAmount();
     Click(kMenuPractice);
-    Seconds(0.3);
+    Step(0.3);
     EXPECT_TRUE(Shown("/Main Canvas")) << "the menu dims first";
-    Seconds(0.2);
+    Step(0.2);
     EXPECT_FALSE(Shown("/Main Canvas"));
     EXPECT_TRUE(Shown("/Slide Canvas"));
     EXPECT_FALSE(Shown("/Game Canvas"));
-    Seconds(4.0);
+    Step(4.0);
     EXPECT_TRUE(Shown("/Slide Canvas/Game Panel/Quiz Box 1/Content"));
 
     Click("/Slide Canvas/Top Bar/Exit");
     EXPECT_TRUE(Shown("/Main Canvas")) << "back in the same step";
     EXPECT_FALSE(Shown("/Slide Canvas"));
-    Seconds(1.1);
+    Step(1.1);
     EXPECT_EQ(Menu().state, MainCanvasController::State::IDLE);
     EXPECT_EQ(Informations::HeartAmount(), hearts);
     EXPECT_EQ(Informations::StageIndex(), 2);
@@ -115,10 +97,10 @@ TEST_F(PracticeEntryTest, PracticeOpensAfterTheDimAndComesBackWithHeartsAndProgr
 
     // From the levels popup: the popup closes and the practice opens.
     Menu().OnClickLevelsButton();
-    Seconds(1.0);
+    Step(1.0);
     Click(kPopupPractice);
     EXPECT_FALSE(Menu().currentPopupController);
-    Seconds(0.5);
+    Step(0.5);
     EXPECT_TRUE(Shown("/Slide Canvas"));
 }
 

@@ -38,7 +38,7 @@ TEST_F(QuizBoxTest, ANewBoxWaitsInvisibleForAThirdOfASecondThenFadesToSixTenthsA
     EXPECT_NEAR(visible, 18, 1) << "invisible for 0.3 s";
     const int faded = FramesUntil([&] { return Alpha(box) >= 0.6f - 1e-4f; });
     EXPECT_NEAR(faded, 12, 1) << "at 0.6 within 0.2 s";
-    Seconds(1.0);
+    Step(1.0);
     EXPECT_FLOAT_EQ(Alpha(box), 0.6f);
 }
 
@@ -56,13 +56,13 @@ TEST_F(QuizBoxTest, MoveToNextReachesTheNextPlaceAndCallsBackAThirdOfASecondLate
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.from));
         QuizBox& box = NewBox();
-        Seconds(1.0);
+        Step(1.0);
         box.currentPositionType = c.from;
         bool called = false;
         EXPECT_EQ(box.MoveToNext([&] { called = true; }), &box);
         EXPECT_EQ(box.currentPositionType, c.to);
         EXPECT_NEAR(FramesUntil([&] { return called; }), 18, 1);
-        Seconds(1.0);
+        Step(1.0);
         EXPECT_NEAR(Rect(box).anchorMin.x, c.anchorMinX, 1e-4f);
         EXPECT_NEAR(Rect(box).anchorMax.x, c.anchorMaxX, 1e-4f);
         EXPECT_NEAR(Rect(box).anchorMin.y, 0.03f, 1e-4f);
@@ -75,7 +75,7 @@ TEST_F(QuizBoxTest, MoveToNextReachesTheNextPlaceAndCallsBackAThirdOfASecondLate
 
 TEST_F(QuizBoxTest, AtAnUnknownPlaceMoveToNextChangesNothingButStillCallsBack) {
     QuizBox& box = NewBox();
-    Seconds(1.0);
+    Step(1.0);
     box.currentPositionType = static_cast<Position>(7);
     LogCapture log;
     bool called = false;
@@ -89,7 +89,7 @@ TEST_F(QuizBoxTest, AtAnUnknownPlaceMoveToNextChangesNothingButStillCallsBack) {
 
 TEST_F(QuizBoxTest, ContentShowsOnlyOnceTheBoxHasArrivedInTheCentreAndHidesTheMomentItLeaves) {
     QuizBox& box = NewBox();
-    Seconds(1.0);
+    Step(1.0);
     box.MoveToNext();
     EXPECT_FALSE(ContentShown(box));
     EXPECT_NEAR(FramesUntil([&] { return ContentShown(box); }), 18, 1);

@@ -36,7 +36,7 @@ protected:
     void Open(int stageIndex) {
         Informations::SetStageIndex(stageIndex);
         controller->StartCanvas();
-        Seconds(3.3);
+        Step(3.3);
     }
     static std::string Text(const Ref<TextLabel>& label) { return label ? label->text : "<none>"; }
     static std::string RightAnswer(const Quiz& quiz) {
@@ -108,7 +108,7 @@ TEST_F(SlideGameCanvasControllerTest, AnswersAreJudgedTurnedToTheirResultAndCoun
         EXPECT_EQ(box.quizBoxType, QuizBox::QuizBoxType::RESULT);
 
         // 3 s after the answer the box turns: its width to 0 and back, 0.2 s each.
-        Seconds(2.95);
+        Step(2.95);
         EXPECT_TRUE(box.quizFace->ActiveSelf());
         float narrowest = 1.0f;
         for (int frame = 0; frame < 33; ++frame) {
@@ -116,7 +116,7 @@ TEST_F(SlideGameCanvasControllerTest, AnswersAreJudgedTurnedToTheirResultAndCoun
             narrowest = std::min(narrowest, box.Owner().GetComponent<LayoutRect>()->scale.x);
         }
         EXPECT_LT(narrowest, 0.05f);
-        Seconds(0.05);
+        Step(0.05);
         EXPECT_FLOAT_EQ(box.Owner().GetComponent<LayoutRect>()->scale.x, 1.0f);
         EXPECT_TRUE(box.resultFace->ActiveInHierarchy());
         EXPECT_FALSE(box.quizFace->ActiveSelf());
@@ -125,10 +125,10 @@ TEST_F(SlideGameCanvasControllerTest, AnswersAreJudgedTurnedToTheirResultAndCoun
         EXPECT_EQ(Text(box.descriptionText), quiz.description.value_or(""));
         EXPECT_EQ(Text(box.answerText), RightAnswer(quiz));
 
-        Seconds(3.0);  // 3 s after the turn the next box comes in
+        Step(3.0);  // 3 s after the turn the next box comes in
         EXPECT_NE(controller->currentQuizBox.Get(), &box);
         EXPECT_EQ(controller->nextQuizBox.Get(), &box);
-        Seconds(0.4);
+        Step(0.4);
     }
     EXPECT_EQ(controller->rightAnswers, 2);
     QuizBox& last = *controller->currentQuizBox;
@@ -164,14 +164,14 @@ TEST_F(SlideGameCanvasControllerTest, KeysAnswerTheCentreBoxAndBackLeavesOnce) {
 TEST_F(SlideGameCanvasControllerTest, StopCanvasEndsTheRunSoNothingOfItMovesLaterAndTheNextRunStartsClean) {
     Open(3);
     Answer(true);
-    Seconds(3.1);  // in the middle of the turn
+    Step(3.1);  // in the middle of the turn
     bool called = false;
     controller->StopCanvas([&] { called = true; });
     EXPECT_TRUE(called);
     EXPECT_FALSE(controller->currentQuizBox);
     Frames(1);
     EXPECT_TRUE(LiveBoxes().empty());
-    Seconds(10.0);
+    Step(10.0);
     EXPECT_TRUE(LiveBoxes().empty()) << "no delayed step of the left run brought a box back";
 
     Open(3);

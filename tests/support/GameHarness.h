@@ -221,6 +221,23 @@ protected:
     json Run(const json& command) { return driver->Execute(command); }
     /// Ticks the game's world directly, `n` frames of 1/60 s.
     void Frames(int n) { TickFrames(session->GetWorld(), n); }
+    /// Ticks the game's world for `seconds`, in whole frames (see FramesIn).
+    void Step(double seconds) { TickSeconds(session->GetWorld(), seconds); }
+    /// Whether the object at `path` is there and active in the hierarchy, as the driver sees it.
+    bool Shown(const std::string& path) {
+        json answer = Run({{"cmd", "get"}, {"path", path}});
+        return answer["ok"] == true && answer["activeInHierarchy"] == true;
+    }
+    /// Frames ticked until the button at `path` takes the driver's click (the click included);
+    /// a failure when it never does within `limit`.
+    int ClickWhenReady(const std::string& path, int limit = 1800) {
+        for (int frame = 0; frame <= limit; ++frame) {
+            if (Run({{"cmd", "click"}, {"path", path}})["ok"] == true) return frame;
+            Frames(1);
+        }
+        ADD_FAILURE() << "never clickable: " << path << ": " << Run({{"cmd", "click"}, {"path", path}}).dump();
+        return limit + 1;
+    }
 
     std::unique_ptr<GameSession> session;
     std::unique_ptr<Driver> driver;

@@ -1,7 +1,8 @@
 #pragma once
 // An assets folder for a test: links to the repository's assets, with a quiz table of the test's
 // own in both languages. One folder per object and process, since ctest runs tests side by side;
-// it goes away with the object (the links, not what they point at).
+// it goes away with the object (the links, not what they point at). And the small table the tests
+// that play whole runs share.
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,20 @@
 #include <unistd.h>
 
 namespace qd {
+
+/// A small quiz table of our own, one quiz a stage, true-or-false and four choices by turns: its
+/// first `stages` stages, at most four.
+inline std::string SmallQuizTable(int stages = 4) {
+    static const char* const quizzes[] = {
+        "The sun is a star.,It is the star at the centre of our solar system.,1,1",
+        "Which is a prime number?,Seven has no divisors but one and itself.,2,3,Four,Six,Seven,Nine",
+        "Ice sinks in water.,Ice is less dense than water and floats.,1,2",
+        "Which is a mammal?,Whales breathe air and feed their young milk.,2,1,Whale,Shark,Trout,Octopus",
+    };
+    std::string table = "question,description,type,answer,e01,e02,e03,e04";
+    for (int i = 0; i < stages && i < 4; ++i) table += std::string("\n") + quizzes[i];
+    return table;
+}
 
 class TableAssets {
 public:
