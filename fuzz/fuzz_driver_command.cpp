@@ -1,0 +1,54 @@
+// Command lines of any shape for the automation driver: every line gets exactly one JSON answer
+// with "ok", never a crash, however deep, long or odd the line is. The session plays a small test
+// scene on a store in memory; commands that would write files are left out.
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "app/Driver.h"
+#include "app/GameSession.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+std::unique_ptr<qd::GameSession> session;
+std::unique_ptr<qd::Driver> driver;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    qd::Log::SetSink([](const qd::LogLine&) {});
+    qd::Options options;
+    options.mode = qd::Options::Mode::DRIVE;
+    options.assets = QD_FUZZ_ASSETS;
+    options.scene = QD_FUZZ_SCENE;
+    options.prefs = ":memory:";
+    options.seed = 1;
+    options.width = 54;
+    options.height = 96;
+    std::string error;
+    session = qd::GameSession::Start(options, "quizdeck", error);
+    if (!session) std::abort();
+    driver = std::make_unique<qd::Driver>(*session, qd::Driver::Echo::QUIET);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    // A screenshot writes wherever the line says; long steps only cost time.
+    if (text.find("screenshot") != std::string_view::npos || text.find("step") != std::string_view::npos) return 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        const std::string answer = driver->Handle(line);
+        const auto parsed = nlohmann::json::parse(answer, nullptr, false);
+        if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("ok")) std::abort();
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return 0;
+}
