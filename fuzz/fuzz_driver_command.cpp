@@ -2,10 +2,11 @@
 // with "ok", never a crash, however deep, long or odd the line is. The session plays a small test
 // scene on a store in memory; commands that would write files are left out.
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 

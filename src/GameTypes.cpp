@@ -11,6 +11,7 @@
 #include "screens/MainCanvasController.h"
 #include "ui/PopupController.h"
 #include "screens/QuizLogo.h"
+#include "screens/SaveNotice.h"
 #include "screens/SettingsPopupController.h"
 #include "screens/ShopPopupController.h"
 #include "slide/QuizBox.h"
@@ -52,6 +53,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<PopupController>();
     TypeRegistry::Register<ConfirmPopupController>();
     TypeRegistry::Register<QuizLogo>();
+    TypeRegistry::Register<SaveNotice>();
     TypeRegistry::Register<LevelButton>();
     TypeRegistry::Register<LevelGridLayout>();
     TypeRegistry::Register<LevelsPopupController>();

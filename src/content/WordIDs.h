@@ -13,10 +13,10 @@ enum class WordIDs {
     heart12, freespinafter, spin, exit, heart15, levels, wait, ok, cancel, previous,
     next, close, stage, clear, continueto, get1heart, doublereward, rewardlabel, edit, allclear,
     ultimate, soundeffects, backmusic, evaluation, save, watchtospin, won10, practice, score, right,
-    wrong, answer, menu,
+    wrong, answer, menu, notsaved, savedamaged,
 };
 
-inline constexpr int kWordCount = 53;
+inline constexpr int kWordCount = 55;
 
 /// The word names in number order, as the word tables in assets/Words key them.
 inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
@@ -25,10 +25,10 @@ inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
     "heart12", "freespinafter", "spin", "exit", "heart15", "levels", "wait", "ok", "cancel", "previous",
     "next", "close", "stage", "clear", "continueto", "get1heart", "doublereward", "rewardlabel", "edit", "allclear",
     "ultimate", "soundeffects", "backmusic", "evaluation", "save", "watchtospin", "won10", "practice", "score", "right",
-    "wrong", "answer", "menu",
+    "wrong", "answer", "menu", "notsaved", "savedamaged",
 };
 
-static_assert(static_cast<int>(WordIDs::menu) == kWordCount - 1);
+static_assert(static_cast<int>(WordIDs::savedamaged) == kWordCount - 1);
 
 /// Registers the word names and the two languages' tables with the localization service.
 void RegisterGameWords();
