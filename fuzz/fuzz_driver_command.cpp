@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,8 +15,10 @@
 
 namespace {
 
-std::unique_ptr<qd::GameSession> session;
-std::unique_ptr<qd::Driver> driver;
+// Kept to the end of the process and never destroyed: exit-time destruction order between these
+// and the engine's own statics is not ours to choose.
+qd::GameSession* session = nullptr;
+qd::Driver* driver = nullptr;
 
 }  // namespace
 
@@ -32,9 +33,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     options.width = 54;
     options.height = 96;
     std::string error;
-    session = qd::GameSession::Start(options, "quizdeck", error);
+    session = qd::GameSession::Start(options, "quizdeck", error).release();
     if (!session) std::abort();
-    driver = std::make_unique<qd::Driver>(*session, qd::Driver::Echo::QUIET);
+    driver = new qd::Driver(*session, qd::Driver::Echo::QUIET);
     return 0;
 }
 
