@@ -11,6 +11,7 @@
 #include "screens/MainCanvasController.h"
 #include "ui/PopupController.h"
 #include "screens/QuizLogo.h"
+#include "screens/SaveNotice.h"
 #include "screens/SettingsPopupController.h"
 #include "screens/ShopPopupController.h"
 #include "slide/QuizBox.h"
@@ -62,6 +63,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<ButtonClickSound>();
     TypeRegistry::Register<ConfirmPopupController>();
     TypeRegistry::Register<QuizLogo>();
+    TypeRegistry::Register<SaveNotice>();
     TypeRegistry::Register<LevelButton>();
     TypeRegistry::Register<LevelGridLayout>();
     TypeRegistry::Register<LevelsPopupController>();

@@ -31,20 +31,11 @@ std::string StageName(int stage) { return "stage " + std::to_string(stage) + " (
 void QuizWarnings(int stage, const Quiz& q, Json& warnings) {
     const std::string where = StageName(stage) + ": ";
     if (!q.description || q.description->empty()) warnings.push_back(where + "no description");
-    if (q.type == 1) {
-        if (q.answer != 1 && q.answer != 2) {
-            warnings.push_back(where + "true/false answer " + std::to_string(q.answer) + " is neither 1 (true) nor 2 (false)");
-        }
-    } else if (q.type == 2) {
-        if (q.answer < 1 || q.answer > 4) {
-            warnings.push_back(where + "four-choice answer " + std::to_string(q.answer) + " is not 1 to 4");
-        }
+    if (q.type == 2) {
         const std::optional<std::string>* choices[] = {&q.e01, &q.e02, &q.e03, &q.e04};
         for (int i = 0; i < 4; ++i) {
             if (!*choices[i] || (*choices[i])->empty()) warnings.push_back(where + "choice e0" + std::to_string(i + 1) + " is empty");
         }
-    } else {
-        warnings.push_back(where + "type " + std::to_string(q.type) + " shows no answer buttons (1 true/false, 2 four choices)");
     }
 }
 
@@ -57,7 +48,8 @@ struct Verdict {
 };
 
 /// One stage: its quizzes (with their warnings), or the error that stopped the reader.
-Json StageJson(const CSVReader& reader, int32_t stage, bool trailingBreak, Json& warnings, Verdict& verdict) {
+Json StageJson(const std::string& file, const CSVReader& reader, int32_t stage, bool trailingBreak, Json& warnings,
+               Verdict& verdict) {
     Json entry{{"stage", stage}};
     std::string error;
     auto quizzes = reader.Read(stage, error);
@@ -71,6 +63,11 @@ Json StageJson(const CSVReader& reader, int32_t stage, bool trailingBreak, Json&
     for (const Quiz& q : *quizzes) {
         list.push_back(QuizJson(q));
         QuizWarnings(stage, q, warnings);
+        // The game refuses such a stage (back to the menu): an error, not a warning.
+        if (const std::string why = UnplayableReason(q); !why.empty()) {
+            verdict.errors.push_back(file + ": " + StageName(stage) + ": cannot be played: " + why);
+            verdict.failed = true;
+        }
     }
     if (quizzes->empty()) {
         if (trailingBreak && stage == reader.TotalStage() - 1) {
@@ -124,7 +121,7 @@ Json TableJson(const std::string& file, Verdict& verdict, std::optional<int32_t>
     const bool trailingBreak =
         !resource->text.empty() && (resource->text.back() == '\n' || resource->text.back() == '\r');
     for (int32_t stage = 0; stage < *total; ++stage) {
-        stages.push_back(StageJson(reader, stage, trailingBreak, warnings, verdict));
+        stages.push_back(StageJson(file, reader, stage, trailingBreak, warnings, verdict));
     }
     table["stages"] = std::move(stages);
     table["warnings"] = std::move(warnings);

@@ -54,6 +54,37 @@ struct CommandError {
 
 std::string TypeOf(const Json& j) { return j.type_name(); }
 
+// Nesting deeper than any command needs is refused before parsing: the answer and the error text
+// are built recursively, and a hostile line must not be able to exhaust the stack.
+constexpr int kMaxNesting = 32;
+
+bool NestsTooDeep(std::string_view line) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// A value as an error message may quote it: short, and never a whole structure.
+std::string Shown(const Json& j) {
+    if (j.is_structured()) return "an " + TypeOf(j);
+    std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (text.size() > 60) text = text.substr(0, 57) + "...";
+    return text;
+}
+
 const Json* Field(const Json& c, const char* name) {
     auto it = c.find(name);
     return it == c.end() || it->is_null() ? nullptr : &*it;
@@ -147,6 +178,10 @@ Driver::Driver(GameSession& s, Echo e, std::vector<LogLine> earlier)
 Driver::~Driver() { Log::SetSink({}); }
 
 std::string Driver::Handle(std::string_view line) {
+    if (NestsTooDeep(line)) {
+        return Json{{"ok", false}, {"error", "the command nests deeper than " + std::to_string(kMaxNesting) + " levels"}}
+            .dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
     Json command = Json::parse(line, nullptr, /*allow_exceptions=*/false);
     Json answer = command.is_discarded()
                       ? Json{{"ok", false}, {"error", "not a JSON line: " + std::string(line.substr(0, 200))}}
@@ -225,7 +260,7 @@ Json Driver::Step(const Json& c) {
         const double n = std::ceil(s / step - 1e-6);
         count = n > static_cast<double>(kMaxStepFrames) ? kMaxStepFrames + 1 : static_cast<long long>(std::max(0.0, n));
     } else if (frames) {
-        if (!frames->is_number_integer()) Fail("\"frames\" must be a whole number, got " + frames->dump());
+        if (!frames->is_number_integer()) Fail("\"frames\" must be a whole number, got " + Shown(*frames));
         if (frames->is_number_unsigned() && frames->get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxStepFrames)) {
             count = kMaxStepFrames + 1;
         } else {
@@ -407,12 +442,12 @@ Json Driver::SetPref(const Json& c) {
     PreferenceStore& store = Prefs::Store();
     bool written = false;
     if (i) {
-        if (!i->is_number_integer()) Fail("\"int\" must be a whole number, got " + i->dump());
+        if (!i->is_number_integer()) Fail("\"int\" must be a whole number, got " + Shown(*i));
         const bool fits = i->is_number_unsigned()
                               ? i->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
                               : i->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
                                     i->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
-        if (!fits) Fail("\"int\" does not fit in 32 bits: " + i->dump());
+        if (!fits) Fail("\"int\" does not fit in 32 bits: " + Shown(*i));
         written = store.SetInt(key, static_cast<std::int32_t>(i->get<std::int64_t>()));
     } else if (f) {
         const double v = RequireNumber(c, "float");
@@ -420,8 +455,8 @@ Json Driver::SetPref(const Json& c) {
     } else {
         written = store.SetString(key, RequireString(c, "string"));
     }
-    if (!written) Fail("the preference \"" + key + "\" could not be written (see the log)");
-    return Ok();
+    // The game holds the value either way; "saved" says whether it reached the disk yet.
+    return {{"ok", true}, {"saved", written}};
 }
 
 Json Driver::LogLines(const Json&) {

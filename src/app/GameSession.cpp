@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "GameTypes.h"
 #include "content/WordIDs.h"
@@ -76,9 +77,26 @@ GameSession::~GameSession() {
     input.reset();
 }
 
-std::unique_ptr<GameSession> GameSession::Start(const Options& options, const char* executablePath, std::string& error) {
+std::unique_ptr<GameSession> GameSession::Start(const Options& options, const char* executablePath, std::string& error,
+                                                int* exitCode) {
+    if (exitCode != nullptr) *exitCode = 1;
     if (!UseAssets(options, executablePath, error)) return nullptr;
-    Prefs::Install(PreferenceStore::Open(options.prefs.empty() ? PreferenceStore::DefaultPath() : fs::path(options.prefs)));
+    // The last session's store goes first: it holds the lock on its save, which may be this one.
+    Prefs::Install(nullptr);
+    auto store = PreferenceStore::Open(options.prefs.empty() ? PreferenceStore::DefaultPath() : fs::path(options.prefs));
+    const PreferenceHealth health = store->Health();
+    if (health.heldByAnother) {
+        error = "the game is already running on this save (" + options.prefs + "); close it first";
+        if (options.prefs.empty()) error = "the game is already running; close it first";
+        return nullptr;
+    }
+    if (!health.refused.empty() && !options.prefs.empty()) {
+        // A path the player typed: better stop than play on a save that is silently not kept.
+        error = "--prefs " + options.prefs + ": " + health.refused + "; give a save file (or :memory:)";
+        if (exitCode != nullptr) *exitCode = 2;
+        return nullptr;
+    }
+    Prefs::Install(std::move(store));
     if (options.seed) Random::Seed(*options.seed);
     RegisterTypesOnce();
     Localization::Reset();

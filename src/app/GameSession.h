@@ -21,7 +21,10 @@ class GameSession {
 public:
     /// Sets everything up and loads `options.scene`; null with the reason (the loader's error for
     /// a broken scene) when the game cannot start. `executablePath` locates the default assets.
-    static std::unique_ptr<GameSession> Start(const Options& options, const char* executablePath, std::string& error);
+    /// `exitCode`, when given, receives the process exit code for a failure: 2 for a --prefs path
+    /// that is not a save (a folder, a device, another program's file), else 1.
+    static std::unique_ptr<GameSession> Start(const Options& options, const char* executablePath, std::string& error,
+                                              int* exitCode = nullptr);
 
     ~GameSession();
     GameSession(const GameSession&) = delete;

@@ -127,16 +127,26 @@ private:
         session.Input().Queue(std::move(event));
     }
 
+    bool HasFocus() const {
+        return SDL_GetKeyboardFocus() == window || (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    }
+
     void WindowEvent(const SDL_WindowEvent& w) {
         switch (w.event) {
         case SDL_WINDOWEVENT_MINIMIZED: minimized = true; break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: minimized = false; break;
         case SDL_WINDOWEVENT_HIDDEN: hidden = true; break;
-        case SDL_WINDOWEVENT_SHOWN: hidden = false; break;
+        case SDL_WINDOWEVENT_SHOWN:
+            hidden = false;
+            // Mapped again: some window managers hand back the focus without a focus event, so
+            // ask whether the window has it rather than wait for one that may never come.
+            if (HasFocus()) unfocused = false;
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST: unfocused = true; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused = false; break;
         case SDL_WINDOWEVENT_EXPOSED:
+            if (HasFocus()) unfocused = false;
             // Paused frames are not ticked, but a window uncovered meanwhile still needs its picture.
             if (paused) renderer.Render(session.GetWorld());
             break;
@@ -201,6 +211,11 @@ private:
 };
 
 }  // namespace
+
+void WindowApp::ShowError(const std::string& message) {
+    if (!HasDisplay()) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "QuizDeck", message.c_str(), nullptr);
+}
 
 int WindowApp::Run(GameSession& session) {
     if (!HasDisplay()) {

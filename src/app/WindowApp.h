@@ -4,6 +4,8 @@
 // frames; while the window is minimized, hidden or out of focus the game pauses (no frames, sound
 // paused) and resumes without a jump in time.
 
+#include <string>
+
 namespace qd {
 
 class GameSession;
@@ -12,6 +14,8 @@ class WindowApp {
 public:
     /// Exit code: 0 when the window was closed, 1 when no window could be opened (no display).
     static int Run(GameSession& session);
+    /// Tells the player why the game cannot start, in a message box when there is a display.
+    static void ShowError(const std::string& message);
 };
 
 }  // namespace qd

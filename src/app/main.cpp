@@ -42,11 +42,12 @@ int Drive(const qd::Options& options, const char* argv0) {
         early.push_back(line);
     });
     std::string error;
-    auto session = qd::GameSession::Start(options, argv0, error);
+    int failure = 1;
+    auto session = qd::GameSession::Start(options, argv0, error, &failure);
     qd::Log::SetSink({});
     if (!session) {
         std::fprintf(stderr, "quizdeck: %s\n", error.c_str());
-        return 1;
+        return failure;
     }
     qd::Driver driver(*session, qd::Driver::Echo::STDERR, std::move(early));
     const int code = driver.Run(std::cin, answers);
@@ -74,10 +75,13 @@ int main(int argc, char** argv) {
     }
     if (options.mode == qd::Options::Mode::DRIVE) return Drive(options, argv[0]);
 
-    auto session = qd::GameSession::Start(options, argv[0], error);
+    int failure = 1;
+    auto session = qd::GameSession::Start(options, argv[0], error, &failure);
     if (!session) {
         std::cerr << "quizdeck: " << error << "\n";
-        return 1;
+        // A player who started the game from a menu sees no terminal.
+        if (options.mode == qd::Options::Mode::WINDOW) qd::WindowApp::ShowError(error);
+        return failure;
     }
     if (options.mode == qd::Options::Mode::HEADLESS) return qd::HeadlessApp::Run(*session);
     return qd::WindowApp::Run(*session);

@@ -9,11 +9,24 @@ namespace qd {
 struct Informations {
     Informations() = delete;
 
+    /// The most hearts a save may hold (three digits keep the heart pill its size), and coins.
+    static constexpr std::int32_t kMaxHearts = 999;
+    static constexpr std::int32_t kMaxCoins = 9'999'999;
+    /// The highest stage index kept when no quiz table is loaded to say how many stages there are.
+    static constexpr std::int32_t kMaxStageIndex = 1'000'000;
+
+    /// The one guard saved numbers are read through: a stored value outside [low, high] (a save
+    /// edited by hand, or damaged) reads as the nearer end, so nothing shows it or counts on from
+    /// it. An absent key reads as `defaultValue`.
+    static std::int32_t Guarded(const char* key, std::int32_t defaultValue, std::int32_t low, std::int32_t high);
+
     /// The stage to play next, counted from 0; equal to the number of cleared stages. Default 0.
+    /// Within 0 and the loaded quiz table's stage count.
     static std::int32_t StageIndex();
     static void SetStageIndex(std::int32_t value);
 
-    /// The player's hearts. Default 3: only an absent key reads as 3, a stored 0 stays 0.
+    /// The player's hearts. Default 3: only an absent key reads as 3, a stored 0 stays 0. Within
+    /// 0 and kMaxHearts, read and written.
     static std::int32_t HeartAmount();
     static void SetHeartAmount(std::int32_t value);
 

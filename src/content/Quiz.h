@@ -22,4 +22,18 @@ struct Quiz {
     std::optional<std::string> e04;
 };
 
+/// Why a player could not answer `quiz` (no answer buttons for its type, or no button for its
+/// answer); empty when it can be played.
+inline std::string UnplayableReason(const Quiz& quiz) {
+    if (quiz.type == 1) {
+        if (quiz.answer == 1 || quiz.answer == 2) return {};
+        return "true/false answer " + std::to_string(quiz.answer) + " is neither 1 (true) nor 2 (false)";
+    }
+    if (quiz.type == 2) {
+        if (quiz.answer >= 1 && quiz.answer <= 4) return {};
+        return "four-choice answer " + std::to_string(quiz.answer) + " is not 1 to 4";
+    }
+    return "type " + std::to_string(quiz.type) + " shows no answer buttons (1 true/false, 2 four choices)";
+}
+
 }  // namespace qd

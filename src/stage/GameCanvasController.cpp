@@ -85,8 +85,15 @@ void GameCanvasController::StartStage(int levelIndex, bool fromPress) {
     std::optional<std::vector<Quiz>> quizzes;
     if (reader) quizzes = reader->Read(levelIndex);
     if (!quizzes || quizzes->empty()) {
-        GiveUpStage(levelIndex, fromPress);
+        GiveUpStage(levelIndex, fromPress, "has no quiz that can be read");
         return;
+    }
+    // A quiz without a button for its answer would leave the player stuck on the card.
+    for (const Quiz& quiz : *quizzes) {
+        if (const std::string why = UnplayableReason(quiz); !why.empty()) {
+            GiveUpStage(levelIndex, fromPress, "has a quiz that cannot be played (" + why + ")");
+            return;
+        }
     }
     quizList = std::move(*quizzes);
     if (!gamePanel) {
@@ -108,9 +115,9 @@ void GameCanvasController::StartStage(int levelIndex, bool fromPress) {
     });
 }
 
-void GameCanvasController::GiveUpStage(int levelIndex, bool fromPress) {
+void GameCanvasController::GiveUpStage(int levelIndex, bool fromPress, const std::string& what) {
     bool played = levelIndex == Informations::StageIndex();
-    LogError("stage " + std::to_string(levelIndex + 1) + " has no quiz that can be read; back to the menu" +
+    LogError("stage " + std::to_string(levelIndex + 1) + " " + what + "; back to the menu" +
              (fromPress && played ? ", the heart spent on it given back" : ""));
     if (fromPress && played) Informations::SetHeartAmount(Informations::HeartAmount() + 1);
     // The canvas manager may still be in the middle of switching to this screen: return to the

@@ -100,7 +100,7 @@ private:
     /// The backward step's end: the front card goes behind and the away card, given the previous
     /// quiz, comes to the front.
     void StepFrontCardBack();
-    void GiveUpStage(int levelIndex, bool fromPress);
+    void GiveUpStage(int levelIndex, bool fromPress, const std::string& what);
     /// Back to the menu through the callback handed over by SetShowMain.
     void ShowMain();
     std::function<void()> showMain;

@@ -104,6 +104,24 @@ TEST_F(CheckQuizzesTest, FormatErrorAndCountMismatchExitOne) {
     EXPECT_NE(mismatch.doc["errors"][0].get<std::string>().find("stage counts differ"), std::string::npos);
 }
 
+TEST_F(CheckQuizzesTest, AQuizThatCannotBePlayedIsAnErrorWithExitOne) {
+    struct Case {
+        const char* line;
+        const char* says;
+    };
+    for (const Case c : {Case{"Q,d,0,1", "type 0"}, Case{"Q,d,3,1", "type 3"}, Case{"Q,d,1,9", "answer 9"},
+                         Case{"Q,d,2,9,a,b,c,d", "answer 9"}, Case{"Q,d,2,0,a,b,c,d", "answer 0"}}) {
+        SCOPED_TRACE(c.line);
+        const CheckRun run = Check({Write("unplayable.csv", kHeader + "\nA,d,1,1\n" + c.line)});
+        EXPECT_EQ(run.code, 1);
+        ASSERT_EQ(run.doc["errors"].size(), 1u) << run.doc.dump();
+        const std::string error = run.doc["errors"][0];
+        EXPECT_NE(error.find("stage 1 (line 3)"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(run.doc["tables"][0]["stages"][1]["quizzes"].size(), 1u) << "the stage is still listed as read";
+    }
+}
+
 TEST_F(CheckQuizzesTest, UsageAndUnreadableFilesExitTwo) {
     const CheckRun usage = Check({});
     EXPECT_EQ(usage.code, 2);

@@ -175,7 +175,7 @@ TEST_F(DriverTest, ClicksTapsKeysAndInvokesPlayLikeAPlayer) {
 
 TEST_F(DriverTest, PrefsLogAndScreenshot) {
     game.Ask({{"cmd", "step"}, {"frames", 2}});
-    EXPECT_EQ(game.Ask({{"cmd", "setpref"}, {"key", "coins"}, {"int", 250}}), json({{"ok", true}}));
+    EXPECT_EQ(game.Ask({{"cmd", "setpref"}, {"key", "coins"}, {"int", 250}}), json({{"ok", true}, {"saved", true}}));
     EXPECT_EQ(game.Ask({{"cmd", "setpref"}, {"key", "spintime"}, {"float", 12.5}})["ok"], true);
     EXPECT_EQ(game.Ask({{"cmd", "setpref"}, {"key", "name"}, {"string", "Ayşe"}})["ok"], true);
     const json prefs = game.Ask({{"cmd", "prefs"}})["prefs"];
@@ -211,6 +211,12 @@ TEST_F(DriverTest, PrefsLogAndScreenshot) {
     fs::remove(shot);
     const json unwritable = game.Ask({{"cmd", "screenshot"}, {"file", "/nonexistent-folder/x.png"}});
     EXPECT_EQ(unwritable["ok"], false);
+    // A folder at the target is refused, not renamed over.
+    const fs::path folder = TempPath("qd_driver_shot_folder");
+    fs::create_directories(folder / "inside");
+    EXPECT_EQ(game.Ask({{"cmd", "screenshot"}, {"file", folder.string()}})["ok"], false);
+    EXPECT_TRUE(fs::is_directory(folder / "inside"));
+    fs::remove_all(folder);
 
     EXPECT_EQ(game.Ask({{"cmd", "quit"}}), json({{"ok", true}}));
     EXPECT_EQ(game.Wait(), 0);
@@ -241,6 +247,17 @@ TEST_F(DriverTest, BadLinesAnswerOkFalseAndTheGameGoesOn) {
         "{\"cmd\": \"screenshot\"}",
         "{\"cmd\": \"tree\", \"path\": \"/Nope\"}",
     };
+    // Nesting is refused before anything is built from it, and values are never echoed whole.
+    const std::string deep = "{\"cmd\": \"step\", \"frames\": " + std::string(30000, '[') + std::string(30000, ']') + "}";
+    const std::string nested = "{\"cmd\": \"setpref\", \"key\": \"x\", \"int\": " + std::string(20, '[') +
+                               std::string(5000, '7') + std::string(20, ']') + "}";
+    const std::string longNumber = "{\"cmd\": \"step\", \"frames\": 0." + std::string(5000, '5') + "}";
+    for (const std::string& line : {deep, nested, longNumber}) {
+        const json a = game.AskLine(line);
+        EXPECT_EQ(a["ok"], false) << line.substr(0, 80);
+        EXPECT_LT(a.dump().size(), 300u) << a.dump().substr(0, 300);
+    }
+    EXPECT_NE(game.AskLine(deep)["error"].get<std::string>().find("nests deeper"), std::string::npos);
     for (const char* line : bad) {
         const json a = game.AskLine(line);
         EXPECT_EQ(a["ok"], false) << line;
@@ -266,6 +283,29 @@ TEST(CommandLineTest, StartupFailuresAndTheHeadlessScreenshot) {
         Quizdeck usage(args);
         EXPECT_EQ(usage.Wait(), 2) << args[0];
         EXPECT_NE(usage.Stderr().find("usage:"), std::string::npos) << args[0];
+    }
+
+    {
+        // A --prefs path that is not a save is refused untouched; so is a second game on one save.
+        const fs::path folder = TempPath("qd_prefs_folder");
+        fs::create_directories(folder / "keep");
+        Quizdeck refused({"--drive", "--prefs", folder.string(), "--assets", QD_TEST_ASSETS, "--scene", kScene});
+        EXPECT_EQ(refused.Wait(), 2);
+        EXPECT_NE(refused.Stderr().find("folder"), std::string::npos) << refused.Stderr();
+        EXPECT_TRUE(fs::is_directory(folder / "keep"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "something was put in it";
+        EXPECT_FALSE(fs::exists(folder.string() + ".lock"));
+
+        const fs::path save = folder / "prefs.sqlite3";
+        Quizdeck first({"--drive", "--prefs", save.string(), "--assets", QD_TEST_ASSETS, "--scene", kScene});
+        ASSERT_EQ(first.Ask({{"cmd", "setpref"}, {"key", "CURRENT_STAGE_INDEX"}, {"int", 3}})["saved"], true);
+        Quizdeck second({"--drive", "--prefs", save.string(), "--assets", QD_TEST_ASSETS, "--scene", kScene});
+        EXPECT_EQ(second.Wait(), 1);
+        EXPECT_NE(second.Stderr().find("already running"), std::string::npos) << second.Stderr();
+        EXPECT_EQ(first.Ask({{"cmd", "prefs"}})["prefs"]["CURRENT_STAGE_INDEX"], 3);
+        first.Ask({{"cmd", "quit"}});
+        EXPECT_EQ(first.Wait(), 0);
+        fs::remove_all(folder);
     }
 
     const fs::path shot = TempPath("qd_headless") += ".png";

@@ -50,7 +50,11 @@ protected:
     /// Ends the run and starts the game again on the same saved preferences.
     void Restart() {
         world.reset();
-        if (!prefsFile.empty()) Prefs::Install(PreferenceStore::Open(prefsFile));
+        if (!prefsFile.empty()) {
+            // The running game holds its save's lock: let it go first, as a quitting game does.
+            Prefs::Install(PreferenceStore::OpenInMemory());
+            Prefs::Install(PreferenceStore::Open(prefsFile));
+        }
         Start();
     }
     void Frames(int n) {

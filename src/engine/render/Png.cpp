@@ -170,6 +170,15 @@ bool Png::SaveFile(const std::filesystem::path& file, const Pixels& pixels, std:
     // Written beside the target and renamed over it, so a failed write never leaves half a file.
     std::filesystem::path temp = file;
     temp += ".partial";
+    // Renaming over a folder, a device or a link would replace something that is not a picture.
+    for (const auto& path : {file, temp}) {
+        std::error_code ec;
+        const auto status = std::filesystem::symlink_status(path, ec);
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+            error = path.string() + ": not a regular file; left as it is";
+            return false;
+        }
+    }
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) {

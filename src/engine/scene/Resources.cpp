@@ -1,5 +1,6 @@
 #include "engine/scene/Resources.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <sstream>
@@ -94,8 +95,14 @@ std::shared_ptr<const TextResource> Resources::LoadTextFile(const fs::path& file
         error = "cannot read " + file.string();
         return nullptr;
     }
-    if (!IsValidUtf8(text)) {
-        error = file.string() + " is not UTF-8 text";
+    if (const std::size_t bad = FirstInvalidUtf8(text); bad != std::string::npos) {
+        // Where, as an editor shows it: the line, and the byte within it, both from 1.
+        const std::string_view before(text.data(), bad);
+        const std::size_t lineStart = before.find_last_of('\n');
+        const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+        const std::size_t byte = bad - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+        error = file.string() + " is not UTF-8 text: line " + std::to_string(line) + ", byte " + std::to_string(byte) +
+                " (byte " + std::to_string(bad + 1) + " of the file)";
         return nullptr;
     }
     return std::make_shared<TextResource>(TextResource{file.string(), std::move(text)});
@@ -103,8 +110,11 @@ std::shared_ptr<const TextResource> Resources::LoadTextFile(const fs::path& file
 
 void Resources::ClearCache() { S().texts.clear(); }
 
-bool IsValidUtf8(std::string_view bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+bool IsValidUtf8(std::string_view bytes) { return FirstInvalidUtf8(bytes) == std::string_view::npos; }
+
+std::size_t FirstInvalidUtf8(std::string_view bytes) {
+    const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* p = begin;
     const auto* end = p + bytes.size();
     while (p < end) {
         unsigned char c = *p;
@@ -117,18 +127,18 @@ bool IsValidUtf8(std::string_view bytes) {
         if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
         else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
         else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
-        else return false;
-        if (end - p <= extra) return false;
+        else return static_cast<std::size_t>(p - begin);
+        if (end - p <= extra) return static_cast<std::size_t>(p - begin);
         for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return false;
+            if ((p[i] & 0xC0) != 0x80) return static_cast<std::size_t>(p - begin);
             cp = (cp << 6) | (p[i] & 0x3F);
         }
         // Overlong forms, surrogates and values past U+10FFFF are not text.
         static constexpr std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return static_cast<std::size_t>(p - begin);
         p += extra + 1;
     }
-    return true;
+    return std::string_view::npos;
 }
 
 }  // namespace qd

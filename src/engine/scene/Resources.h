@@ -35,5 +35,7 @@ public:
 
 /// True when `bytes` is well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
+/// Offset of the first byte that is not part of valid UTF-8; npos when all of it is.
+std::size_t FirstInvalidUtf8(std::string_view bytes);
 
 }  // namespace qd

@@ -2,12 +2,19 @@
 
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -28,8 +35,6 @@ constexpr std::string_view kIntTag = "int";
 constexpr std::string_view kFloatTag = "float";
 constexpr std::string_view kTextTag = "text";
 
-constexpr const char* kCreateTable =
-    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID";
 constexpr const char* kUpsert =
     "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
@@ -45,10 +50,51 @@ struct StringHash {
 
 using Mirror = std::unordered_map<std::string, Value, StringHash, std::equal_to<>>;
 
-// Why an open attempt failed decides what happens next: a damaged file is moved aside and
-// replaced, while a file we merely cannot use right now (busy, read-only, disk full) is left
-// untouched and the game runs on memory.
-enum class OpenFailure { NONE, DAMAGED, UNAVAILABLE };
+// Why an open attempt failed decides what happens next: a damaged save is moved aside and
+// replaced; a file that is not ours is refused and left as it is; a save we merely cannot write
+// right now (busy, read-only, disk full) is tried read-only, and failing that left untouched while
+// the game runs on memory.
+enum class OpenFailure { NONE, DAMAGED, FOREIGN, UNAVAILABLE };
+
+// Retrying a write that failed costs a transaction; per-frame writers must not turn a full disk
+// into a stall every frame.
+constexpr auto kRetryInterval = std::chrono::seconds(1);
+
+// Every SQLite database begins with these 16 bytes.
+constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};
+
+// "" when the file may be one of ours (empty, or an SQLite database); else why it is not.
+std::string NotOurs(const fs::path& file) {
+    std::error_code ec;
+    const auto status = fs::status(file, ec);
+    if (!fs::exists(status)) return {};
+    if (fs::is_directory(status)) return "a folder is in its place";
+    if (!fs::is_regular_file(status)) return "it is not a regular file (a device, pipe or socket)";
+    if (fs::file_size(file, ec) == 0 || ec) return {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};  // unreadable: the open below says so, without touching it
+    char head[16] = {};
+    in.read(head, sizeof head);
+    if (in.gcount() != static_cast<std::streamsize>(sizeof head) || std::string_view(head, sizeof head) != kSqliteHeader) {
+        return "it is not an SQLite database";
+    }
+    return {};
+}
+
+// A URI for SQLite's "immutable" read: no journal, no lock, no shared memory, so a save in a
+// folder we cannot write (or with something odd at its -wal) still reads.
+std::string ImmutableUri(const fs::path& file) {
+    std::string uri = "file:";
+    for (const unsigned char c : fs::absolute(file).string()) {
+        if (std::isalnum(c) != 0 || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri.push_back(static_cast<char>(c));
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += {'%', kHex[c >> 4], kHex[c & 15]};
+        }
+    }
+    return uri + "?immutable=1";
+}
 
 std::string ErrorText(sqlite3* db, int rc) {
     std::string text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -62,13 +108,31 @@ struct PreferenceStore::Impl {
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     Mirror mirror;
-    fs::path file;  // empty when in memory
+    Mirror pending;  // written by the game, not yet on disk
+    fs::path file;   // empty when in memory
     bool inMemory = true;
+    bool readOnly = false;  // opened read-only: writes stay pending for the run
+    int lockFd = -1;
+    bool lockCreated = false;  // the lock file is ours to remove if the save turns out not to be
+    PreferenceHealth health;
+    std::chrono::steady_clock::time_point nextRetry{};
 
     Impl() = default;
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
-    ~Impl() { Close(false); }
+    ~Impl() {
+        if (!pending.empty()) {
+            CommitPending(true);
+            if (!pending.empty()) {
+                Log::Error("preferences: " + Where() + ": " + std::to_string(pending.size()) +
+                           " changed values could not be saved before closing");
+            }
+        }
+        Close(false);
+        Unlock();
+    }
+
+    std::string Where() const { return inMemory ? std::string("memory") : file.string(); }
 
     void Close(bool damaged) {
         sqlite3_finalize(upsert);
@@ -81,6 +145,43 @@ struct PreferenceStore::Impl {
             db = nullptr;
         }
         mirror.clear();
+        pending.clear();
+        readOnly = false;
+    }
+
+    void Unlock() {
+        if (lockFd >= 0) ::close(lockFd);  // closing releases the lock
+        lockFd = -1;
+    }
+
+    // Leaves no trace beside a file that is not ours.
+    void DropLock() {
+        if (lockFd >= 0 && lockCreated) ::unlink((file.string() + ".lock").c_str());
+        Unlock();
+    }
+
+    // Holds "<file>.lock" for the life of the store. False only when another holder has it; a lock
+    // file that cannot be made (a read-only folder) falls back to locking the save itself.
+    bool Lock() {
+        const std::string lockName = file.string() + ".lock";
+        std::error_code ec;
+        lockCreated = !fs::exists(fs::symlink_status(lockName, ec));
+        lockFd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (lockFd < 0) lockFd = ::open(lockName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (lockFd < 0) lockFd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (lockFd < 0) {
+            Log::Error("preferences: " + file.string() + ": cannot make the lock file (" + std::strerror(errno) +
+                       "); a second copy of the game would not be kept out");
+            return true;
+        }
+        while (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR) continue;
+            const bool held = errno == EWOULDBLOCK;
+            if (!held) Log::Error("preferences: " + lockName + ": cannot lock (" + std::strerror(errno) + ")");
+            Unlock();
+            return !held;
+        }
+        return true;
     }
 
     OpenFailure Classify(int rc, std::string_view what, std::string& why) const {
@@ -88,16 +189,10 @@ struct PreferenceStore::Impl {
         switch (rc & 0xff) {
             case SQLITE_NOTADB:
             case SQLITE_CORRUPT:
-            case SQLITE_FORMAT:
-            case SQLITE_ERROR:  // e.g. a schema this build cannot read
                 return OpenFailure::DAMAGED;
-            case SQLITE_CANTOPEN: {
-                // The file is there but cannot be opened: unreadable, so replaced. No file at all
-                // means the folder refused to create one.
-                std::error_code ec;
-                return fs::exists(file, ec) ? OpenFailure::DAMAGED : OpenFailure::UNAVAILABLE;
-            }
             default:
+                // Busy, read-only, unopenable journal, full disk, another user's file: the save
+                // may well be sound, so it is never moved for these.
                 return OpenFailure::UNAVAILABLE;
         }
     }
@@ -115,7 +210,7 @@ struct PreferenceStore::Impl {
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
-    // Read-only, so that a file which turns out not to be ours goes aside untouched.
+    // Read-only, so that a file which turns out not to be ours is left untouched.
     OpenFailure CheckSchema(bool& empty, std::string& why) {
         empty = false;
         // Columns as "name:pk", in order.
@@ -127,16 +222,16 @@ struct PreferenceStore::Impl {
             rc = QueryTexts("SELECT name FROM sqlite_schema", objects);
             if (rc != SQLITE_OK) return Classify(rc, "reading the schema", why);
             if (!objects.empty()) {
-                why = "not a preference store (it holds other tables, e.g. '" + objects.front() + "')";
-                return OpenFailure::DAMAGED;
+                why = "another program's database (it holds other tables, e.g. '" + objects.front() + "')";
+                return OpenFailure::FOREIGN;
             }
             empty = true;
             return OpenFailure::NONE;
         }
         const std::vector<std::string> expected{"key:1", "type:0", "value:0"};
         if (columns != expected) {
-            why = "the prefs table has an unexpected schema";
-            return OpenFailure::DAMAGED;
+            why = "its prefs table is not ours (an unexpected schema)";
+            return OpenFailure::FOREIGN;
         }
         return OpenFailure::NONE;
     }
@@ -181,24 +276,27 @@ struct PreferenceStore::Impl {
         return OpenFailure::NONE;
     }
 
-    OpenFailure Open(std::string& why) {
-        const std::string name = inMemory ? std::string(":memory:") : file.string();
-        if (!inMemory) {
-            std::error_code ec;
-            const auto status = fs::status(file, ec);
-            if (fs::exists(status) && !fs::is_regular_file(status)) {
-                why = fs::is_directory(status) ? "a folder is in its place" : "it is not a regular file";
-                return OpenFailure::DAMAGED;
-            }
+    // Creates the table when the file is new and prepares the write; either may fail on a disk
+    // that refuses writes, and is tried again with the next commit.
+    bool PrepareWrite(std::string& why) {
+        if (upsert != nullptr) return true;
+        int rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) "
+                                  "WITHOUT ROWID", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+        if (rc != SQLITE_OK) {
+            why = ErrorText(db, rc);
+            return false;
         }
-        int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        return true;
+    }
+
+    // One attempt at a connection opened with `flags` on `name`.
+    OpenFailure OpenWith(const std::string& name, int flags, std::string& why) {
+        int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
         if (rc != SQLITE_OK) return Classify(rc, "opening", why);
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        if (sqlite3_db_readonly(db, "main") == 1) {
-            why = "the file is read-only";
-            return OpenFailure::UNAVAILABLE;
-        }
+        readOnly = sqlite3_db_readonly(db, "main") == 1;
         bool empty = true;
         if (!inMemory) {
             std::vector<std::string> rows;
@@ -209,35 +307,66 @@ struct PreferenceStore::Impl {
                 return OpenFailure::DAMAGED;
             }
             if (const OpenFailure failure = CheckSchema(empty, why); failure != OpenFailure::NONE) return failure;
-            // NOTE: WAL with synchronous=NORMAL syncs at checkpoints, not at each commit. A commit
-            // has reached the operating system when the write returns, so a crash or kill of the
-            // game loses nothing; only a power cut or OS crash can undo the last commits (never
-            // corrupting the file). FULL would sync every commit and cap us far below the
-            // thousands of writes per second per-frame counters need.
-            rows.clear();
-            rc = QueryTexts("PRAGMA journal_mode=WAL", rows);
-            if (rc != SQLITE_OK) return Classify(rc, "switching to WAL", why);
-            if (rows.empty() || rows.front() != "wal") {
-                Log::Error("preferences: " + file.string() + ": WAL journal unavailable, using '" +
-                           (rows.empty() ? std::string("?") : rows.front()) + "'");
+            if (!readOnly) {
+                // NOTE: WAL with synchronous=NORMAL syncs at checkpoints, not at each commit. A
+                // commit has reached the operating system when the write returns, so a crash or
+                // kill of the game loses nothing; only a power cut or OS crash can undo the last
+                // commits (never corrupting the file). FULL would sync every commit and cap us far
+                // below the thousands of writes per second per-frame counters need.
+                rows.clear();
+                rc = QueryTexts("PRAGMA journal_mode=WAL", rows);
+                if (rc != SQLITE_OK || rows.empty() || rows.front() != "wal") {
+                    Log::Error("preferences: " + file.string() + ": WAL journal unavailable (" +
+                               (rc != SQLITE_OK ? ErrorText(db, rc) : rows.empty() ? std::string("?") : rows.front()) + ")");
+                }
+                sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
             }
-            rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK) return Classify(rc, "setting synchronous", why);
         }
-        if (empty) {
-            rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK) return Classify(rc, "creating the table", why);
+        // An empty file (or a new one) has no table to read yet.
+        if (!empty) {
+            if (const OpenFailure failure = Load(why); failure != OpenFailure::NONE) return failure;
         }
-        rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
-        if (rc != SQLITE_OK) return Classify(rc, "preparing the write", why);
-        return Load(why);
+        if (readOnly) return OpenFailure::NONE;
+        std::string prepareWhy;
+        if (!PrepareWrite(prepareWhy)) {
+            if (inMemory) {
+                why = "preparing the write: " + prepareWhy;
+                return OpenFailure::UNAVAILABLE;
+            }
+            health.cannotSave = "the save cannot be written (" + prepareWhy + ")";
+        }
+        return OpenFailure::NONE;
     }
 
-    bool Write(std::string_view key, Value value) {
-        if (upsert == nullptr) {
-            Log::Error("preferences: cannot save '" + std::string(key) + "': the store is not open");
-            return false;
+    // Read-write if we can; else read-only, and last without journal or locks at all, so that a
+    // sound save we cannot write still loads. A damaged or foreign file ends the attempts.
+    OpenFailure Open(std::string& why) {
+        if (inMemory) return OpenWith(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
+        OpenFailure failure = OpenWith(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
+        if (failure != OpenFailure::UNAVAILABLE) return ReadOnlyNote(failure);
+        const std::string readWriteWhy = why;
+        Close(false);
+        std::error_code ec;
+        if (!fs::exists(file, ec)) return failure;  // nothing to read: the folder refused a new file
+        failure = OpenWith(file.string(), SQLITE_OPEN_READONLY, why);
+        if (failure == OpenFailure::UNAVAILABLE) {
+            Close(false);
+            failure = OpenWith(ImmutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, why);
         }
+        if (failure == OpenFailure::NONE) {
+            readOnly = true;
+            health.cannotSave = "the save can be read but not written (" + readWriteWhy + ")";
+        }
+        return failure;
+    }
+
+    OpenFailure ReadOnlyNote(OpenFailure failure) {
+        if (failure == OpenFailure::NONE && readOnly) health.cannotSave = "the save is read-only";
+        return failure;
+    }
+
+    // One upsert in the current transaction (or its own); the SQLite result.
+    int Step(std::string_view key, const Value& value) {
         sqlite3_bind_text64(upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
         if (const auto* i = std::get_if<std::int32_t>(&value)) {
             sqlite3_bind_text(upsert, 2, kIntTag.data(), static_cast<int>(kIntTag.size()), SQLITE_STATIC);
@@ -253,18 +382,82 @@ struct PreferenceStore::Impl {
         const int rc = sqlite3_step(upsert);
         sqlite3_reset(upsert);
         sqlite3_clear_bindings(upsert);
-        if (rc != SQLITE_DONE) {
-            Log::Error("preferences: cannot save '" + std::string(key) + "' in " +
-                       (inMemory ? std::string("memory") : file.string()) + ": " + ErrorText(db, rc));
+        return rc;
+    }
+
+    void Failed(std::string_view key, std::string reason) {
+        nextRetry = std::chrono::steady_clock::now() + kRetryInterval;
+        if (!health.cannotSave.empty()) return;  // said once, not once per frame
+        health.cannotSave = "cannot save '" + std::string(key) + "': " + reason;
+        Log::Error("preferences: " + Where() + ": " + health.cannotSave +
+                   "; the game keeps the values in memory and retries");
+    }
+
+    // Commits every pending value in one transaction; `force` ignores the retry interval.
+    bool CommitPending(bool force) {
+        if (pending.empty()) return true;
+        if (db == nullptr || readOnly) return false;
+        if (!force && std::chrono::steady_clock::now() < nextRetry) return false;
+        std::string why;
+        if (!PrepareWrite(why)) {
+            Failed(pending.begin()->first, why);
             return false;
         }
-        // Only now, with the value committed, may reads see it.
-        if (auto it = mirror.find(key); it != mirror.end()) {
-            it->second = std::move(value);
-        } else {
-            mirror.emplace(std::string(key), std::move(value));
+        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        std::string failedKey;
+        if (rc == SQLITE_OK) {
+            for (const auto& [key, value] : pending) {
+                if ((rc = Step(key, value)) != SQLITE_DONE) {
+                    failedKey = key;
+                    break;
+                }
+            }
+            if (failedKey.empty()) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         }
+        if (rc != SQLITE_OK || !failedKey.empty()) {
+            why = ErrorText(db, rc);
+            if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            Failed(failedKey.empty() ? pending.begin()->first : failedKey, why);
+            return false;
+        }
+        if (!health.cannotSave.empty()) {
+            Log::Info("preferences: " + Where() + ": saving works again; " + std::to_string(pending.size()) +
+                      " pending values saved");
+        }
+        pending.clear();
+        health.cannotSave.clear();
         return true;
+    }
+
+    bool Write(std::string_view key, Value value) {
+        // What the game wrote is the truth from now on, saved or not.
+        auto it = mirror.find(key);
+        if (it != mirror.end()) {
+            it->second = value;
+        } else {
+            mirror.emplace(std::string(key), value);
+        }
+        if (db == nullptr) {
+            Failed(key, "the store is not open");
+            return false;
+        }
+        int rc = SQLITE_OK;
+        if (pending.empty() && upsert != nullptr && !readOnly && (rc = Step(key, value)) == SQLITE_DONE) return true;
+        if (auto p = pending.find(key); p != pending.end()) {
+            p->second = std::move(value);
+        } else {
+            pending.emplace(std::string(key), std::move(value));
+        }
+        if (readOnly) {
+            Failed(key, health.cannotSave.empty() ? "the save is read-only" : health.cannotSave);
+            return false;
+        }
+        if (pending.size() == 1 && upsert != nullptr) {
+            // The single write just failed: no point retrying it at once.
+            Failed(key, ErrorText(db, rc));
+            return false;
+        }
+        return CommitPending(false);
     }
 
     template <typename T>
@@ -303,7 +496,13 @@ bool MoveAside(const fs::path& file, fs::path& aside, std::string& why) {
     bool moved = false;
     for (const char* suffix : {"", "-wal", "-shm"}) {
         const fs::path from = file.string() + suffix;
-        if (!fs::exists(fs::symlink_status(from, ec))) continue;
+        const auto status = fs::symlink_status(from, ec);
+        if (!fs::exists(status)) continue;
+        // Only files go: a folder or device at a journal's name is not ours to move.
+        if (!fs::is_regular_file(status)) {
+            why = from.string() + " is not a regular file";
+            return false;
+        }
         fs::rename(from, aside.string() + suffix, ec);
         if (ec) {
             why = "cannot move " + from.string() + " aside: " + ec.message();
@@ -315,14 +514,17 @@ bool MoveAside(const fs::path& file, fs::path& aside, std::string& why) {
     return moved;
 }
 
-}  // namespace
+PreferenceHealth Unsaved(std::string cannotSave, std::string refused = {}, bool heldByAnother = false) {
+    PreferenceHealth health;
+    health.cannotSave = std::move(cannotSave);
+    health.refused = std::move(refused);
+    health.heldByAnother = heldByAnother;
+    return health;
+}
 
-PreferenceStore::PreferenceStore(std::unique_ptr<Impl> opened) : impl(std::move(opened)) {}
-
-PreferenceStore::~PreferenceStore() = default;
-
-std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
-    auto impl = std::make_unique<Impl>();
+// The store in memory that stands in when the file cannot serve, carrying why.
+std::unique_ptr<PreferenceStore::Impl> MemoryImpl(PreferenceHealth health) {
+    auto impl = std::make_unique<PreferenceStore::Impl>();
     std::string why;
     if (impl->Open(why) != OpenFailure::NONE) {
         // Without SQLite's memory database every write fails with an error; reads still answer
@@ -330,29 +532,51 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
         Log::Error("preferences: cannot open a store in memory: " + why);
         impl->Close(false);
     }
-    return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
+    impl->health = std::move(health);
+    return impl;
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(std::unique_ptr<Impl> opened) : impl(std::move(opened)) {}
+
+PreferenceStore::~PreferenceStore() = default;
+
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
+    return std::unique_ptr<PreferenceStore>(new PreferenceStore(MemoryImpl({})));
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file) {
     if (file == ":memory:") return OpenInMemory();
+    auto inMemory = [](PreferenceHealth health) {
+        return std::unique_ptr<PreferenceStore>(new PreferenceStore(MemoryImpl(std::move(health))));
+    };
     try {
         if (file.empty()) {
             Log::Error("preferences: no location for the saved values (neither XDG_DATA_HOME nor HOME is set); "
                        "keeping them in memory");
-            return OpenInMemory();
+            return inMemory(Unsaved("there is no folder to save in"));
         }
         const std::string where = "preferences: " + file.string() + ": ";
+        if (const std::string notOurs = NotOurs(file); !notOurs.empty()) {
+            Log::Error(where + "refused: " + notOurs + "; left as it is, keeping the values in memory");
+            return inMemory(Unsaved("the save location is refused (" + notOurs + ")", notOurs));
+        }
         if (file.has_parent_path()) {
             std::error_code ec;
             fs::create_directories(file.parent_path(), ec);
             if (ec) {
                 Log::Error(where + "cannot create the folder (" + ec.message() + "); keeping the values in memory");
-                return OpenInMemory();
+                return inMemory(Unsaved("the save folder cannot be created (" + ec.message() + ")"));
             }
         }
         auto impl = std::make_unique<Impl>();
         impl->file = file;
         impl->inMemory = false;
+        if (!impl->Lock()) {
+            Log::Error(where + "another copy of the game is using this save; this one writes nothing to it");
+            return inMemory(Unsaved("another copy of the game is using the save", {}, true));
+        }
         std::string why;
         OpenFailure failure = impl->Open(why);
         if (failure == OpenFailure::DAMAGED) {
@@ -361,21 +585,34 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file) {
             std::string moveWhy;
             if (!MoveAside(file, aside, moveWhy)) {
                 Log::Error(where + "unusable (" + why + ") and " + moveWhy + "; keeping the values in memory");
-                return OpenInMemory();
+                return inMemory(Unsaved("the save is damaged and could not be moved aside (" + moveWhy + ")"));
             }
             Log::Error(where + "unusable (" + why + "); moved aside to " + aside.string() + ", starting afresh");
+            impl->health.movedAside = aside;
             failure = impl->Open(why);
         }
+        if (failure == OpenFailure::FOREIGN) {
+            impl->Close(false);
+            impl->DropLock();
+            Log::Error(where + "refused: " + why + "; left as it is, keeping the values in memory");
+            return inMemory(Unsaved("the save location is refused (" + why + ")", why));
+        }
         if (failure != OpenFailure::NONE) {
-            Log::Error(where + "cannot use the file (" + why + "); keeping the values in memory");
-            return OpenInMemory();
+            Log::Error(where + "cannot use the file (" + why + "); left as it is, keeping the values in memory");
+            PreferenceHealth health = Unsaved("the save cannot be used (" + why + ")");
+            health.movedAside = impl->health.movedAside;
+            return inMemory(std::move(health));
+        }
+        if (!impl->health.cannotSave.empty()) {
+            Log::Error(where + impl->health.cannotSave + "; playing on, progress is kept in memory only");
         }
         return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
     } catch (const std::exception& e) {
         Log::Error("preferences: " + file.string() + ": " + e.what() + "; keeping the values in memory");
-        return OpenInMemory();
+        return inMemory(Unsaved(e.what()));
     }
 }
+
 
 fs::path PreferenceStore::DefaultPath() {
     // Relative XDG paths are to be ignored, as the base directory convention says.
@@ -420,6 +657,12 @@ std::vector<PreferenceEntry> PreferenceStore::All() const {
 }
 
 bool PreferenceStore::IsInMemory() const { return impl->inMemory; }
+
+PreferenceHealth PreferenceStore::Health() const { return impl->health; }
+
+std::size_t PreferenceStore::PendingWrites() const { return impl->pending.size(); }
+
+bool PreferenceStore::RetryPendingWrites() { return impl->CommitPending(true); }
 
 const fs::path& PreferenceStore::File() const { return impl->file; }
 

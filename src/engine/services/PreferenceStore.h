@@ -3,11 +3,19 @@
 //
 // Every write is its own committed transaction (WAL journal), so a crash or a kill loses nothing
 // already written. Reading a key as another type than it was written gives the default, exactly
-// as a read of an absent key does. A corrupt or unreadable file is moved aside and a fresh store
-// starts; a folder that cannot be written falls back to memory. Both log an error; neither crashes.
+// as a read of an absent key does.
 //
-// NOTE: reads are served from an in-memory mirror that only a successful commit updates, so a
-// read costs no query and never disagrees with what is on disk.
+// Only what is plainly ours is ever moved: an SQLite file that fails to open or its integrity
+// check goes aside and a fresh store starts. Anything else at the path (a folder, a device, a file
+// that is not SQLite, another program's database) is left exactly as it is and refused. A save
+// that reads but cannot be written (read-only, disk full, a blocked journal) is loaded read-only.
+// While a running game holds a save, a lock file beside it ("<file>.lock") keeps a second copy
+// out. None of this crashes; each logs an error and shows in Health().
+//
+// NOTE: reads are served from an in-memory mirror that holds what the game last wrote. A write
+// that cannot reach the disk stays there as the truth, pending, and is retried (at most once a
+// second on later writes, and at RetryPendingWrites()); once writing works again every pending
+// value is committed in one transaction.
 
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +31,18 @@ namespace qd {
 struct PreferenceEntry {
     std::string key;
     std::variant<std::int32_t, float, std::string> value;
+};
+
+/// What became of the save when it was opened, and whether writes reach it now.
+struct PreferenceHealth {
+    /// The path was refused and left untouched (not a save of ours); the values live in memory.
+    std::string refused;
+    /// Another running game holds the save; this store is in memory and writes nothing there.
+    bool heldByAnother = false;
+    /// Where a damaged save was moved; empty when nothing was moved.
+    std::filesystem::path movedAside;
+    /// Empty while every write reaches the disk; else why progress cannot be saved right now.
+    std::string cannotSave;
 };
 
 class PreferenceStore {
@@ -45,8 +65,8 @@ public:
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
     bool HasKey(std::string_view key) const;
 
-    /// Writes and commits at once; false (with an error in the log) when the write failed, in
-    /// which case the previous value stays.
+    /// Writes and commits at once; false when the value could not reach the disk: it is then
+    /// kept in memory (reads see it), logged, and committed by a later successful retry.
     bool SetInt(std::string_view key, std::int32_t value);
     bool SetFloat(std::string_view key, float value);
     bool SetString(std::string_view key, std::string_view value);
@@ -55,6 +75,12 @@ public:
     std::vector<PreferenceEntry> All() const;
     /// True when the store lives in memory only (asked for, or the fallback after an error).
     bool IsInMemory() const;
+    /// How the open went and whether progress is being saved; see PreferenceHealth.
+    PreferenceHealth Health() const;
+    /// Values written but not yet on disk.
+    std::size_t PendingWrites() const;
+    /// Tries to commit the pending values now; true when nothing is left pending.
+    bool RetryPendingWrites();
     /// The database file, empty for a store in memory.
     const std::filesystem::path& File() const;
 

@@ -55,6 +55,18 @@ TEST(Utf8, AcceptsTextAndRejectsMalformedBytes) {
     for (std::string_view bad : {"\x80", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe2\x82"}) {
         EXPECT_FALSE(IsValidUtf8(bad));
     }
+    EXPECT_EQ(FirstInvalidUtf8("ok \xc3\xbc then \xff"), 11u) << "the offset of the bad byte, after good letters";
+    EXPECT_EQ(FirstInvalidUtf8("all good \xc3\xbc"), std::string_view::npos);
+}
+
+TEST(Utf8, ABadByteInAFileIsNamedByLineAndByte) {
+    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "qd-not-utf8.csv";
+    std::ofstream(file, std::ios::binary) << "header\nstage one\nq\xc3\xbc \xc3(\n";
+    std::string error;
+    EXPECT_FALSE(Resources::LoadTextFile(file, error));
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_NE(error.find("line 3, byte 5"), std::string::npos) << error;
+    std::filesystem::remove(file);
 }
 
 TEST(LogCaptureTest, CapturesNestsAndRestores) {

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -190,9 +194,10 @@ TEST_F(PreferenceStoreFileTest, ValuesSurviveReopening) {
     EXPECT_EQ(store->All().size(), 10u);
 }
 
-TEST_F(PreferenceStoreFileTest, FailedWriteLogsAndKeepsThePreviousValue) {
+TEST_F(PreferenceStoreFileTest, FailedWriteIsKeptInMemoryAndCommittedOnceWritingWorks) {
     auto store = PreferenceStore::Open(file);
     ASSERT_TRUE(store->SetInt("QuizCash", 10));
+    EXPECT_TRUE(store->Health().cannotSave.empty());
 
     // Another connection holding the write lock makes the store's commit time out.
     sqlite3* other = nullptr;
@@ -203,31 +208,142 @@ TEST_F(PreferenceStoreFileTest, FailedWriteLogsAndKeepsThePreviousValue) {
         EXPECT_FALSE(store->SetInt("QuizCash", 20));
         EXPECT_FALSE(store->SetString("MyName", "Ada"));
         EXPECT_TRUE(log.HasError("QuizCash"));
-        EXPECT_TRUE(log.HasError("MyName"));
+        EXPECT_FALSE(store->RetryPendingWrites());
     }
-    EXPECT_EQ(store->GetInt("QuizCash"), 10);
-    EXPECT_FALSE(store->HasKey("MyName"));
+    // The game plays on with what it wrote.
+    EXPECT_EQ(store->GetInt("QuizCash"), 20);
+    EXPECT_EQ(store->GetString("MyName"), "Ada");
+    EXPECT_EQ(store->PendingWrites(), 2u);
+    EXPECT_FALSE(store->Health().cannotSave.empty());
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
+    EXPECT_TRUE(store->RetryPendingWrites());
+    EXPECT_EQ(store->PendingWrites(), 0u);
+    EXPECT_TRUE(store->Health().cannotSave.empty());
     EXPECT_TRUE(store->SetInt("QuizCash", 30));
     store.reset();
-    EXPECT_EQ(PreferenceStore::Open(file)->GetInt("QuizCash"), 30);
+    auto reopened = PreferenceStore::Open(file);
+    EXPECT_EQ(reopened->GetInt("QuizCash"), 30);
+    EXPECT_EQ(reopened->GetString("MyName"), "Ada");
 }
 
-TEST_F(PreferenceStoreFileTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
+// Runs `body` in a child process (file size limits and the like stay there); the child's checks
+// report through its exit code: 0 passed, else the number of the failed step.
+int InChild(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        Log::SetEchoInfo(false);
+        _exit(body());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+// A file size limit makes every write that would grow a file fail as on a full disk (EFBIG), on
+// the real filesystem and without root.
+bool LimitFileSize(rlim_t bytes) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+    limit.rlim_cur = std::min(bytes, limit.rlim_max);
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+bool LiftFileSizeLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+    limit.rlim_cur = limit.rlim_max;
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+TEST_F(PreferenceStoreFileTest, FullDiskKeepsPlayGoingAndLosesNothingOnceThereIsRoom) {
+    const std::string picture(100000, 'p');
+    const int failedStep = InChild([&] {
+        auto store = PreferenceStore::Open(file);
+        if (!store->SetInt("CURRENT_STAGE_INDEX", 1)) return 1;
+        const auto used = fs::file_size(file) + fs::file_size(file.string() + "-wal");
+        if (!LimitFileSize(used)) return 2;
+        if (store->SetString("PicPath", picture)) return 3;  // cannot fit
+        if (store->Health().cannotSave.empty()) return 4;
+        for (int stage = 2; stage <= 40; ++stage) store->SetInt("CURRENT_STAGE_INDEX", stage);
+        if (store->GetInt("CURRENT_STAGE_INDEX") != 40 || store->GetString("PicPath") != picture) return 5;
+        if (store->RetryPendingWrites()) return 6;
+        if (!LiftFileSizeLimit()) return 7;
+        if (!store->RetryPendingWrites() || !store->Health().cannotSave.empty()) return 8;
+        return 0;
+    });
+    ASSERT_EQ(failedStep, 0);
+    auto store = PreferenceStore::Open(file);
+    EXPECT_EQ(store->GetInt("CURRENT_STAGE_INDEX"), 40);
+    EXPECT_EQ(store->GetString("PicPath"), picture);
+    EXPECT_EQ(RawPragma(file, "PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(PreferenceStoreFileTest, ReadableButUnwritableSaveLoadsAndIsNeverMovedAside) {
+    const bool root = geteuid() == 0;
+    struct Case {
+        const char* name;
+        bool needsNonRoot;
+        bool fullDisk;
+        std::function<void()> block;
+    };
+    const Case cases[] = {
+        {"read-only file", true, false, [&] { fs::permissions(file, fs::perms::owner_read); }},
+        {"read-only folder", true, false, [&] { fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec); }},
+        {"a folder at the journal's name", false, false, [&] { fs::create_directory(file.string() + "-wal"); }},
+        {"a full disk at start", false, true, [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsNonRoot && root) continue;  // permissions do not bind root
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        {
+            auto store = PreferenceStore::Open(file);
+            ASSERT_TRUE(store->SetInt("CURRENT_STAGE_INDEX", 5));
+        }
+        const std::string saved = ReadBytes(file);
+        c.block();
+        const int failedStep = InChild([&] {
+            if (c.fullDisk && !LimitFileSize(0)) return 1;
+            LogCapture log;
+            auto store = PreferenceStore::Open(file);
+            if (store->GetInt("CURRENT_STAGE_INDEX") != 5) return 2;
+            if (!store->Health().movedAside.empty() || !store->Health().refused.empty()) return 3;
+            const bool written = store->SetInt("CURRENT_STAGE_INDEX", 6);
+            if (store->GetInt("CURRENT_STAGE_INDEX") != 6) return 4;
+            // Whatever could not be written must be said, in the log and in the health.
+            if (!written && (store->Health().cannotSave.empty() || !log.HasError())) return 5;
+            if (c.fullDisk && written) return 6;
+            return 0;
+        });
+        EXPECT_EQ(failedStep, 0);
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+        EXPECT_TRUE(AsideCopies(file).empty());
+        EXPECT_TRUE(ReadBytes(file) == saved) << "the save was changed";
+        fs::remove_all(file.string() + "-wal");
+        EXPECT_EQ(PreferenceStore::Open(file)->GetInt("CURRENT_STAGE_INDEX"), 5);
+    }
+}
+
+TEST_F(PreferenceStoreFileTest, DamagedSaveIsMovedAsideAndAFreshStoreStarts) {
     std::mt19937 random(7);
     std::string noise(8192, '\0');
     for (auto& c : noise) c = static_cast<char>(random());
+    const std::string header("SQLite format 3\0", 16);
 
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> damage;
     };
     const Case cases[] = {
-        {"random bytes with a stray journal",
+        {"noise after the header, with a stray journal",
          [&](const fs::path& f) {
-             WriteBytes(f, noise);
+             WriteBytes(f, header + noise);
              WriteBytes(f.string() + "-wal", noise.substr(0, 100));
          }},
         {"truncated database",
@@ -238,17 +354,13 @@ TEST_F(PreferenceStoreFileTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
              }
              fs::resize_file(f, fs::file_size(f) / 2);
          }},
-        {"a folder in its place", [](const fs::path& f) { fs::create_directory(f); }},
-        {"another program's database", [](const fs::path& f) { RawExec(f, "CREATE TABLE scores (name, points)"); }},
-        {"prefs table of another shape", [](const fs::path& f) { RawExec(f, "CREATE TABLE prefs (key, value)"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(folder);
         fs::create_directory(folder);
         c.damage(file);
-        const bool wasFolder = fs::is_directory(file);
-        const std::string original = wasFolder ? "" : ReadBytes(file);
+        const std::string original = ReadBytes(file);
         const std::string originalWal = ReadBytes(file.string() + "-wal");
 
         LogCapture log;
@@ -261,21 +373,85 @@ TEST_F(PreferenceStoreFileTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
 
         const auto aside = AsideCopies(file);
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(fs::is_directory(aside[0]), wasFolder);
-        if (!wasFolder) {
-            EXPECT_TRUE(ReadBytes(aside[0]) == original) << "the moved file differs from the damaged one";
-        }
+        EXPECT_EQ(store->Health().movedAside, aside[0]);
+        EXPECT_TRUE(ReadBytes(aside[0]) == original) << "the moved file differs from the damaged one";
         EXPECT_TRUE(ReadBytes(aside[0].string() + "-wal") == originalWal) << "the journal did not go along";
         store.reset();
         EXPECT_EQ(PreferenceStore::Open(file)->GetInt("CURRENT_STAGE_INDEX"), 4);
     }
 
     // A second damage within the same second must not overwrite the first copy.
-    WriteBytes(file, noise);
+    WriteBytes(file, header + noise);
     LogCapture log;
     auto store = PreferenceStore::Open(file);
     EXPECT_FALSE(store->IsInMemory());
     EXPECT_EQ(AsideCopies(file).size(), 2u);
+}
+
+TEST_F(PreferenceStoreFileTest, WhatIsNotOursIsRefusedAndLeftExactlyAsItIs) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> place;
+    };
+    const Case cases[] = {
+        {"a folder",
+         [](const fs::path& f) {
+             fs::create_directory(f);
+             WriteBytes(f / "letter.txt", "dear diary");
+         }},
+        {"a pipe", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }},
+        {"a link to a device", [](const fs::path& f) { fs::create_symlink("/dev/null", f); }},
+        {"a text file", [](const fs::path& f) { WriteBytes(f, "not a database, not a database"); }},
+        {"another program's database", [](const fs::path& f) { RawExec(f, "CREATE TABLE scores (name, points)"); }},
+        {"a prefs table of another shape", [](const fs::path& f) { RawExec(f, "CREATE TABLE prefs (key, value)"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        c.place(file);
+        const auto before = fs::symlink_status(file).type();
+        const std::string bytes = fs::is_regular_file(fs::symlink_status(file)) ? ReadBytes(file) : "";
+
+        LogCapture log;
+        auto store = PreferenceStore::Open(file);
+        EXPECT_TRUE(log.HasError("refused"));
+        EXPECT_FALSE(store->Health().refused.empty());
+        EXPECT_FALSE(store->Health().cannotSave.empty());
+        EXPECT_TRUE(store->IsInMemory());
+        EXPECT_TRUE(store->SetInt("CURRENT_STAGE_INDEX", 4));  // play goes on in memory
+        store.reset();
+
+        EXPECT_EQ(fs::symlink_status(file).type(), before);
+        if (!bytes.empty()) {
+            EXPECT_TRUE(ReadBytes(file) == bytes) << "the file was changed";
+        }
+        // Nothing was put beside it: no aside copy, no journal, no lock file.
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{file.filename().string()});
+    }
+}
+
+TEST_F(PreferenceStoreFileTest, OneStoreHoldsASaveAtATime) {
+    auto first = PreferenceStore::Open(file);
+    ASSERT_TRUE(first->SetInt("CURRENT_STAGE_INDEX", 8));
+    {
+        LogCapture log;
+        auto second = PreferenceStore::Open(file);
+        EXPECT_TRUE(second->Health().heldByAnother);
+        EXPECT_TRUE(log.HasError("another copy"));
+        EXPECT_TRUE(second->IsInMemory());
+        second->SetInt("CURRENT_STAGE_INDEX", 2);  // its stale view goes nowhere
+    }
+    // Another process is kept out the same way.
+    EXPECT_EQ(InChild([&] { return PreferenceStore::Open(file)->Health().heldByAnother ? 0 : 1; }), 0);
+    EXPECT_EQ(first->GetInt("CURRENT_STAGE_INDEX"), 8);
+    first.reset();
+
+    auto next = PreferenceStore::Open(file);
+    EXPECT_FALSE(next->Health().heldByAnother);
+    EXPECT_EQ(next->GetInt("CURRENT_STAGE_INDEX"), 8);
 }
 
 TEST_F(PreferenceStoreFileTest, UnwritableLocationFallsBackToMemory) {
