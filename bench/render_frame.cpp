@@ -168,7 +168,7 @@ void BM_FullFrameNewTexts(benchmark::State& state) {
 BENCHMARK(BM_FullFrameNewTexts)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 /// A scroll view over `objects` / 10 rows of 10 objects each (a panel, three dots, two buttons with
-/// labels, a title): whatever their number, the viewport shows the same 8 rows.
+/// labels, a title, a tag): whatever their number, the viewport shows the same 8 rows.
 struct ScrolledList {
     explicit ScrolledList(int objects) {
         Resources::SetRoot(QD_TEST_ASSETS);
@@ -200,6 +200,7 @@ struct ScrolledList {
                 Write(Place(world, button, "Label", {0, 0}, {200, 64}), k == 0 ? "Oyna" : "Seviyeler", 36);
             }
             Write(Place(world, row, "Title", {-120.0f, 0.0f}, {260, 60}), "Satir " + std::to_string(r + 1), 40)->color = kDarkBlue;
+            Paint(Place(world, row, "Tag", {440.0f, 40.0f}, {40, 40}), ImageShape::CIRCLE, kPink);
         }
         scroll->SetNormalizedPosition(0.5f);
         world.ForEachObject([&](GameObject&) { ++count; });
