@@ -311,24 +311,33 @@ void SdlRenderer::Paint() {
     int ow = 0, oh = 0;
     OutputSize(ow, oh);
     bool letterboxed = canvas.x > 0 || canvas.y > 0 || canvas.w < ow || canvas.h < oh;
-    constexpr SDL_Color kCanvasColor{0, 0, 0, 255};
+    SDL_Color canvasColor{0, 0, 0, 255};
+    std::size_t firstItem = 0;
     if (rasterizer) {
-        rasterizer->Clear(letterboxed ? kBarColor : kCanvasColor);
-        if (letterboxed) rasterizer->FillRect(canvas, kCanvasColor);
+        rasterizer->Clear(letterboxed ? kBarColor : canvasColor);
+        if (letterboxed) rasterizer->FillRect(canvas, canvasColor);
     } else {
+        // A screen's opaque backdrop filling the whole canvas becomes the canvas colour: a blended
+        // quad over every pixel costs a software-rendered window more than everything else.
+        if (!items.empty() && IsBackdrop(items.front())) {
+            canvasColor = ItemColor(items.front());
+            firstItem = 1;
+            ++stats.drawnObjects;
+        }
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_Color first = letterboxed ? kBarColor : kCanvasColor;
+        SDL_Color first = letterboxed ? kBarColor : canvasColor;
         SDL_SetRenderDrawColor(renderer, first.r, first.g, first.b, first.a);
         SDL_RenderClear(renderer);
         if (letterboxed) {
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_SetRenderDrawColor(renderer, canvasColor.r, canvasColor.g, canvasColor.b, 255);
             SDL_RenderFillRect(renderer, &canvas);
         }
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     }
 
     int currentClip = -1;
-    for (const DrawItem& item : items) {
+    for (std::size_t i = firstItem; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
         if (item.clip != currentClip) {
             FlushShapes();
             SetClip(&clips[static_cast<std::size_t>(item.clip)]);
@@ -467,7 +476,7 @@ void SdlRenderer::DrawTextured(SDL_Texture* texture, const Bitmap& bitmap) {
     }
 }
 
-void SdlRenderer::DrawImage(const DrawItem& item) {
+SDL_Color SdlRenderer::ItemColor(const DrawItem& item) const {
     const Image& image = *item.image;
     Color color = image.color;
     for (const auto& [target, tint] : tints) {
@@ -477,7 +486,23 @@ void SdlRenderer::DrawImage(const DrawItem& item) {
         }
     }
     color.a *= item.alpha;
-    SDL_Color c = ToSdl(color);
+    return ToSdl(color);
+}
+
+bool SdlRenderer::IsBackdrop(const DrawItem& item) const {
+    if (!item.image || item.label || item.clip != 0 || item.image->shape != ImageShape::RECT) return false;
+    if (ItemColor(item).a != 255) return false;
+    const Affine& m = item.toPixels;
+    if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f) return false;  // turned
+    const Vec2 a = m.Apply({0, 0}), b = m.Apply({item.size.x, item.size.y});
+    const SDL_Rect& canvas = clips.front();
+    return std::min(a.x, b.x) <= static_cast<float>(canvas.x) && std::max(a.x, b.x) >= static_cast<float>(canvas.x + canvas.w) &&
+           std::min(a.y, b.y) <= static_cast<float>(canvas.y) && std::max(a.y, b.y) >= static_cast<float>(canvas.y + canvas.h);
+}
+
+void SdlRenderer::DrawImage(const DrawItem& item) {
+    const Image& image = *item.image;
+    SDL_Color c = ItemColor(item);
     if (c.a == 0) return;
     // A run-time picture replaces whatever the image draws as its placeholder.
     if (const auto* raw = dynamic_cast<const RawImage*>(&image); raw && raw->HasPicture()) {

@@ -94,6 +94,10 @@ private:
     /// Everything the walk found that decides the frame's pixels, as bytes to compare.
     void Fingerprint(std::vector<unsigned char>& out) const;
     void DrawImage(const DrawItem& item);
+    /// An image's colour as drawn: its button's tint and the opacity above it applied.
+    SDL_Color ItemColor(const DrawItem& item) const;
+    /// An opaque, unturned rectangle covering the whole canvas, drawn first.
+    bool IsBackdrop(const DrawItem& item) const;
     void DrawText(const DrawItem& item);
     void FlushShapes();
     void SetClip(const SDL_Rect* clip);
