@@ -25,7 +25,7 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/core/World.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/render/Renderer.h"
 #include "screens/LevelsPopupController.h"
 
 namespace {
@@ -154,7 +154,7 @@ void BM_LevelsPopupOpenFrame(benchmark::State& state) {
     Prepare(static_cast<int>(state.range(0)));
     Menu menu;
     std::string error;
-    auto renderer = qd::SdlRenderer::CreateHeadless(540, 960, error);
+    auto renderer = qd::Renderer::CreateHeadless(540, 960, error);
     if (!renderer) return state.SkipWithError(error.c_str());
     qd::LevelsPopupController* popup = menu.Create();
     if (!popup) return state.SkipWithError("no popup");

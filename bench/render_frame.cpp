@@ -173,7 +173,7 @@ struct ScrolledList {
     explicit ScrolledList(int objects) {
         Resources::SetRoot(QD_TEST_ASSETS);
         std::string error;
-        renderer = SdlRenderer::CreateHeadless(540, 960, error);
+        renderer = Renderer::CreateHeadless(540, 960, error);
         GameObject* bg = world.CreateObject("Background");
         bg->AddComponent<LayoutRect>()->Stretch();
         Paint(bg, ImageShape::RECT, kDarkBlue);
@@ -210,7 +210,7 @@ struct ScrolledList {
         }
     }
     World world;
-    std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<Renderer> renderer;
     int count = 0;
 };
 

@@ -11,19 +11,20 @@
 // come from the processes' own CPU clocks (/proc/PID/stat), not from timing this program.
 
 #include <benchmark/benchmark.h>
+
 #include <SDL.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <signal.h>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -137,7 +138,8 @@ std::optional<Usage> Measure(F child) {
 
 void RunGame(const char* scene) {
     const std::string fps = std::to_string(kFps);
-    std::vector<const char*> args = {"quizdeck", "--prefs", ":memory:", "--assets", QD_TEST_ASSETS, "--fps", fps.c_str()};
+    std::vector<const char*> args = {"quizdeck",     "--prefs", ":memory:", "--assets",
+                                     QD_TEST_ASSETS, "--fps",   fps.c_str()};
     if (scene) {
         args.push_back("--scene");
         args.push_back(scene);
@@ -188,7 +190,9 @@ void BM_WindowAnimatedScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowAnimatedScreen)->Iterations(1)->Unit(benchmark::kSecond);
 
-void BM_WindowBareLoop(benchmark::State& state) { Report(state, [] { RunBareLoop(); }); }
+void BM_WindowBareLoop(benchmark::State& state) {
+    Report(state, [] { RunBareLoop(); });
+}
 BENCHMARK(BM_WindowBareLoop)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_WindowTitleScreen(benchmark::State& state) {

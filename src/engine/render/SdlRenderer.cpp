@@ -251,6 +251,10 @@ void SdlRenderer::Fingerprint(std::vector<unsigned char>& out) const {
             Append(out, i->fillClockwise);
             Append(out, i->preserveAspect);
             Append(out, i->sprite);
+            if (const auto* raw = dynamic_cast<const RawImage*>(i)) {
+                Append(out, raw->Picture().get());  // a picture's pixels never change: a new one is a new object
+                Append(out, raw->circular);
+            }
         }
         if (const TextLabel* l = item.label) {
             Append(out, l->fontSize);
@@ -269,6 +273,7 @@ void SdlRenderer::Fingerprint(std::vector<unsigned char>& out) const {
             Append(out, l->bottomLeft);
             Append(out, l->bottomRight);
             Append(out, l->reveal);
+            Append(out, l->ellipsis);
             Append(out, l->text);
         }
     }
@@ -491,6 +496,7 @@ SDL_Color SdlRenderer::ItemColor(const DrawItem& item) const {
 
 bool SdlRenderer::IsBackdrop(const DrawItem& item) const {
     if (!item.image || item.label || item.clip != 0 || item.image->shape != ImageShape::RECT) return false;
+    if (const auto* raw = dynamic_cast<const RawImage*>(item.image); raw && raw->HasPicture()) return false;
     if (ItemColor(item).a != 255) return false;
     const Affine& m = item.toPixels;
     if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f) return false;  // turned
