@@ -1,11 +1,15 @@
-// The levels popup over a 1,000-stage table: made from its template (one button per stage, the
-// table read N + 3 times) and shown (every button's look refreshed, the slide started), as the
-// menu does it at start and at every press of the levels button. Goal: at most 0.1 s together.
+// The levels popup over tables of 100, 1,000, 10,000 and 100,000 stages: made from its template
+// (one button per stage, the table read N + 3 times) and shown (every button's look refreshed, the
+// slide started), as the menu does it at start and at every press of the levels button, and a
+// frame drawn with it open. Goals: create + show under 50 ms at 10,000 stages and under 0.5 s at
+// 100,000 (growing linearly), and an open popup's frame within 2 ms at 10,000.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "GameTypes.h"
@@ -21,28 +25,32 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/core/World.h"
+#include "engine/render/Renderer.h"
 #include "screens/LevelsPopupController.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kStages = 1000;
 
-/// A scratch asset root with a generated English table, borrowing the real templates and sounds.
-fs::path AssetRoot() {
-    static const fs::path root = [] {
-        fs::path dir = fs::temp_directory_path() / "qd_bench_levels_popup";
+/// A scratch asset root with a generated English table of `stages` stages, borrowing the real
+/// templates and sounds.
+fs::path AssetRoot(int stages) {
+    static std::map<int, fs::path> roots;
+    if (auto it = roots.find(stages); it != roots.end()) return it->second;
+    const fs::path root = [stages] {
+        fs::path dir = fs::temp_directory_path() / ("qd_bench_levels_popup_" + std::to_string(stages));
         fs::remove_all(dir);
         fs::create_directories(dir / "Data");
         const fs::path real = QD_TEST_ASSETS;
         for (const char* sub : {"templates", "sounds", "fonts", "Words"}) fs::create_directory_symlink(real / sub, dir / sub);
         std::ofstream table(dir / "Data" / "English_quizzes.csv", std::ios::binary);
         table << "question,description,type,answer,e01,e02,e03,e04";
-        for (int i = 0; i < kStages; ++i) {
+        for (int i = 0; i < stages; ++i) {
             table << "\nWhich of these is stage " << i << "?,Stage " << i << " explains itself at some length,2,3,One,Two,Three,Four";
         }
         return dir;
     }();
+    roots.emplace(stages, root);
     return root;
 }
 
@@ -61,7 +69,7 @@ struct Menu {
     }
 };
 
-void Prepare() {
+void Prepare(int stages) {
     static const bool done = [] {
         qd::RegisterGameTypes();
         qd::RegisterGameWords();
@@ -71,18 +79,19 @@ void Prepare() {
     (void)done;
     qd::Log::SetEchoInfo(false);
     qd::Prefs::Install(qd::PreferenceStore::OpenInMemory());
-    qd::Informations::SetStageIndex(kStages / 2);
-    qd::Resources::SetRoot(AssetRoot());
+    qd::Informations::SetStageIndex(stages / 2);
+    qd::Resources::SetRoot(AssetRoot(stages));
     qd::Resources::ClearCache();
     qd::SceneLoader::ClearCache();
 }
 
 void BM_LevelsPopupCreateAndShow(benchmark::State& state) {
-    Prepare();
+    const int stages = static_cast<int>(state.range(0));
+    Prepare(stages);
     Menu menu;
     for (auto _ : state) {
         qd::LevelsPopupController* popup = menu.Create();
-        if (!popup || popup->levelButtons.size() != static_cast<std::size_t>(kStages)) {
+        if (!popup || popup->levelButtons.size() != static_cast<std::size_t>(stages)) {
             return state.SkipWithError("the popup did not build one button per stage");
         }
         popup->Show();
@@ -93,11 +102,11 @@ void BM_LevelsPopupCreateAndShow(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LevelsPopupCreateAndShow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelsPopupCreateAndShow)->Unit(benchmark::kMillisecond)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
 
 // Every later press of the levels button: the looks and the scroll row refreshed.
 void BM_LevelsPopupShowAgain(benchmark::State& state) {
-    Prepare();
+    Prepare(static_cast<int>(state.range(0)));
     Menu menu;
     qd::LevelsPopupController* popup = menu.Create();
     if (!popup) return state.SkipWithError("no popup");
@@ -106,27 +115,29 @@ void BM_LevelsPopupShowAgain(benchmark::State& state) {
         menu.world.Tick(1.0 / 60);
     }
 }
-BENCHMARK(BM_LevelsPopupShowAgain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelsPopupShowAgain)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000);
 
 // The two halves of the creation step, to see which one a regression is in: the N + 3 table reads...
 void BM_LevelsPopupTableReads(benchmark::State& state) {
-    Prepare();
+    const int stages = static_cast<int>(state.range(0));
+    Prepare(stages);
     Menu menu;
     for (auto _ : state) {
-        for (int i = 0; i < kStages + 3; ++i) benchmark::DoNotOptimize(qd::CSVReader::Instance());
+        for (int i = 0; i < stages + 3; ++i) benchmark::DoNotOptimize(qd::CSVReader::Instance());
     }
 }
-BENCHMARK(BM_LevelsPopupTableReads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelsPopupTableReads)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000);
 
 // ... and the N buttons made from their template.
 void BM_LevelsPopupButtons(benchmark::State& state) {
-    Prepare();
+    const int stages = static_cast<int>(state.range(0));
+    Prepare(stages);
     Menu menu;
     qd::GameObject* content = menu.world.CreateObject("Content", menu.canvas);
     for (auto _ : state) {
         {
             qd::CreationBatch batch(menu.world);  // as the popup makes them: one creation pass
-            for (int i = 0; i < kStages; ++i) qd::SceneLoader::Instantiate(menu.world, qd::TemplateRef{"templates/LevelButton"}, content);
+            for (int i = 0; i < stages; ++i) qd::SceneLoader::Instantiate(menu.world, qd::TemplateRef{"templates/LevelButton"}, content);
         }
         state.PauseTiming();
         menu.world.Destroy(content);
@@ -135,6 +146,27 @@ void BM_LevelsPopupButtons(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LevelsPopupButtons)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelsPopupButtons)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000);
+
+// A frame (frame steps, tweens and the off-screen draw) with the popup open and its slide done:
+// only the dozen buttons inside the scroll view's window can be seen.
+void BM_LevelsPopupOpenFrame(benchmark::State& state) {
+    Prepare(static_cast<int>(state.range(0)));
+    Menu menu;
+    std::string error;
+    auto renderer = qd::Renderer::CreateHeadless(540, 960, error);
+    if (!renderer) return state.SkipWithError(error.c_str());
+    qd::LevelsPopupController* popup = menu.Create();
+    if (!popup) return state.SkipWithError("no popup");
+    popup->Show();
+    for (int i = 0; i < 120; ++i) menu.world.Tick(1.0 / 60);
+    renderer->Render(menu.world);
+    for (auto _ : state) {
+        menu.world.Tick(1.0 / 60);
+        renderer->Render(menu.world);
+    }
+    state.counters["drawn"] = renderer->Stats().drawnObjects;
+}
+BENCHMARK(BM_LevelsPopupOpenFrame)->Unit(benchmark::kMillisecond)->Arg(100)->Arg(1000)->Arg(10000);
 
 }  // namespace

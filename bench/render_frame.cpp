@@ -1,6 +1,7 @@
 // One frame of a busy screen: 200 interface objects (rounded panels, circles, rings, labels, a
 // few turning) on a headless 540x960 output. Measures the world's frame alone (frame steps and
-// tweens) and the whole frame with the software render.
+// tweens) and the whole frame with the software render; then a long scrolled list of 200, 2,000
+// and 20,000 objects of which the same few rows can be seen, whose frame should cost what is seen.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/OpacityGroup.h"
+#include "engine/widgets/ScrollView.h"
 #include "engine/scene/Resources.h"
 #include "engine/render/Renderer.h"
 #include "engine/widgets/TextLabel.h"
@@ -164,5 +166,64 @@ void BM_FullFrameNewTexts(benchmark::State& state) {
     state.counters["labels"] = static_cast<double>(labels.size());
 }
 BENCHMARK(BM_FullFrameNewTexts)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+/// A scroll view over `objects` / 10 rows of 10 objects each (a panel, three dots, two buttons with
+/// labels, a title, a tag): whatever their number, the viewport shows the same 8 rows.
+struct ScrolledList {
+    explicit ScrolledList(int objects) {
+        Resources::SetRoot(QD_TEST_ASSETS);
+        std::string error;
+        renderer = Renderer::CreateHeadless(540, 960, error);
+        GameObject* bg = world.CreateObject("Background");
+        bg->AddComponent<LayoutRect>()->Stretch();
+        Paint(bg, ImageShape::RECT, kDarkBlue);
+        GameObject* viewport = Place(world, bg, "Viewport", {0, 0}, {1000, 1200});
+        auto* scroll = viewport->AddComponent<ScrollView>();
+        const int rows = objects / 10;
+        constexpr float kRow = 150.0f;
+        GameObject* content = Place(world, viewport, "Content", {0, 0}, {1000, kRow * static_cast<float>(rows)});
+        auto* contentRect = content->GetComponent<LayoutRect>();
+        contentRect->anchorMin = contentRect->anchorMax = contentRect->pivot = {0.5f, 1.0f};
+        scroll->content = contentRect;
+        for (int r = 0; r < rows; ++r) {
+            GameObject* row = Place(world, content, "Row", {0, -kRow * (static_cast<float>(r) + 0.5f)}, {960, 140});
+            auto* rowRect = row->GetComponent<LayoutRect>();
+            rowRect->anchorMin = rowRect->anchorMax = {0.5f, 1.0f};
+            Paint(row, ImageShape::ROUNDED_RECT, kGrey);
+            for (int k = 0; k < 3; ++k) {
+                GameObject* dot = Place(world, row, "Dot", {static_cast<float>(k) * 70.0f - 400.0f, 0.0f}, {56, 56});
+                Paint(dot, k == 1 ? ImageShape::RING : ImageShape::CIRCLE, k == 0 ? kPink : kLightBlue);
+            }
+            for (int k = 0; k < 2; ++k) {
+                GameObject* button = Place(world, row, "Button", {static_cast<float>(k) * 220.0f + 150.0f, 0.0f}, {200, 64});
+                Paint(button, ImageShape::ROUNDED_RECT, k == 0 ? kPink : kLightBlue);
+                Write(Place(world, button, "Label", {0, 0}, {200, 64}), k == 0 ? "Oyna" : "Seviyeler", 36);
+            }
+            Write(Place(world, row, "Title", {-120.0f, 0.0f}, {260, 60}), "Satir " + std::to_string(r + 1), 40)->color = kDarkBlue;
+            Paint(Place(world, row, "Tag", {440.0f, 40.0f}, {40, 40}), ImageShape::CIRCLE, kPink);
+        }
+        scroll->SetNormalizedPosition(0.5f);
+        world.ForEachObject([&](GameObject&) { ++count; });
+        for (int i = 0; i < 3; ++i) {
+            world.Tick(1.0 / 60.0);
+            if (renderer) renderer->Render(world);
+        }
+    }
+    World world;
+    std::unique_ptr<Renderer> renderer;
+    int count = 0;
+};
+
+void BM_ScrolledListFrame(benchmark::State& state) {
+    ScrolledList list(static_cast<int>(state.range(0)));
+    if (!list.renderer) return state.SkipWithError("no headless renderer");
+    for (auto _ : state) {
+        list.world.Tick(1.0 / 60.0);
+        list.renderer->Render(list.world);
+    }
+    state.counters["objects"] = list.count;
+    state.counters["drawn"] = list.renderer->Stats().drawnObjects;
+}
+BENCHMARK(BM_ScrolledListFrame)->Unit(benchmark::kMillisecond)->Arg(200)->Arg(2000)->Arg(20000);
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "engine/services/InputRouter.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/anim/Tween.h"
 #include "engine/core/World.h"
 
 namespace qd {
@@ -24,6 +27,11 @@ namespace {
 
 // Without vsync a frame loop would spin a core; this caps it when --fps does not.
 constexpr double kMinFrameSeconds = 1.0 / 240.0;
+// A screen where nothing moves still gets a frame this often, so that a frame step waiting for
+// something outside the game (a sound ending, a file picked) sees it soon.
+constexpr double kIdleFrameSeconds = 0.1;
+// The clock's clamp for stalls, above the idle gap so that quiet frames keep exact time.
+constexpr double kMaxFrameDelta = 0.25;
 
 const char* const kHeadlessHint =
     "To see the game without a display, take a screenshot instead:\n"
@@ -49,28 +57,48 @@ class WindowLoop {
 public:
     WindowLoop(GameSession& s, Renderer& r) : session(s), renderer(r), window(static_cast<SDL_Window*>(r.Window())) {}
 
+    // A frame is drawn only when something drawn changed. Between frames the loop sleeps in the
+    // event queue: until the next frame while anything moves, else until the next due tween or
+    // delayed call (at most kIdleFrameSeconds); an event wakes it at once. Game time is real time
+    // either way: the frame after a wait advances by all of it.
     int Run() {
         World& world = session.GetWorld();
-        world.SetRenderPhase([this, &world] { renderer.Render(world); });
+        world.SetRenderPhase([this, &world] { drew = renderer.RenderIfChanged(world); });
         const double minFrame = session.GetOptions().fpsGiven ? 1.0 / session.GetOptions().fps : kMinFrameSeconds;
+        double lastFrame = Now() - minFrame;
         while (running) {
             SDL_Event e;
             // Paused: sleep in the event queue instead of spinning, but keep answering the system.
             if (paused && SDL_WaitEventTimeout(&e, 250)) Handle(e);
             while (running && SDL_PollEvent(&e)) Handle(e);
             if (!running || paused) continue;
+            for (;;) {
+                double gap = minFrame;
+                if (!drew && !woken) {
+                    const double due = world.Tweens().NextDue(world.Time().timeScale);
+                    gap = std::max(minFrame, std::min(due, kIdleFrameSeconds));
+                }
+                const double wait = lastFrame + gap - Now();
+                if (wait <= 0.0) break;
+                if (SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000.0)))) Handle(e);
+                if (!running || paused) break;
+            }
+            while (running && SDL_PollEvent(&e)) Handle(e);
+            if (!running || paused) continue;
             if (Application::QuitRequested()) break;
-            const Uint64 start = SDL_GetPerformanceCounter();
+            lastFrame = Now();
+            woken = false;
             world.Tick(clock);
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) /
-                                 static_cast<double>(SDL_GetPerformanceFrequency());
-            if (spent < minFrame) SDL_Delay(static_cast<Uint32>((minFrame - spent) * 1000.0));
         }
         world.SetRenderPhase({});
         return 0;
     }
 
 private:
+    static double Now() {
+        return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+
     void Pointer(InputEvent::Kind kind, float px, float py) {
         session.Input().Queue({kind, renderer.PixelToCanvas(px, py), 0, {}});
     }
@@ -149,13 +177,16 @@ private:
             if (HasFocus()) unfocused = false;
             // Paused frames are not ticked, but a window uncovered meanwhile still needs its picture.
             if (paused) renderer.Render(session.GetWorld());
+            else renderer.Invalidate();
             break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: renderer.Invalidate(); break;
         default: break;
         }
     }
 
     void Handle(const SDL_Event& e) {
         using Kind = InputEvent::Kind;
+        woken = true;
         switch (e.type) {
         case SDL_QUIT: running = false; break;
         case SDL_MOUSEBUTTONDOWN:
@@ -202,8 +233,10 @@ private:
     GameSession& session;
     Renderer& renderer;
     SDL_Window* window;
-    RealClock clock;
+    RealClock clock{kMaxFrameDelta};
     bool running = true;
+    bool drew = true;    // the last frame drew something: more may follow at once
+    bool woken = false;  // an event came since the last frame
     bool paused = false;
     bool minimized = false, hidden = false, unfocused = false, background = false;
     bool fingerDown = false;

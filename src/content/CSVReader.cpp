@@ -54,7 +54,17 @@ CSVReader::CSVReader(std::shared_ptr<const TextResource> resource) : data(std::m
 }
 
 void CSVReader::SplitLines() {
-    QuizTableSplit::Lines(data->text, lines);
+    // The last table split, kept for the next reader of the same loaded text: the levels popup
+    // makes one reader per stage. A text that is gone (or replaced) is split anew.
+    static std::weak_ptr<const TextResource> lastText;
+    static std::shared_ptr<const std::vector<std::string_view>> lastLines;
+    if (lastText.lock() != data) {
+        auto split = std::make_shared<std::vector<std::string_view>>();
+        QuizTableSplit::Lines(data->text, *split);
+        lastText = data;
+        lastLines = std::move(split);
+    }
+    lines = TableLines(lastLines);
     // Two billion lines would need more text than a resource can hold; refuse rather than wrap.
     if (lines.size() - 1 > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
         throw QuizTableError("quiz table \"" + data->path + "\" has too many lines");

@@ -3,7 +3,8 @@
 // lines (line 0 is the header, line k+1 the quiz of stage k) and turns a stage's line into a Quiz.
 //
 // Lifetime: `lines` are views into `data->text`; the reader holds `data`, so the views live as long
-// as the reader (and its copies). A reader never changes after construction.
+// as the reader (and its copies). A reader never changes after construction. Readers of the same
+// loaded table share its lines: an unchanged table is split once, however often it is read.
 
 #include <array>
 #include <cstdint>
@@ -25,6 +26,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// The lines of a table, views into its text, shared by the readers of that text.
+class TableLines {
+public:
+    TableLines() = default;
+    explicit TableLines(std::shared_ptr<const std::vector<std::string_view>> split) : lines(std::move(split)) {}
+    std::size_t size() const { return lines ? lines->size() : 0; }
+    bool empty() const { return size() == 0; }
+    std::string_view operator[](std::size_t i) const { return (*lines)[i]; }
+    const std::string_view* begin() const { return lines ? lines->data() : nullptr; }
+    const std::string_view* end() const { return lines ? lines->data() + lines->size() : nullptr; }
+
+private:
+    std::shared_ptr<const std::vector<std::string_view>> lines;
+};
+
 class CSVReader {
 public:
     /// The field separator as a pattern: a comma followed by an even number of double quotes up to
@@ -37,7 +53,7 @@ public:
     /// The loaded table.
     std::shared_ptr<const TextResource> data;
     /// The table split into lines, as views into data->text; element 0 is the header.
-    std::vector<std::string_view> lines;
+    TableLines lines;
     int32_t totalStage = 0;
 
     /// The reader built by the last call of Instance(); null when that call failed.

@@ -246,6 +246,28 @@ TEST_F(CSVReaderInstanceTest, ReadsTheTableOfTheCurrentLanguage) {
     EXPECT_FALSE(log.HasError());
 }
 
+TEST_F(CSVReaderInstanceTest, ReadersOfAnUnchangedTableShareItsLinesAndANewTextIsSplitAgain) {
+    Write("English_quizzes.csv", kHeader + "\nQ1,D,1,1\nQ2,D,1,2");
+    ChangeLanguage* cl = MakeSwitch(true);
+    const auto first = CSVReader::Instance();
+    const auto second = CSVReader::Instance();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second) << "every access still builds its own reader";
+    EXPECT_EQ(first->lines.begin(), second->lines.begin()) << "split once";
+
+    cl->isEnglish = false;
+    EXPECT_FALSE(CSVReader::Instance()) << "no Turkish table here";
+    cl->isEnglish = true;
+    Write("English_quizzes.csv", kHeader + "\nOnly,D,1,1");
+    Resources::ClearCache();  // the text is loaded anew
+    const auto changed = CSVReader::Instance();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->TotalStage(), 1);
+    EXPECT_EQ(changed->Read(0)->front().question, "Only");
+    EXPECT_EQ(first->TotalStage(), 2) << "an earlier reader keeps the lines of its own text";
+    EXPECT_EQ(first->Read(1)->front().question, "Q2");
+}
+
 TEST_F(CSVReaderInstanceTest, FailsWithoutTheLanguageSwitch) {
     Write("English_quizzes.csv", kHeader + "\nQ,D,1,1");
     LogCapture log;

@@ -1,6 +1,8 @@
 #include "engine/anim/Tween.h"
 
 #include <algorithm>
+#include <limits>
+#include <typeinfo>
 
 #include "engine/core/Log.h"
 
@@ -247,6 +249,29 @@ std::size_t TweenEngine::ActiveCount() const {
         }
     }
     return count;
+}
+
+double TweenEngine::NextDue(float timeScale) const {
+    if (!pending.empty()) return 0.0;
+    double due = std::numeric_limits<double>::infinity();
+    for (const auto& t : running) {
+        if (t->killed || t->state == Tween::State::DONE) continue;
+        double left = 0.0;
+        if (t->state == Tween::State::WAITING) {
+            left = t->delay - t->waited;
+        } else if (typeid(*t) == typeid(Tween) && t->loops > 0) {
+            // A delayed call (no target, nothing drawn): due only when it ends.
+            left = static_cast<double>(t->duration) * t->loops - t->elapsed;
+        } else {
+            return 0.0;
+        }
+        if (t->timeMode == TimeMode::SCALED) {
+            if (!(timeScale > 0.0f)) continue;
+            left /= timeScale;
+        }
+        due = std::min(due, std::max(0.0, left));
+    }
+    return due;
 }
 
 void TweenEngine::Advance(float scaledDt, float unscaledDt) {

@@ -170,6 +170,10 @@ public:
     bool IsTweening(const Object& target) const;
     /// Tweens waiting or running (sequences count once).
     std::size_t ActiveCount() const;
+    /// Unscaled seconds until a tween next needs a frame: 0 while one animates (or waits to
+    /// start this frame), the time left for delayed calls and start delays, infinity for none.
+    /// Scaled time stands still at a time scale of 0.
+    double NextDue(float timeScale) const;
 
     /// The frame's tween phase: scaled tweens advance by `scaledDt`, unscaled ones by `unscaledDt`.
     void Advance(float scaledDt, float unscaledDt);

@@ -55,7 +55,9 @@ protected:
     virtual void OnCreate() {}
     virtual void OnActivate() {}
     virtual void OnStart() {}
-    virtual void OnFrame() {}
+    /// NOTE: an override never calls this one: it only tells the World that this component has
+    /// no frame step, so later frames skip it.
+    virtual void OnFrame() { noFrameStep = true; }
     virtual void OnDeactivate() {}
     virtual void OnDestroy() {}
 
@@ -67,6 +69,7 @@ private:
     bool started = false;
     bool activated = false;  // OnActivate ran and OnDeactivate has not since
     bool destroying = false;
+    bool noFrameStep = false;  // OnFrame is this base one
 };
 
 }  // namespace qd

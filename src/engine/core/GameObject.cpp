@@ -16,12 +16,12 @@ GameObject* GameObject::Parent() const {
 }
 
 std::size_t GameObject::ChildCount() const {
-    std::size_t count = 0;
-    for (const auto& child : children) count += child->IsAlive() ? 1 : 0;
-    return count;
+    // Below a destroyed object every child is destroyed too.
+    return IsAlive() ? children.size() - deadChildren : 0;
 }
 
 GameObject* GameObject::Child(std::size_t i) const {
+    if (deadChildren == 0 && IsAlive()) return i < children.size() ? children[i].get() : nullptr;
     for (const auto& child : children) {
         if (!child->IsAlive()) continue;
         if (i == 0) return child.get();
@@ -32,6 +32,7 @@ GameObject* GameObject::Child(std::size_t i) const {
 
 std::size_t GameObject::SiblingIndex() const {
     if (!parent) return 0;
+    if (parent->deadChildren == 0) return slot;
     std::size_t index = 0;
     for (const auto& sibling : parent->children) {
         if (sibling.get() == this) return index;
@@ -43,15 +44,26 @@ std::size_t GameObject::SiblingIndex() const {
 void GameObject::SetSiblingIndex(std::size_t index) {
     if (!parent || !IsAlive()) return;
     auto& siblings = parent->children;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& s) { return s.get() == this; });
-    std::unique_ptr<GameObject> self = std::move(*it);
-    siblings.erase(it);
+    const std::size_t from = slot;
+    std::unique_ptr<GameObject> self = std::move(siblings[from]);
+    siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
     // Count live siblings only, so dead ones awaiting the end of the frame do not shift the index.
     auto pos = siblings.begin();
-    for (std::size_t live = 0; pos != siblings.end() && live < index; ++pos) {
-        if ((*pos)->IsAlive()) ++live;
+    if (parent->deadChildren == 0) {
+        pos += static_cast<std::ptrdiff_t>(std::min(index, siblings.size()));
+    } else {
+        for (std::size_t live = 0; pos != siblings.end() && live < index; ++pos) {
+            if ((*pos)->IsAlive()) ++live;
+        }
     }
+    const auto to = static_cast<std::size_t>(pos - siblings.begin());
     siblings.insert(pos, std::move(self));
+    parent->Renumber(std::min(from, to));
+    world->HierarchyChanged();
+}
+
+void GameObject::Renumber(std::size_t from) {
+    for (std::size_t i = from; i < children.size(); ++i) children[i]->slot = i;
 }
 
 void GameObject::SetParent(GameObject* newParent) {
@@ -69,11 +81,14 @@ void GameObject::SetParent(GameObject* newParent) {
         }
     }
     auto& siblings = parent->children;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& s) { return s.get() == this; });
-    std::unique_ptr<GameObject> self = std::move(*it);
-    siblings.erase(it);
+    const std::size_t from = slot;
+    std::unique_ptr<GameObject> self = std::move(siblings[from]);
+    siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
+    parent->Renumber(from);
     parent = target;
+    slot = target->children.size();
     target->children.push_back(std::move(self));
+    world->HierarchyChanged();
     UpdateHierarchyActive(target->activeInHierarchy);
     world->SyncActivation(*this);
 }
@@ -81,6 +96,7 @@ void GameObject::SetParent(GameObject* newParent) {
 void GameObject::SetActive(bool active) {
     if (activeSelf == active || !IsAlive()) return;
     activeSelf = active;
+    world->HierarchyChanged();
     UpdateHierarchyActive(parent ? parent->activeInHierarchy : true);
     world->SyncActivation(*this);
 }
@@ -130,6 +146,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner = this;
     Component* raw = component.get();
     components.push_back(std::move(component));
+    world->HierarchyChanged();
     if (world->creationDepth > 0) {
         world->pendingCreation.push_back(this);
         return;

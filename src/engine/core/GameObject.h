@@ -91,12 +91,18 @@ private:
     void Attach(std::unique_ptr<Component> component);
     void UpdateHierarchyActive(bool parentActive);
     void MarkDestroyed();
+    /// Tells the children from `from` on their place in `children` again.
+    void Renumber(std::size_t from);
 
     World* world;
     GameObject* parent = nullptr;
     std::string name;
     std::vector<std::unique_ptr<GameObject>> children;
     std::vector<std::unique_ptr<Component>> components;
+    // The place in the parent's `children`, kept up to date so that the sibling index needs no
+    // search; `deadChildren` counts the destroyed children not yet freed, which the index skips.
+    std::size_t slot = 0;
+    std::size_t deadChildren = 0;
     bool activeSelf = true;
     bool activeInHierarchy = true;
     bool destroying = false;

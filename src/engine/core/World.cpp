@@ -29,8 +29,10 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
     std::unique_ptr<GameObject> object(new GameObject(*this, std::move(name)));
     object->parent = under;
     object->activeInHierarchy = under->activeInHierarchy;
+    object->slot = under->children.size();
     GameObject* raw = object.get();
     under->children.push_back(std::move(object));
+    HierarchyChanged();
     return raw;
 }
 
@@ -62,7 +64,9 @@ void World::Destroy(GameObject* object) {
 
     if (!object->IsAlive()) return;  // a callback destroyed it already
     object->MarkDestroyed();
+    ++object->parent->deadChildren;
     destroyedObjects.push_back(object);
+    HierarchyChanged();
 }
 
 void World::Destroy(Component* component) {
@@ -78,6 +82,7 @@ void World::Destroy(Component* component) {
     if (!component->IsAlive()) return;
     component->Unregister();
     destroyedComponents.push_back(component);
+    HierarchyChanged();
 }
 
 GameObject* World::Find(std::string_view path) {
@@ -153,6 +158,7 @@ void World::RunPendingCreation() {
     };
     for (GameObject* top : tops) collect(*top);
     for (Component* c : pending) c->created = true;
+    HierarchyChanged();
     for (Component* c : pending) {
         if (c->IsAlive()) c->OnCreate();
     }
@@ -204,16 +210,30 @@ void World::Tick(double unscaledDt) {
 
     if (inputPhase) inputPhase();
 
-    frameList.clear();
-    CollectActiveComponents(*root, frameList);
-    for (Component* c : frameList) {
-        if (!c->started && c->IsActiveAndEnabled()) {
-            c->started = true;
-            c->OnStart();
+    if (frameListVersion != hierarchyVersion) {
+        frameList.clear();
+        CollectActiveComponents(*root, frameList);
+        frameListVersion = hierarchyVersion;
+        frameListStarted = false;
+    }
+    if (!frameListStarted) {
+        const std::uint64_t version = hierarchyVersion;
+        for (Component* c : frameList) {
+            if (!c->started && c->IsActiveAndEnabled()) {
+                c->started = true;
+                c->OnStart();
+            }
         }
+        // Nothing came, went or woke meanwhile: every component of the list has started.
+        frameListStarted = version == hierarchyVersion;
     }
     for (Component* c : frameList) {
-        if (c->started && c->IsActiveAndEnabled()) c->OnFrame();
+        if (c->started && !c->noFrameStep && c->IsActiveAndEnabled()) c->OnFrame();
+    }
+    // Once all have started, the list only serves frame steps: those without one leave it until
+    // the hierarchy changes.
+    if (frameListStarted && frameListVersion == hierarchyVersion) {
+        std::erase_if(frameList, [](const Component* c) { return c->noFrameStep; });
     }
 
     tweens->Advance(time.deltaTime, time.unscaledDeltaTime);
@@ -229,9 +249,15 @@ void World::FreeDestroyed() {
     for (Component* c : destroyedComponents) {
         if (c->owner->IsAlive()) components.push_back(c);
     }
-    std::vector<GameObject*> objects;
+    // Every destroyed child of a live parent is freed in this pass: each such parent sheds them in
+    // one sweep.
+    std::vector<GameObject*> parents;
     for (GameObject* o : destroyedObjects) {
-        if (o->parent->IsAlive()) objects.push_back(o);
+        GameObject* parent = o->parent;
+        if (parent->IsAlive() && parent->deadChildren > 0) {
+            parents.push_back(parent);
+            parent->deadChildren = 0;
+        }
     }
     destroyedComponents.clear();
     destroyedObjects.clear();
@@ -240,10 +266,11 @@ void World::FreeDestroyed() {
         auto& list = c->owner->components;
         list.erase(std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }));
     }
-    for (GameObject* o : objects) {
-        auto& list = o->parent->children;
-        list.erase(std::find_if(list.begin(), list.end(), [o](const auto& p) { return p.get() == o; }));
+    for (GameObject* parent : parents) {
+        std::erase_if(parent->children, [](const auto& child) { return !child->IsAlive(); });
+        parent->Renumber(0);
     }
+    HierarchyChanged();
 }
 
 }  // namespace qd

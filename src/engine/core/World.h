@@ -8,6 +8,7 @@
 // creation steps together when the outermost batch closes, in hierarchy order, and then become
 // active; outside a batch AddComponent runs them at once.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +69,9 @@ private:
     friend class GameObject;
 
     void RunPendingCreation();
+    /// Something that decides the frame list changed: objects or components came, went, moved
+    /// or switched on or off.
+    void HierarchyChanged() { ++hierarchyVersion; }
     void SyncActivation(GameObject& from);
     void CollectActiveComponents(GameObject& from, std::vector<Component*>& out) const;
 
@@ -80,7 +84,12 @@ private:
     std::vector<GameObject*> pendingCreation;
     std::vector<GameObject*> destroyedObjects;
     std::vector<Component*> destroyedComponents;
-    std::vector<Component*> frameList;  // reused every frame to avoid allocating
+    // The active components in hierarchy order, collected again only after the hierarchy changed:
+    // a frame of a large, unchanging scene does not walk it.
+    std::vector<Component*> frameList;
+    std::uint64_t hierarchyVersion = 0;
+    std::uint64_t frameListVersion = ~std::uint64_t{0};
+    bool frameListStarted = false;
     std::function<void()> inputPhase;
     std::function<void()> renderPhase;
 };

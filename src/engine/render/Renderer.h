@@ -4,9 +4,9 @@
 // software rasterizer (no display needed).
 //
 // Draw order is hierarchy order; opacity multiplies down the tree; scroll views clip their
-// children. Images are drawn as transformed, vertex-coloured geometry, so rotation and scale
-// apply as in hit testing. Text is rasterized with SDL2_ttf and cached: a frame whose texts did
-// not change rasterizes nothing.
+// children, and what lies wholly outside its clip or the screen is skipped. Images are drawn as
+// transformed, vertex-coloured geometry, so rotation and scale apply as in hit testing. Text is
+// rasterized with SDL2_ttf and cached: a frame whose texts did not change rasterizes nothing.
 
 #include <filesystem>
 #include <memory>
@@ -36,6 +36,12 @@ public:
 
     /// Draws one frame of `world` and shows it.
     virtual void Render(const World& world) = 0;
+    /// Draws and shows a frame only when something it would draw differs from the last frame
+    /// shown (placement, opacity, clip, colour, shape, sprite, text and its style, output size);
+    /// true when it drew. Costs a walk of what can be seen, nothing more, when nothing changed.
+    virtual bool RenderIfChanged(const World& world) = 0;
+    /// Makes the next RenderIfChanged draw (the window was uncovered, its pixels are gone).
+    virtual void Invalidate() = 0;
     /// Writes the last drawn frame as a PNG (the whole output, letterbox bars included).
     /// NOTE: a window's frame is gone once shown, so a windowed renderer draws the last world
     /// again for it: that world must still be alive.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <type_traits>
 
 #include "engine/widgets/Button.h"
 #include "engine/core/GameObject.h"
@@ -191,6 +192,91 @@ SdlRenderer::Viewport SdlRenderer::ComputeViewport() const {
 void SdlRenderer::Render(const World& world) {
     DrawFrame(world);
     if (renderer) SDL_RenderPresent(renderer);
+    Fingerprint(shownPrint);
+    shownValid = true;
+}
+
+bool SdlRenderer::RenderIfChanged(const World& world) {
+    Walk(world);
+    Fingerprint(print);
+    if (shownValid && print == shownPrint) return false;
+    Paint();
+    if (renderer) SDL_RenderPresent(renderer);
+    shownPrint.swap(print);
+    shownValid = true;
+    return true;
+}
+
+namespace {
+
+template <class T>
+void Append(std::vector<unsigned char>& out, const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    out.insert(out.end(), bytes, bytes + sizeof value);
+}
+
+void Append(std::vector<unsigned char>& out, const std::string& text) {
+    Append(out, text.size());
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+}  // namespace
+
+void SdlRenderer::Fingerprint(std::vector<unsigned char>& out) const {
+    out.clear();
+    Append(out, view.scale);
+    Append(out, view.x);
+    Append(out, view.y);
+    Append(out, view.w);
+    Append(out, view.h);
+    for (const SDL_Rect& c : clips) Append(out, c);
+    for (const auto& [image, tint] : tints) {
+        Append(out, image);
+        Append(out, tint);
+    }
+    for (const DrawItem& item : items) {
+        Append(out, item.image);
+        Append(out, item.label);
+        Append(out, item.toPixels);
+        Append(out, item.size);
+        Append(out, item.alpha);
+        Append(out, item.clip);
+        if (const Image* i = item.image) {
+            Append(out, i->color);
+            Append(out, i->shape);
+            Append(out, i->cornerRadius);
+            Append(out, i->ringThickness);
+            Append(out, i->fillAmount);
+            Append(out, i->fillClockwise);
+            Append(out, i->preserveAspect);
+            Append(out, i->sprite);
+            if (const auto* raw = dynamic_cast<const RawImage*>(i)) {
+                Append(out, raw->Picture().get());  // a picture's pixels never change: a new one is a new object
+                Append(out, raw->circular);
+            }
+        }
+        if (const TextLabel* l = item.label) {
+            Append(out, l->fontSize);
+            Append(out, l->bold);
+            Append(out, l->color);
+            Append(out, l->hAlign);
+            Append(out, l->vAlign);
+            Append(out, l->wrap);
+            Append(out, l->shrinkToFit);
+            Append(out, l->minSize);
+            Append(out, l->maxSize);
+            Append(out, l->richText);
+            Append(out, l->gradient);
+            Append(out, l->topLeft);
+            Append(out, l->topRight);
+            Append(out, l->bottomLeft);
+            Append(out, l->bottomRight);
+            Append(out, l->reveal);
+            Append(out, l->ellipsis);
+            Append(out, l->text);
+        }
+    }
 }
 
 void SdlRenderer::SetClip(const SDL_Rect* clip) {
@@ -202,43 +288,61 @@ void SdlRenderer::SetClip(const SDL_Rect* clip) {
 }
 
 void SdlRenderer::DrawFrame(const World& world) {
-    lastWorld = &world;
-    text->BeginFrame();
-    stats.drawnObjects = 0;
-    view = ComputeViewport();
+    Walk(world);
+    Paint();
+}
 
-    SetClip(nullptr);
+void SdlRenderer::Walk(const World& world) {
+    lastWorld = &world;
+    view = ComputeViewport();
     SDL_Rect canvas{static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(view.y)),
                     static_cast<int>(std::lround(view.w)), static_cast<int>(std::lround(view.h))};
-    int ow = 0, oh = 0;
-    OutputSize(ow, oh);
-    bool letterboxed = canvas.x > 0 || canvas.y > 0 || canvas.w < ow || canvas.h < oh;
-    constexpr SDL_Color kCanvasColor{0, 0, 0, 255};
-    if (rasterizer) {
-        rasterizer->Clear(letterboxed ? kBarColor : kCanvasColor);
-        if (letterboxed) rasterizer->FillRect(canvas, kCanvasColor);
-    } else {
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_Color first = letterboxed ? kBarColor : kCanvasColor;
-        SDL_SetRenderDrawColor(renderer, first.r, first.g, first.b, first.a);
-        SDL_RenderClear(renderer);
-        if (letterboxed) {
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-            SDL_RenderFillRect(renderer, &canvas);
-        }
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    }
-
     // First the walk (placements, opacity, clips, button tints), then the drawing: a button may
     // tint an image that comes before it in the hierarchy.
     items.clear();
     clips.clear();
     tints.clear();
     clips.push_back(canvas);
-    for (GameObject* root : world.Roots()) Collect(*root, Affine{}, {kCanvasWidth, kCanvasHeight}, 1.0f, 0);
+    for (GameObject* root : world.Roots()) {
+        Collect(*root, Affine{}, {kCanvasWidth, kCanvasHeight}, 1.0f, 0, nullptr, false);
+    }
+}
+
+void SdlRenderer::Paint() {
+    text->BeginFrame();
+    stats.drawnObjects = 0;
+    SetClip(nullptr);
+    const SDL_Rect canvas = clips.front();
+    int ow = 0, oh = 0;
+    OutputSize(ow, oh);
+    bool letterboxed = canvas.x > 0 || canvas.y > 0 || canvas.w < ow || canvas.h < oh;
+    SDL_Color canvasColor{0, 0, 0, 255};
+    std::size_t firstItem = 0;
+    if (rasterizer) {
+        rasterizer->Clear(letterboxed ? kBarColor : canvasColor);
+        if (letterboxed) rasterizer->FillRect(canvas, canvasColor);
+    } else {
+        // A screen's opaque backdrop filling the whole canvas becomes the canvas colour: a blended
+        // quad over every pixel costs a software-rendered window more than everything else.
+        if (!items.empty() && IsBackdrop(items.front())) {
+            canvasColor = ItemColor(items.front());
+            firstItem = 1;
+            ++stats.drawnObjects;
+        }
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_Color first = letterboxed ? kBarColor : canvasColor;
+        SDL_SetRenderDrawColor(renderer, first.r, first.g, first.b, first.a);
+        SDL_RenderClear(renderer);
+        if (letterboxed) {
+            SDL_SetRenderDrawColor(renderer, canvasColor.r, canvasColor.g, canvasColor.b, 255);
+            SDL_RenderFillRect(renderer, &canvas);
+        }
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    }
 
     int currentClip = -1;
-    for (const DrawItem& item : items) {
+    for (std::size_t i = firstItem; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
         if (item.clip != currentClip) {
             FlushShapes();
             SetClip(&clips[static_cast<std::size_t>(item.clip)]);
@@ -256,8 +360,49 @@ void SdlRenderer::DrawFrame(const World& world) {
     stats.cachedSprites = static_cast<int>(sprites.size());
 }
 
-void SdlRenderer::Collect(const GameObject& object, const Affine& toCanvas, Vec2 size, float alpha, int clip) {
+namespace {
+
+struct PixelBox {
+    float x0, y0, x1, y1;
+};
+
+PixelBox BoundsOf(const Affine& toPixels, Vec2 size) {
+    const Vec2 corners[4] = {toPixels.Apply({0, 0}), toPixels.Apply({size.x, 0}), toPixels.Apply({0, size.y}),
+                             toPixels.Apply({size.x, size.y})};
+    PixelBox box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const Vec2& c : corners) {
+        box.x0 = std::min(box.x0, c.x);
+        box.x1 = std::max(box.x1, c.x);
+        box.y0 = std::min(box.y0, c.y);
+        box.y1 = std::max(box.y1, c.y);
+    }
+    return box;
+}
+
+/// Whether `box`, widened by `mx` and `my` pixels on each side, reaches into `area`.
+bool Reaches(const PixelBox& box, float mx, float my, const SDL_Rect& area) {
+    return box.x1 + mx > static_cast<float>(area.x) && box.x0 - mx < static_cast<float>(area.x + area.w) &&
+           box.y1 + my > static_cast<float>(area.y) && box.y0 - my < static_cast<float>(area.y + area.h);
+}
+
+// Shape edges fade out over a pixel beyond their rectangle.
+constexpr float kEdgePixels = 2.0f;
+
+}  // namespace
+
+void SdlRenderer::Collect(const GameObject& object, const Affine& toCanvas, Vec2 size, float alpha, int clip,
+                          const GameObject* listContent, bool listRow) {
     if (!object.IsAlive() || !object.ActiveSelf()) return;
+    if (listRow) {
+        // A row of a long list: placed before anything else is looked at, so that the thousands
+        // of rows out of sight cost a rectangle each. A row draws within its rectangle, give or
+        // take its own size; one farther outside the viewport is skipped with all below it.
+        if (const auto* rowRect = object.GetComponent<LayoutRect>()) {
+            const Vec2 rowSize = rowRect->SizeIn(size);
+            const PixelBox box = BoundsOf(view.canvasToPixels * toCanvas * rowRect->ToParent(size), rowSize);
+            if (!Reaches(box, box.x1 - box.x0, box.y1 - box.y0, clips[static_cast<std::size_t>(clip)])) return;
+        }
+    }
     const LayoutRect* rect = nullptr;
     const OpacityGroup* group = nullptr;
     const Image* image = nullptr;
@@ -293,27 +438,24 @@ void SdlRenderer::Collect(const GameObject& object, const Affine& toCanvas, Vec2
             if (target) tints.emplace_back(target, tint);
         }
     }
+    const PixelBox box = BoundsOf(toPixels, size);
     if (scroll) {
-        Vec2 corners[4] = {toPixels.Apply({0, 0}), toPixels.Apply({size.x, 0}), toPixels.Apply({0, size.y}),
-                           toPixels.Apply({size.x, size.y})};
-        float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-        for (const Vec2& c : corners) {
-            x0 = std::min(x0, c.x);
-            x1 = std::max(x1, c.x);
-            y0 = std::min(y0, c.y);
-            y1 = std::max(y1, c.y);
-        }
-        SDL_Rect own{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)), 0, 0};
-        own.w = static_cast<int>(std::lround(x1)) - own.x;
-        own.h = static_cast<int>(std::lround(y1)) - own.y;
+        SDL_Rect own{static_cast<int>(std::lround(box.x0)), static_cast<int>(std::lround(box.y0)), 0, 0};
+        own.w = static_cast<int>(std::lround(box.x1)) - own.x;
+        own.h = static_cast<int>(std::lround(box.y1)) - own.y;
         SDL_Rect both{};
         // NOTE: SDL takes an empty clip rectangle as "no clipping", so an empty clip draws nothing.
         if (!SDL_IntersectRect(&own, &clips[static_cast<std::size_t>(clip)], &both)) return;
         clips.push_back(both);
         clip = static_cast<int>(clips.size()) - 1;
     }
+    // An image stays within its rectangle and is skipped where that cannot be seen; a label's
+    // letters may run past its rectangle, so labels are kept (the clip cuts them).
+    if (image && !Reaches(box, kEdgePixels, kEdgePixels, clips[static_cast<std::size_t>(clip)])) image = nullptr;
     if (image || label) items.push_back({image, label, toPixels, size, alpha, clip});
-    object.ForEachChild([&](GameObject& child) { Collect(child, m, size, alpha, clip); });
+    if (scroll) listContent = scroll->content ? &scroll->content->Owner() : nullptr;
+    const bool rows = listContent == &object;
+    object.ForEachChild([&](GameObject& child) { Collect(child, m, size, alpha, clip, listContent, rows); });
 }
 
 void SdlRenderer::FlushShapes() {
@@ -339,7 +481,7 @@ void SdlRenderer::DrawTextured(SDL_Texture* texture, const Bitmap& bitmap) {
     }
 }
 
-void SdlRenderer::DrawImage(const DrawItem& item) {
+SDL_Color SdlRenderer::ItemColor(const DrawItem& item) const {
     const Image& image = *item.image;
     Color color = image.color;
     for (const auto& [target, tint] : tints) {
@@ -349,7 +491,24 @@ void SdlRenderer::DrawImage(const DrawItem& item) {
         }
     }
     color.a *= item.alpha;
-    SDL_Color c = ToSdl(color);
+    return ToSdl(color);
+}
+
+bool SdlRenderer::IsBackdrop(const DrawItem& item) const {
+    if (!item.image || item.label || item.clip != 0 || item.image->shape != ImageShape::RECT) return false;
+    if (const auto* raw = dynamic_cast<const RawImage*>(item.image); raw && raw->HasPicture()) return false;
+    if (ItemColor(item).a != 255) return false;
+    const Affine& m = item.toPixels;
+    if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f) return false;  // turned
+    const Vec2 a = m.Apply({0, 0}), b = m.Apply({item.size.x, item.size.y});
+    const SDL_Rect& canvas = clips.front();
+    return std::min(a.x, b.x) <= static_cast<float>(canvas.x) && std::max(a.x, b.x) >= static_cast<float>(canvas.x + canvas.w) &&
+           std::min(a.y, b.y) <= static_cast<float>(canvas.y) && std::max(a.y, b.y) >= static_cast<float>(canvas.y + canvas.h);
+}
+
+void SdlRenderer::DrawImage(const DrawItem& item) {
+    const Image& image = *item.image;
+    SDL_Color c = ItemColor(item);
     if (c.a == 0) return;
     // A run-time picture replaces whatever the image draws as its placeholder.
     if (const auto* raw = dynamic_cast<const RawImage*>(&image); raw && raw->HasPicture()) {

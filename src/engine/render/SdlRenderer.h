@@ -45,6 +45,8 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     void Render(const World& world) override;
+    bool RenderIfChanged(const World& world) override;
+    void Invalidate() override { shownValid = false; }
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error) override;
     Vec2 PixelToCanvas(float px, float py) const override;
     RenderStats Stats() const override { return stats; }
@@ -81,8 +83,21 @@ private:
 
     Viewport ComputeViewport() const;
     void DrawFrame(const World& world);
-    void Collect(const GameObject& object, const Affine& toCanvas, Vec2 size, float alpha, int clip);
+    /// The walk: what the frame would draw, into `items`, `clips` and `tints`.
+    void Walk(const World& world);
+    /// Draws what the last walk found.
+    void Paint();
+    /// `listContent`: the content object of the innermost scroll view; `listRow`: `object` is one
+    /// of its children, a row of the list.
+    void Collect(const GameObject& object, const Affine& toCanvas, Vec2 size, float alpha, int clip,
+                 const GameObject* listContent, bool listRow);
+    /// Everything the walk found that decides the frame's pixels, as bytes to compare.
+    void Fingerprint(std::vector<unsigned char>& out) const;
     void DrawImage(const DrawItem& item);
+    /// An image's colour as drawn: its button's tint and the opacity above it applied.
+    SDL_Color ItemColor(const DrawItem& item) const;
+    /// An opaque, unturned rectangle covering the whole canvas, drawn first.
+    bool IsBackdrop(const DrawItem& item) const;
     void DrawText(const DrawItem& item);
     void FlushShapes();
     void SetClip(const SDL_Rect* clip);
@@ -117,6 +132,9 @@ private:
     Viewport view;
     RenderStats stats;
     const World* lastWorld = nullptr;
+    std::vector<unsigned char> shownPrint;  // the fingerprint of the frame on screen
+    std::vector<unsigned char> print;
+    bool shownValid = false;
 };
 
 }  // namespace qd

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,32 @@ TEST_F(TweenTest, DelayedCallsAndDelaysCountFramesExactly) {
     EXPECT_NEAR(d.value, 0.25f + 0.75f * 0.5f, 1e-4);
     Frames(120);
     EXPECT_EQ(firedAt, (std::vector<std::uint64_t>{1, 181})) << "3 s after the frame it was made in";
+}
+
+TEST_F(TweenTest, NextDueTellsWhenATweenNeedsAFrameAgain) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(tweens.NextDue(1.0f), kInf) << "nothing to wait for";
+    tweens.DelayedCall(2.0f, [] {});
+    EXPECT_EQ(tweens.NextDue(1.0f), 0.0) << "made this frame: it starts in the next one";
+    Frames(1);
+    EXPECT_NEAR(tweens.NextDue(1.0f), 2.0, 1e-6);
+    Step(0.5);
+    EXPECT_NEAR(tweens.NextDue(1.0f), 1.5, 1e-6);
+    EXPECT_NEAR(tweens.NextDue(0.5f), 3.0, 1e-6) << "scaled time runs at half speed";
+    EXPECT_EQ(tweens.NextDue(0.0f), kInf) << "scaled time stands still";
+    Component& owner = *world.CreateObject("owner")->AddComponent<Dial>();
+    owner.After(0.25f, [] {});  // unscaled
+    Frames(1);
+    EXPECT_NEAR(tweens.NextDue(0.0f), 0.25, 1e-6);
+
+    Dial& d = MakeDial();
+    tweens.To(d, kValue, 1.0f, 1.0f).SetDelay(1.0f);
+    Frames(1);
+    EXPECT_NEAR(tweens.NextDue(1.0f), 0.25 - 1.0 / 60, 1e-6) << "the nearest is the unscaled call";
+    Step(0.25);
+    EXPECT_NEAR(tweens.NextDue(1.0f), 1.0 - 0.25, 1e-6) << "the delay's end, counted from its first frame";
+    Step(0.75);
+    EXPECT_EQ(tweens.NextDue(1.0f), 0.0) << "animating: every frame";
 }
 
 TEST_F(TweenTest, SequencePlaysStepsInOrder) {

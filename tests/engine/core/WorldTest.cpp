@@ -150,6 +150,66 @@ TEST_F(WorldTest, SiblingOrderIsFrameOrder) {
     EXPECT_EQ(world.Find("/Root/one")->SiblingIndex(), 1u);
 }
 
+TEST_F(WorldTest, SiblingIndexAndChildrenSkipTheDestroyedThroughMovesAndFreeing) {
+    GameObject* root = world.CreateObject("Root");
+    std::vector<GameObject*> kids;
+    for (const char* n : {"a", "b", "c", "d", "e"}) kids.push_back(world.CreateObject(n, root));
+    auto order = [&] {
+        std::string names;
+        for (std::size_t i = 0; i < root->ChildCount(); ++i) {
+            GameObject* child = root->Child(i);
+            EXPECT_EQ(child->SiblingIndex(), i) << child->Name();
+            names += child->Name();
+        }
+        EXPECT_EQ(root->Child(root->ChildCount()), nullptr);
+        return names;
+    };
+    EXPECT_EQ(order(), "abcde");
+    kids[3]->SetSiblingIndex(0);
+    EXPECT_EQ(order(), "dabce");
+    world.Destroy(kids[1]);  // b and c go, freed only at the end of the frame
+    world.Destroy(kids[2]);
+    EXPECT_EQ(order(), "dae");
+    kids[4]->SetSiblingIndex(1);
+    EXPECT_EQ(order(), "dea");
+    kids[0]->SetParent(nullptr);
+    EXPECT_EQ(order(), "de");
+    world.Tick(1.0 / 60);
+    EXPECT_EQ(order(), "de");
+    kids[0]->SetParent(root);
+    kids[0]->SetSiblingIndex(1);
+    EXPECT_EQ(order(), "dae");
+    world.Destroy(root);
+    EXPECT_EQ(root->ChildCount(), 0u);
+}
+
+TEST_F(WorldTest, FrameStepsFollowEveryChangeAfterTheSceneSettled) {
+    GameObject* a = world.CreateObject("a");
+    a->AddComponent<Recorder>();
+    world.CreateObject("still")->AddComponent<Component>();  // no frame step of its own
+    GameObject* b = world.CreateObject("b");
+    b->AddComponent<Recorder>();
+    for (int i = 0; i < 3; ++i) world.Tick(1.0 / 60);
+    auto frame = [&] {
+        journal.clear();
+        world.Tick(1.0 / 60);
+        return journal;
+    };
+    using Journal = std::vector<std::string>;
+    EXPECT_EQ(frame(), (Journal{"a.frame", "b.frame"}));
+    b->SetSiblingIndex(0);
+    EXPECT_EQ(frame(), (Journal{"b.frame", "a.frame"}));
+    a->SetActive(false);
+    EXPECT_EQ(frame(), (Journal{"b.frame"}));
+    a->SetActive(true);
+    world.Find("/still")->AddComponent<Recorder>();
+    EXPECT_EQ(frame(), (Journal{"still.start", "b.frame", "a.frame", "still.frame"}));
+    world.Destroy(b);
+    EXPECT_EQ(frame(), (Journal{"a.frame", "still.frame"}));
+    world.CreateObject("c", a)->AddComponent<Recorder>();
+    EXPECT_EQ(frame(), (Journal{"c.start", "a.frame", "c.frame", "still.frame"}));
+}
+
 TEST_F(WorldTest, DestroyDuringTheFrameStopsLaterStepsAndCallsBackOnce) {
     GameObject* first = world.CreateObject("first");
     GameObject* second = world.CreateObject("second");

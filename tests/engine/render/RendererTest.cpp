@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 #include "engine/widgets/Button.h"
@@ -225,6 +226,78 @@ TEST_F(RendererTest, ScrollViewClipsWhatStandsOut) {
     Fill(after, kPink);
     p = Draw();
     EXPECT_THAT(AtCanvas(p, 100, 50), IsColor(kPink, 1));
+}
+
+TEST_F(RendererTest, LongListRowsOutOfSightAreSkippedAndTheFrameLooksTheSame) {
+    GameObject* view = world.CreateObject("Scroll");
+    auto* rect = view->AddComponent<LayoutRect>();
+    rect->sizeDelta = {1000, 600};
+    auto* scroll = view->AddComponent<ScrollView>();
+    GameObject* content = world.CreateObject("Content", view);
+    auto* contentRect = content->AddComponent<LayoutRect>();
+    contentRect->anchorMin = contentRect->anchorMax = contentRect->pivot = {0.5f, 1.0f};
+    contentRect->sizeDelta = {1000, 0};  // rows stand below a content of no height, as in a grid
+    scroll->content = contentRect;
+    for (int i = 0; i < 100; ++i) {
+        GameObject* row = world.CreateObject("Row", content);
+        auto* rowRect = row->AddComponent<LayoutRect>();
+        rowRect->anchorMin = rowRect->anchorMax = rowRect->pivot = {0.5f, 1.0f};
+        rowRect->sizeDelta = {1000, 100};
+        rowRect->anchoredPosition = {0, -100.0f * static_cast<float>(i)};
+        GameObject* mark = Box(row, {0, 0}, {0.5f, 1}, "Mark");
+        Fill(mark, i % 2 ? kPink : kBlue);
+    }
+    // Off the screen entirely, not in a list: an image skipped on its own.
+    GameObject* away = world.CreateObject("Away");
+    auto* awayRect = away->AddComponent<LayoutRect>();
+    awayRect->anchoredPosition = {5000, 0};
+    Fill(away, kPink);
+
+    Pixels shown = Draw();
+    EXPECT_LE(renderer->Stats().drawnObjects, 12) << "6 rows show; a row beyond each edge may be walked";
+    EXPECT_THAT(AtCanvas(shown, 300, 960 + 250), IsColor(kBlue, 1));
+    EXPECT_THAT(AtCanvas(shown, 300, 960 + 150), IsColor(kPink, 1));
+    EXPECT_THAT(AtCanvas(shown, 300, 960 - 350), IsColor(kBlack, 1));  // below the view
+
+    // Scrolled halfway, the rows now in the window are drawn as they would be without culling.
+    scroll->SetNormalizedPosition(0.5f);
+    shown = Draw();
+    EXPECT_LE(renderer->Stats().drawnObjects, 12);
+    const float top = contentRect->anchoredPosition.y;  // how far the content moved up
+    const int firstRow = static_cast<int>(top / 100.0f);
+    const Color expected = (firstRow + 1) % 2 ? kPink : kBlue;
+    EXPECT_THAT(AtCanvas(shown, 300, 960 + 300 - (static_cast<float>(firstRow + 1) * 100.0f - top) - 50.0f),
+                IsColor(expected, 1));
+}
+
+TEST_F(RendererTest, DrawsAgainOnlyWhenSomethingDrawnChanged) {
+    GameObject* o = Box(nullptr, {0.25f, 0.25f}, {0.75f, 0.75f});
+    Image* image = Fill(o, kPink);
+    GameObject* hidden = Box(nullptr, {0, 0}, {0.1f, 0.1f}, "Hidden");
+    Fill(hidden, kBlue);
+    hidden->SetActive(false);
+
+    EXPECT_TRUE(renderer->RenderIfChanged(world)) << "the first frame is always drawn";
+    EXPECT_FALSE(renderer->RenderIfChanged(world));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"colour", [&] { image->color = kBlue; }},
+        {"shape", [&] { image->shape = ImageShape::CIRCLE; }},
+        {"position", [&] { o->GetComponent<LayoutRect>()->anchoredPosition.x += 1.0f; }},
+        {"opacity", [&] { o->AddComponent<OpacityGroup>()->alpha = 0.5f; }},
+        {"activity", [&] { hidden->SetActive(true); }},
+        {"a button's tint", [&] { o->AddComponent<Button>()->interactable = false; }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_TRUE(renderer->RenderIfChanged(world)) << c.what;
+        EXPECT_FALSE(renderer->RenderIfChanged(world)) << c.what << ": nothing new the second time";
+    }
+    renderer->Invalidate();  // the window's picture was lost
+    EXPECT_TRUE(renderer->RenderIfChanged(world));
 }
 
 TEST_F(RendererTest, PressedAndDisabledButtonsTintTheirImage) {

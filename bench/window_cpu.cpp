@@ -1,0 +1,203 @@
+// What the game window costs the machine while a player looks at it, under a virtual X display
+// (Xvfb): the share of one core the game process uses, and the X server's share, over a few
+// seconds of each screen after it settled.
+//
+//  - a static screen (a result panel: nothing moves): goal under 2% of a core;
+//  - an animated screen (the same panel with a spinner) and a bare SDL loop that only clears and
+//    presents at the same frame rate: goal at most 1.2 times the bare loop;
+//  - the real title screen, for reference.
+//
+// Needs Xvfb on the PATH (Debian package xvfb); without it every case is skipped. The numbers
+// come from the processes' own CPU clocks (/proc/PID/stat), not from timing this program.
+
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kFps = 60;
+constexpr double kSettleSeconds = 2.0;
+constexpr double kMeasureSeconds = 6.0;
+
+std::optional<std::string> FindOnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        std::string candidate = dir + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return std::nullopt;
+}
+
+/// CPU seconds (user + system) a live process has used so far; negative when it is gone.
+double CpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');  // the command name may hold blanks
+    if (close == std::string::npos) return -1.0;
+    std::stringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) {
+            stime = std::stoull(field);
+            break;
+        }
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+/// A virtual display for the run, ended with the program.
+class VirtualDisplay {
+public:
+    static VirtualDisplay& Get() {
+        static VirtualDisplay display;
+        return display;
+    }
+    bool Ok() const { return pid > 0 && !name.empty(); }
+    const std::string& Name() const { return name; }
+    pid_t Pid() const { return pid; }
+    ~VirtualDisplay() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+private:
+    VirtualDisplay() {
+        auto xvfb = FindOnPath("Xvfb");
+        if (!xvfb) return;
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execl(xvfb->c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char buffer[32] = {};
+        ssize_t got = read(fds[0], buffer, sizeof buffer - 1);
+        close(fds[0]);
+        if (got <= 0) return;
+        std::string number(buffer, static_cast<std::size_t>(got));
+        while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+        name = ":" + number;
+    }
+    pid_t pid = -1;
+    std::string name;
+};
+
+struct Usage {
+    double game = 0.0;    ///< share of one core
+    double server = 0.0;  ///< the X server's share
+};
+
+/// Runs `child` in a process of its own on the virtual display and measures it once it settled.
+template <class F>
+std::optional<Usage> Measure(F child) {
+    VirtualDisplay& display = VirtualDisplay::Get();
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", display.Name().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        child();
+        _exit(127);
+    }
+    if (pid < 0) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+    const auto start = std::chrono::steady_clock::now();
+    const double game0 = CpuSeconds(pid), server0 = CpuSeconds(display.Pid());
+    std::this_thread::sleep_for(std::chrono::duration<double>(kMeasureSeconds));
+    const double game1 = CpuSeconds(pid), server1 = CpuSeconds(display.Pid());
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (game0 < 0.0 || game1 < 0.0) return std::nullopt;  // it ended early: no window
+    return Usage{(game1 - game0) / wall, (server1 - server0) / wall};
+}
+
+void RunGame(const char* scene) {
+    const std::string fps = std::to_string(kFps);
+    std::vector<const char*> args = {"quizdeck",     "--prefs", ":memory:", "--assets",
+                                     QD_TEST_ASSETS, "--fps",   fps.c_str()};
+    if (scene) {
+        args.push_back("--scene");
+        args.push_back(scene);
+    }
+    args.push_back(nullptr);
+    execv(QD_GAME, const_cast<char* const*>(args.data()));
+}
+
+/// The least a window can do: clear and present every frame, paced like the game's loop.
+void RunBareLoop() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) _exit(1);
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) _exit(1);
+    const double frame = 1.0 / kFps;
+    for (bool running = true; running;) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        for (SDL_Event e; SDL_PollEvent(&e);) running = running && e.type != SDL_QUIT;
+        SDL_SetRenderDrawColor(renderer, 44, 55, 89, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                             static_cast<double>(SDL_GetPerformanceFrequency());
+        if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
+    }
+    _exit(0);
+}
+
+template <class F>
+void Report(benchmark::State& state, F child) {
+    if (!VirtualDisplay::Get().Ok()) return state.SkipWithError("no Xvfb on the PATH (apt-get install xvfb)");
+    std::optional<Usage> usage;
+    for (auto _ : state) usage = Measure(child);
+    if (!usage) return state.SkipWithError("the window did not stay open");
+    state.counters["game_cpu_%"] = usage->game * 100.0;
+    state.counters["xvfb_cpu_%"] = usage->server * 100.0;
+}
+
+void BM_WindowStaticScreen(benchmark::State& state) {
+    Report(state, [] { RunGame(QD_BENCH_DATA "/scenes/result-panel.json"); });
+}
+BENCHMARK(BM_WindowStaticScreen)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_WindowAnimatedScreen(benchmark::State& state) {
+    Report(state, [] { RunGame(QD_BENCH_DATA "/scenes/result-panel-spinning.json"); });
+}
+BENCHMARK(BM_WindowAnimatedScreen)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_WindowBareLoop(benchmark::State& state) {
+    Report(state, [] { RunBareLoop(); });
+}
+BENCHMARK(BM_WindowBareLoop)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_WindowTitleScreen(benchmark::State& state) {
+    Report(state, [] { RunGame(nullptr); });
+}
+BENCHMARK(BM_WindowTitleScreen)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
