@@ -41,12 +41,20 @@ void MainCanvasController::OnStart() {
     if (!Prefs::HasKey(PrefKeys::PLAY_SOUND)) Prefs::SetInt(PrefKeys::PLAY_SOUND, 1);
 }
 
-void MainCanvasController::OnFrame() {
+void MainCanvasController::OnFrame() { ApplyButtonState(); }
+
+void MainCanvasController::ApplyButtonState() {
     const bool usable = state == State::IDLE;
     for (const Ref<Element>& element : mainButtons) {
         if (!element) continue;
         if (auto* button = element->Owner().GetComponent<Button>()) button->interactable = usable;
     }
+}
+
+void MainCanvasController::SetBusy() {
+    // In the press itself: presses queued behind it in the same frame find the buttons inert.
+    state = State::BUSY;
+    ApplyButtonState();
 }
 
 bool MainCanvasController::OnKey(std::string_view key) {
@@ -162,7 +170,8 @@ void MainCanvasController::StopCanvas(bool immediately, DidFinishedStopCanvas ca
 }
 
 void MainCanvasController::OnClickPlayButton() {
-    state = State::BUSY;
+    if (state != State::IDLE) return;
+    SetBusy();
     if (playButtonCircleEffect) playButtonCircleEffect->Stop();
     if (!heart) {
         LogError("OnClickPlayButton", "no heart counter");
@@ -190,7 +199,7 @@ void MainCanvasController::OnClickPracticeButton() {
         LogError("OnClickPracticeButton", "no CanvasManager at \"/Canvas Manager\"");
         return;
     }
-    state = State::BUSY;
+    SetBusy();
     if (playButtonCircleEffect) playButtonCircleEffect->Stop();
     HideModalPanel();
     manager->ShowSlide();
@@ -220,6 +229,9 @@ void MainCanvasController::HideModalPanel() {
 }
 
 void MainCanvasController::ShowDescriptions(int index) {
+    // The stage buttons sit in a popup and do not look at the state: the first press decides.
+    if (state != State::IDLE) return;
+    SetBusy();
     HideModalPanel();
     ShowGame(index);
 }
@@ -229,6 +241,7 @@ void MainCanvasController::ShowGame(int levelIndex) {
     auto* manager = managerObject ? managerObject->GetComponent<CanvasManager>() : nullptr;
     if (!manager) {
         LogError("no CanvasManager at \"/Canvas Manager\" to open stage " + std::to_string(levelIndex + 1));
+        state = State::IDLE;
         return;
     }
     manager->ShowGame(levelIndex);

@@ -101,6 +101,10 @@ protected:
 
 private:
     void CheckHeartAmount();
+    /// The main buttons are interactable exactly while the state is IDLE.
+    void ApplyButtonState();
+    /// BUSY, with the main buttons inert at once.
+    void SetBusy();
     void CheckPlayButtonState();
     void CheckPracticeButtons();
     void Initialize(DidFinishedInitialize callback);
