@@ -14,10 +14,10 @@ enum class WordIDs {
     next, close, stage, clear, continueto, get1heart, doublereward, rewardlabel, edit, allclear,
     ultimate, soundeffects, backmusic, evaluation, save, watchtospin, won10, practice, score, right,
     wrong, answer, menu, gallery, nogallery, on, off,
-    avatars, name,
+    avatars, name, contenterror, istrue, isfalse,
 };
 
-inline constexpr int kWordCount = 59;
+inline constexpr int kWordCount = 62;
 
 /// The word names in number order, as the word tables in assets/Words key them.
 inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
@@ -27,10 +27,10 @@ inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
     "next", "close", "stage", "clear", "continueto", "get1heart", "doublereward", "rewardlabel", "edit", "allclear",
     "ultimate", "soundeffects", "backmusic", "evaluation", "save", "watchtospin", "won10", "practice", "score", "right",
     "wrong", "answer", "menu", "gallery", "nogallery", "on", "off",
-    "avatars", "name",
+    "avatars", "name", "contenterror", "istrue", "isfalse",
 };
 
-static_assert(static_cast<int>(WordIDs::name) == kWordCount - 1);
+static_assert(static_cast<int>(WordIDs::isfalse) == kWordCount - 1);
 
 /// Registers the word names and the two languages' tables with the localization service.
 void RegisterGameWords();

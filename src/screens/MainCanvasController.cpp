@@ -30,6 +30,9 @@ std::int32_t TotalStage() {
     std::shared_ptr<CSVReader> reader = CSVReader::Instance();
     return reader ? reader->TotalStage() : 0;
 }
+
+/// Whether the current language's table reads and holds at least one stage.
+bool HasQuizContent() { return TotalStage() >= 1; }
 }  // namespace
 
 void MainCanvasController::OnCreate() {
@@ -97,9 +100,13 @@ void MainCanvasController::CheckPracticeButtons() {
 }
 
 void MainCanvasController::CheckPlayButtonState() {
-    const bool playable = Informations::StageIndex() < TotalStage();
+    // No table (or an empty one) is a failure, not every stage cleared: say so and offer no play.
+    const bool readable = HasQuizContent();
+    if (!readable) LogError("the quiz table of the current language has no stage that can be read; play is unavailable");
+    const bool playable = readable && Informations::StageIndex() < TotalStage();
     if (playButtonObject) playButtonObject->SetActive(playable);
-    if (allClearTextObject) allClearTextObject->SetActive(!playable);
+    if (allClearTextObject) allClearTextObject->SetActive(readable && !playable);
+    if (contentErrorTextObject) contentErrorTextObject->SetActive(!readable);
     // Also after the entrance has faded every main button in, the practice button included.
     CheckPracticeButtons();
 }
@@ -265,6 +272,7 @@ void MainCanvasController::Reflect(TypeBuilder<MainCanvasController>& type) {
         .Field("heart", &MainCanvasController::heart)
         .Field("playButtonObject", &MainCanvasController::playButtonObject)
         .Field("allClearTextObject", &MainCanvasController::allClearTextObject)
+        .Field("contentErrorTextObject", &MainCanvasController::contentErrorTextObject)
         .Field("practiceButtonObjects", &MainCanvasController::practiceButtonObjects)
         .Field("playButtonCircleEffect", &MainCanvasController::playButtonCircleEffect)
         .Field("shopButtonCircleEffect", &MainCanvasController::shopButtonCircleEffect)
