@@ -69,6 +69,16 @@ void AnswerCardController::OnClickFinishButton() {
     });
 }
 
+bool AnswerCardController::AskToQuitOverQuestion() {
+    if (!quizPanelController || !quizPanelController->IsAnswerable()) return false;
+    Ref<QuizPanelController> panel = quizPanelController;
+    panel->HoldQuestion(true);
+    AskToQuit([panel] {
+        if (panel) panel->HoldQuestion(false);
+    });
+    return true;
+}
+
 void AnswerCardController::Reflect(TypeBuilder<AnswerCardController>& type) {
     type.Base<CardController>();
     type.Field("quizPanelController", &AnswerCardController::quizPanelController)
@@ -76,7 +86,8 @@ void AnswerCardController::Reflect(TypeBuilder<AnswerCardController>& type) {
         .Method("Timeout", &AnswerCardController::Timeout)
         .Method("OnClickNextButton", &AnswerCardController::OnClickNextButton)
         .Method("OnClickContinueButton", &AnswerCardController::OnClickContinueButton)
-        .Method("OnClickFinishButton", &AnswerCardController::OnClickFinishButton);
+        .Method("OnClickFinishButton", &AnswerCardController::OnClickFinishButton)
+        .Method("AskToQuitOverQuestion", &AnswerCardController::AskToQuitOverQuestion);
 }
 
 }  // namespace qd
