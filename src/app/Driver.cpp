@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/DriverPaths.h"
 #include "app/GameSession.h"
 #include "engine/widgets/Button.h"
 #include "engine/core/GameObject.h"
@@ -106,11 +107,11 @@ Json ComponentNames(const GameObject& o) {
     return names;
 }
 
-Json TreeOf(const GameObject& o) {
+Json TreeOf(const GameObject& o, const std::string& path) {
     Json children = Json::array();
-    o.ForEachChild([&](const GameObject& child) { children.push_back(TreeOf(child)); });
+    o.ForEachChild([&](const GameObject& child) { children.push_back(TreeOf(child, DriverPaths::ChildOf(path, child))); });
     return {{"name", o.Name()},
-            {"path", o.Path()},
+            {"path", path},
             {"active", o.ActiveSelf()},
             {"activeInHierarchy", o.ActiveInHierarchy()},
             {"components", ComponentNames(o)},
@@ -209,7 +210,9 @@ Renderer* Driver::EnsureRenderer(std::string& error) {
 
 GameObject& Driver::RequireObject(const Json& c) {
     const std::string path = RequireString(c, "path");
-    GameObject* o = session.GetWorld().Find(path);
+    // Indexed names first; a path the engine's own lookup understands ("..") still works.
+    GameObject* o = DriverPaths::Find(session.GetWorld(), path);
+    if (!o) o = session.GetWorld().Find(path);
     if (!o) Fail("no object at \"" + path + "\"");
     return *o;
 }
@@ -272,7 +275,7 @@ Json Driver::Find(const Json& c) {
     }
     Json paths = Json::array();
     session.GetWorld().ForEachObject([&](GameObject& o) {
-        if (matches(o)) paths.push_back(o.Path());
+        if (matches(o)) paths.push_back(DriverPaths::Of(o));
     });
     return {{"ok", true}, {"paths", std::move(paths)}};
 }
@@ -315,13 +318,14 @@ Json Driver::Tree(const Json& c) {
     if (!Field(c, "path")) {
         // The whole scene: a nameless node over the root objects.
         Json roots = Json::array();
-        for (GameObject* root : session.GetWorld().Roots()) roots.push_back(TreeOf(*root));
+        for (GameObject* root : session.GetWorld().Roots()) roots.push_back(TreeOf(*root, DriverPaths::Of(*root)));
         return {{"ok", true},
                 {"tree",
                  {{"name", ""}, {"path", "/"}, {"active", true}, {"activeInHierarchy", true},
                   {"components", Json::array()}, {"children", std::move(roots)}}}};
     }
-    return {{"ok", true}, {"tree", TreeOf(RequireObject(c))}};
+    GameObject& o = RequireObject(c);
+    return {{"ok", true}, {"tree", TreeOf(o, DriverPaths::Of(o))}};
 }
 
 Json Driver::Click(const Json& c) {
@@ -335,7 +339,7 @@ Json Driver::Tap(const Json& c) {
     const Vec2 p{static_cast<float>(RequireNumber(c, "x")), static_cast<float>(RequireNumber(c, "y"))};
     InputRouter& input = session.Input();
     GameObject* hit = input.HitTest(p);
-    Json answer = {{"ok", true}, {"hit", hit ? Json(hit->Path()) : Json(nullptr)}};
+    Json answer = {{"ok", true}, {"hit", hit ? Json(DriverPaths::Of(*hit)) : Json(nullptr)}};
     input.Queue({InputEvent::Kind::POINTER_DOWN, p, 0, {}});
     input.Queue({InputEvent::Kind::POINTER_UP, p, 0, {}});
     input.Process();
