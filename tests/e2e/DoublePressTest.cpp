@@ -11,9 +11,9 @@
 #include "content/CSVReader.h"
 #include "content/Informations.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/services/InputRouter.h"
 #include "engine/widgets/LayoutRect.h"
-#include "engine/core/World.h"
 #include "screens/CanvasManager.h"
 #include "screens/MainCanvasController.h"
 #include "stage/GameCanvasController.h"
@@ -71,9 +71,9 @@ TEST_F(DoublePressTest, FiveContinuePressesWithOneHeartLeftSpendItOnceAndNeverGo
     session->GetWorld().Find("/Canvas Manager")->GetComponent<CanvasManager>()->ShowGame(stage);
     ASSERT_LE(FramesUntil([&] { return Shown(kCard + "/Quiz Panel/Quiz Area"); }), 1200);
     Frames(20);
-    const std::string wrong = quiz.type == 1 ? kCard + "/Quiz Panel/Quiz Area/OX Buttons/" + (quiz.answer == 1 ? "X" : "O")
-                                             : kCard + "/Quiz Panel/Quiz Area/Choice Buttons/Choice " +
-                                                   std::to_string(quiz.answer % 4 + 1);
+    const std::string wrong =
+        quiz.type == 1 ? kCard + "/Quiz Panel/Quiz Area/OX Buttons/" + (quiz.answer == 1 ? "X" : "O")
+                       : kCard + "/Quiz Panel/Quiz Area/Choice Buttons/Choice " + std::to_string(quiz.answer % 4 + 1);
     PressTogether(wrong, 3);
     const std::string retry = kCard + "/Next Panel/Incorrect Area/Continue";
     ASSERT_LE(FramesUntil([&] { return Shown(retry); }), 600);

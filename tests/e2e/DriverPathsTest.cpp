@@ -2,6 +2,7 @@
 // "Level Button" per stage): every path names one object, and get, click and tree take them back.
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include <set>
@@ -46,7 +47,8 @@ TEST_F(DriverPathsTest, RepeatedNamesCarryTheirPlaceAndEveryPathNamesOneObject) 
     ASSERT_TRUE(tree["ok"]);
     EXPECT_EQ(tree["tree"]["children"][2]["path"], kGrid + "/Level Button[2]");
     EXPECT_EQ(tree["tree"]["children"][2]["children"][0]["path"], kGrid + "/Level Button[2]/Normal");
-    EXPECT_EQ(Run({{"cmd", "find"}, {"name", "Play"}})["paths"][0], "/Main Canvas/Buttons/Play") << "unique names as before";
+    EXPECT_EQ(Run({{"cmd", "find"}, {"name", "Play"}})["paths"][0], "/Main Canvas/Buttons/Play")
+        << "unique names as before";
 
     for (const char* bad : {"/Level Button[99999]", "/Level Button[-1]", "/Level Button[x]", "/Level Button[]"}) {
         EXPECT_EQ(Run({{"cmd", "get"}, {"path", kGrid + bad}})["ok"], false) << bad;
