@@ -129,13 +129,30 @@ bool MatchesBinding(const std::vector<Binding>& bindings, const std::string& com
 
 Json Ok() { return {{"ok", true}}; }
 
+const char* LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::ERROR: return "error";
+        case LogLevel::DEBUG: return "debug";
+        case LogLevel::INFO: break;
+    }
+    return "info";
+}
+
+}  // namespace
+
+const char* LinePrefix(LogLevel level) {
+    return level == LogLevel::ERROR ? "error: " : level == LogLevel::DEBUG ? "debug: " : "";
+}
+
+namespace {
+
 }  // namespace
 
 Driver::Driver(GameSession& s, Echo e, std::vector<LogLine> earlier)
     : session(s), echo(e), step(1.0 / s.GetOptions().fps), logLines(earlier.begin(), earlier.end()) {
     Log::SetSink([this](const LogLine& line) {
-        if (echo == Echo::STDERR) {
-            std::fprintf(stderr, line.level == LogLevel::ERROR ? "error: %s\n" : "%s\n", line.text.c_str());
+        if (echo == Echo::STDERR && Log::Echoes(line.level)) {
+            std::fprintf(stderr, "%s%s\n", LinePrefix(line.level), line.text.c_str());
         }
         logLines.push_back(line);
         if (logLines.size() > kMaxLogLines) {
@@ -431,7 +448,7 @@ Json Driver::SetPref(const Json& c) {
 Json Driver::LogLines(const Json&) {
     Json lines = Json::array();
     for (const LogLine& l : logLines) {
-        lines.push_back({{"level", l.level == LogLevel::ERROR ? "error" : "info"}, {"text", l.text}});
+        lines.push_back({{"level", LevelName(l.level)}, {"text", l.text}});
     }
     Json answer = {{"ok", true}, {"lines", std::move(lines)}};
     if (droppedLines > 0) answer["dropped"] = droppedLines;
