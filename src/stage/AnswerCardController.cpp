@@ -50,6 +50,8 @@ void AnswerCardController::Timeout() {
 }
 
 void AnswerCardController::Judge(bool isCorrect, QuizPanelController::ResultType result) {
+    // The panel tint first, then the result face, the shake and the wait for the result side.
+    if (gameCanvasController) gameCanvasController->ChangeBackgrounColor(isCorrect);
     quizPanelController->ShowResult(result);
     TurnToResultLater(isCorrect, [this](bool correct) {
         if (ResultPanelController* resultPanel = ResultPanel()) resultPanel->SetPanel(correct);
