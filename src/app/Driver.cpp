@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/DriverPaths.h"
 #include "app/GameSession.h"
 #include "engine/widgets/Button.h"
 #include "engine/core/GameObject.h"
@@ -137,11 +138,11 @@ Json ComponentNames(const GameObject& o) {
     return names;
 }
 
-Json TreeOf(const GameObject& o) {
+Json TreeOf(const GameObject& o, const std::string& path) {
     Json children = Json::array();
-    o.ForEachChild([&](const GameObject& child) { children.push_back(TreeOf(child)); });
+    o.ForEachChild([&](const GameObject& child) { children.push_back(TreeOf(child, DriverPaths::ChildOf(path, child))); });
     return {{"name", o.Name()},
-            {"path", o.Path()},
+            {"path", path},
             {"active", o.ActiveSelf()},
             {"activeInHierarchy", o.ActiveInHierarchy()},
             {"components", ComponentNames(o)},
@@ -159,13 +160,30 @@ bool MatchesBinding(const std::vector<Binding>& bindings, const std::string& com
 
 Json Ok() { return {{"ok", true}}; }
 
+const char* LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::ERROR: return "error";
+        case LogLevel::DEBUG: return "debug";
+        case LogLevel::INFO: break;
+    }
+    return "info";
+}
+
+}  // namespace
+
+const char* LinePrefix(LogLevel level) {
+    return level == LogLevel::ERROR ? "error: " : level == LogLevel::DEBUG ? "debug: " : "";
+}
+
+namespace {
+
 }  // namespace
 
 Driver::Driver(GameSession& s, Echo e, std::vector<LogLine> earlier)
     : session(s), echo(e), step(1.0 / s.GetOptions().fps), logLines(earlier.begin(), earlier.end()) {
     Log::SetSink([this](const LogLine& line) {
-        if (echo == Echo::STDERR) {
-            std::fprintf(stderr, line.level == LogLevel::ERROR ? "error: %s\n" : "%s\n", line.text.c_str());
+        if (echo == Echo::STDERR && Log::Echoes(line.level)) {
+            std::fprintf(stderr, "%s%s\n", LinePrefix(line.level), line.text.c_str());
         }
         logLines.push_back(line);
         if (logLines.size() > kMaxLogLines) {
@@ -244,7 +262,9 @@ Renderer* Driver::EnsureRenderer(std::string& error) {
 
 GameObject& Driver::RequireObject(const Json& c) {
     const std::string path = RequireString(c, "path");
-    GameObject* o = session.GetWorld().Find(path);
+    // Indexed names first; a path the engine's own lookup understands ("..") still works.
+    GameObject* o = DriverPaths::Find(session.GetWorld(), path);
+    if (!o) o = session.GetWorld().Find(path);
     if (!o) Fail("no object at \"" + path + "\"");
     return *o;
 }
@@ -307,7 +327,7 @@ Json Driver::Find(const Json& c) {
     }
     Json paths = Json::array();
     session.GetWorld().ForEachObject([&](GameObject& o) {
-        if (matches(o)) paths.push_back(o.Path());
+        if (matches(o)) paths.push_back(DriverPaths::Of(o));
     });
     return {{"ok", true}, {"paths", std::move(paths)}};
 }
@@ -350,13 +370,14 @@ Json Driver::Tree(const Json& c) {
     if (!Field(c, "path")) {
         // The whole scene: a nameless node over the root objects.
         Json roots = Json::array();
-        for (GameObject* root : session.GetWorld().Roots()) roots.push_back(TreeOf(*root));
+        for (GameObject* root : session.GetWorld().Roots()) roots.push_back(TreeOf(*root, DriverPaths::Of(*root)));
         return {{"ok", true},
                 {"tree",
                  {{"name", ""}, {"path", "/"}, {"active", true}, {"activeInHierarchy", true},
                   {"components", Json::array()}, {"children", std::move(roots)}}}};
     }
-    return {{"ok", true}, {"tree", TreeOf(RequireObject(c))}};
+    GameObject& o = RequireObject(c);
+    return {{"ok", true}, {"tree", TreeOf(o, DriverPaths::Of(o))}};
 }
 
 Json Driver::Click(const Json& c) {
@@ -370,7 +391,7 @@ Json Driver::Tap(const Json& c) {
     const Vec2 p{static_cast<float>(RequireNumber(c, "x")), static_cast<float>(RequireNumber(c, "y"))};
     InputRouter& input = session.Input();
     GameObject* hit = input.HitTest(p);
-    Json answer = {{"ok", true}, {"hit", hit ? Json(hit->Path()) : Json(nullptr)}};
+    Json answer = {{"ok", true}, {"hit", hit ? Json(DriverPaths::Of(*hit)) : Json(nullptr)}};
     input.Queue({InputEvent::Kind::POINTER_DOWN, p, 0, {}});
     input.Queue({InputEvent::Kind::POINTER_UP, p, 0, {}});
     input.Process();
@@ -462,7 +483,7 @@ Json Driver::SetPref(const Json& c) {
 Json Driver::LogLines(const Json&) {
     Json lines = Json::array();
     for (const LogLine& l : logLines) {
-        lines.push_back({{"level", l.level == LogLevel::ERROR ? "error" : "info"}, {"text", l.text}});
+        lines.push_back({{"level", LevelName(l.level)}, {"text", l.text}});
     }
     Json answer = {{"ok", true}, {"lines", std::move(lines)}};
     if (droppedLines > 0) answer["dropped"] = droppedLines;

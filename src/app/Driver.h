@@ -37,6 +37,9 @@ class GameObject;
 class GameSession;
 class Renderer;
 
+/// What a log line starts with on standard error: "error: ", "debug: " or nothing.
+const char* LinePrefix(LogLevel level);
+
 class Driver {
 public:
     enum class Echo { STDERR, QUIET };

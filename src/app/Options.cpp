@@ -152,6 +152,9 @@ bool Options::Parse(const std::vector<std::string>& args, Options& out, std::str
         } else if (name == "--drive") {
             if (!arg.Flag(error)) return false;
             drive = true;
+        } else if (name == "--debug-log") {
+            if (!arg.Flag(error)) return false;
+            out.debugLog = true;
         } else if (TakesValue(name)) {
             std::string v;
             if (!arg.Value(v, error) || !SetValue(name, v, out, framesGiven, error)) return false;
@@ -187,7 +190,9 @@ std::string Options::Usage() {
            "  --seed N         seed the game's random numbers, to replay the same choices\n"
            "  --fps N          frames per simulated second for --headless and --drive (default 60);\n"
            "                   in a window, a frame-rate cap\n"
-           "  --size WxH       pixels of the headless surface, driver screenshots or the window\n";
+           "  --size WxH       pixels of the headless surface, driver screenshots or the window\n"
+           "  --debug-log      write debug lines to standard error too (hidden by default; the\n"
+           "                   driver's \"log\" command returns them either way)\n";
 }
 
 }  // namespace qd

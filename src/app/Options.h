@@ -20,6 +20,7 @@ struct Options {
     std::string scene = "scenes/main";   ///< --scene: an asset path, or a file path ending in .json
     int frames = 1;                      ///< --frames N (headless)
     std::string screenshot;              ///< --screenshot FILE (headless)
+    bool debugLog = false;               ///< --debug-log: debug lines on standard error too
     int width = 540;                     ///< --size WxH: headless surface, driver screenshots, window
     int height = 960;
     std::vector<std::string> files;      ///< check-quizzes FILE...

@@ -38,7 +38,7 @@ int Drive(const qd::Options& options, const char* argv0) {
     // The scene load logs too; keep those lines for the first "log" command.
     std::vector<qd::LogLine> early;
     qd::Log::SetSink([&early](const qd::LogLine& line) {
-        std::fprintf(stderr, line.level == qd::LogLevel::ERROR ? "error: %s\n" : "%s\n", line.text.c_str());
+        if (qd::Log::Echoes(line.level)) std::fprintf(stderr, "%s%s\n", qd::LinePrefix(line.level), line.text.c_str());
         early.push_back(line);
     });
     std::string error;
@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
         std::cout << qd::Options::Usage();
         return 0;
     }
+    qd::Log::SetShowDebug(options.debugLog);
     if (options.mode == qd::Options::Mode::DRIVE) return Drive(options, argv[0]);
 
     int failure = 1;

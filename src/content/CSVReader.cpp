@@ -26,7 +26,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
 std::shared_ptr<CSVReader> CSVReader::Instance() {
-    Log::Info("HELLO Instance");
+    // Every reader is built anew (many a second on some screens): a debug line, not a plain one.
+    Log::Debug("HELLO Instance");
     instance.reset();
     if (!ChangeLanguage::ins) {
         Log::Error("CSVReader::Instance: there is no language switch (ChangeLanguage) yet; no quiz table loaded");

@@ -14,10 +14,10 @@ enum class WordIDs {
     next, close, stage, clear, continueto, get1heart, doublereward, rewardlabel, edit, allclear,
     ultimate, soundeffects, backmusic, evaluation, save, watchtospin, won10, practice, score, right,
     wrong, answer, menu, gallery, nogallery, on, off,
-    avatars, name, notsaved, savedamaged,
+    avatars, name, contenterror, istrue, isfalse, notsaved, savedamaged,
 };
 
-inline constexpr int kWordCount = 61;
+inline constexpr int kWordCount = 64;
 
 /// The word names in number order, as the word tables in assets/Words key them.
 inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
@@ -27,7 +27,7 @@ inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
     "next", "close", "stage", "clear", "continueto", "get1heart", "doublereward", "rewardlabel", "edit", "allclear",
     "ultimate", "soundeffects", "backmusic", "evaluation", "save", "watchtospin", "won10", "practice", "score", "right",
     "wrong", "answer", "menu", "gallery", "nogallery", "on", "off",
-    "avatars", "name", "notsaved", "savedamaged",
+    "avatars", "name", "contenterror", "istrue", "isfalse", "notsaved", "savedamaged",
 };
 
 static_assert(static_cast<int>(WordIDs::savedamaged) == kWordCount - 1);

@@ -163,6 +163,11 @@ void Heart::ChangeTextAnimation(bool isAdd, std::function<void()> completion) {
         .SetLink(*this)
         .OnComplete([this, isAdd, label, textRect, done = std::move(completion)]() mutable {
             int amount = Informations::HeartAmount() + (isAdd ? 1 : -1);
+            if (amount < 0) {
+                // Two spends raced for the last heart; the count stays at zero.
+                LogError("no heart left to spend; the count stays at 0");
+                amount = 0;
+            }
             Informations::SetHeartAmount(amount);
             label->text = std::to_string(Informations::HeartAmount());
             AutofitText();

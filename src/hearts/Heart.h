@@ -5,7 +5,7 @@
 //
 // It keeps no amount of its own: every roll reads the saved heart amount, changes it by one,
 // writes it back and shows what it wrote. Animations are started and forgotten; two overlapping
-// spends take two hearts.
+// spends take two hearts, but never below zero (a spend with none left is logged and takes none).
 
 #include <functional>
 

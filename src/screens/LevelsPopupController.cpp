@@ -7,6 +7,7 @@
 #include "content/Informations.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/widgets/ScrollView.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
@@ -65,7 +66,16 @@ PopupController* LevelsPopupController::Show() {
     // zero, so S = 0 also gives row 0.
     const int row = (Informations::StageIndex() - 1) / 3;
     if (contentArea) {
-        contentArea->anchoredPosition = {0.0f, static_cast<float>(row) * kRowHeight + static_cast<float>(row) * kRowGap};
+        const float offset = static_cast<float>(row) * kRowHeight + static_cast<float>(row) * kRowGap;
+        contentArea->anchoredPosition.x = 0.0f;
+        // The last rows cannot come to the top: the grid stops at its end, not in blank space.
+        GameObject* view = contentArea->Owner().Parent();
+        if (ScrollView* scroll = view ? view->GetComponent<ScrollView>() : nullptr) {
+            scroll->ScrollTo(offset);
+        } else {
+            LogError("the grid's parent has no ScrollView; the position is not clamped");
+            contentArea->anchoredPosition.y = offset;
+        }
     }
     return PopupController::Show();
 }

@@ -30,6 +30,9 @@ std::int32_t TotalStage() {
     std::shared_ptr<CSVReader> reader = CSVReader::Instance();
     return reader ? reader->TotalStage() : 0;
 }
+
+/// Whether the current language's table reads and holds at least one stage.
+bool HasQuizContent() { return TotalStage() >= 1; }
 }  // namespace
 
 void MainCanvasController::OnCreate() {
@@ -41,12 +44,20 @@ void MainCanvasController::OnStart() {
     if (!Prefs::HasKey(PrefKeys::PLAY_SOUND)) Prefs::SetInt(PrefKeys::PLAY_SOUND, 1);
 }
 
-void MainCanvasController::OnFrame() {
+void MainCanvasController::OnFrame() { ApplyButtonState(); }
+
+void MainCanvasController::ApplyButtonState() {
     const bool usable = state == State::IDLE;
     for (const Ref<Element>& element : mainButtons) {
         if (!element) continue;
         if (auto* button = element->Owner().GetComponent<Button>()) button->interactable = usable;
     }
+}
+
+void MainCanvasController::SetBusy() {
+    // In the press itself: presses queued behind it in the same frame find the buttons inert.
+    state = State::BUSY;
+    ApplyButtonState();
 }
 
 bool MainCanvasController::OnKey(std::string_view key) {
@@ -89,9 +100,13 @@ void MainCanvasController::CheckPracticeButtons() {
 }
 
 void MainCanvasController::CheckPlayButtonState() {
-    const bool playable = Informations::StageIndex() < TotalStage();
+    // No table (or an empty one) is a failure, not every stage cleared: say so and offer no play.
+    const bool readable = HasQuizContent();
+    if (!readable) LogError("the quiz table of the current language has no stage that can be read; play is unavailable");
+    const bool playable = readable && Informations::StageIndex() < TotalStage();
     if (playButtonObject) playButtonObject->SetActive(playable);
-    if (allClearTextObject) allClearTextObject->SetActive(!playable);
+    if (allClearTextObject) allClearTextObject->SetActive(readable && !playable);
+    if (contentErrorTextObject) contentErrorTextObject->SetActive(!readable);
     // Also after the entrance has faded every main button in, the practice button included.
     CheckPracticeButtons();
 }
@@ -162,7 +177,8 @@ void MainCanvasController::StopCanvas(bool immediately, DidFinishedStopCanvas ca
 }
 
 void MainCanvasController::OnClickPlayButton() {
-    state = State::BUSY;
+    if (state != State::IDLE) return;
+    SetBusy();
     if (playButtonCircleEffect) playButtonCircleEffect->Stop();
     if (!heart) {
         LogError("OnClickPlayButton", "no heart counter");
@@ -190,7 +206,7 @@ void MainCanvasController::OnClickPracticeButton() {
         LogError("OnClickPracticeButton", "no CanvasManager at \"/Canvas Manager\"");
         return;
     }
-    state = State::BUSY;
+    SetBusy();
     if (playButtonCircleEffect) playButtonCircleEffect->Stop();
     HideModalPanel();
     manager->ShowSlide();
@@ -220,6 +236,9 @@ void MainCanvasController::HideModalPanel() {
 }
 
 void MainCanvasController::ShowDescriptions(int index) {
+    // The stage buttons sit in a popup and do not look at the state: the first press decides.
+    if (state != State::IDLE) return;
+    SetBusy();
     HideModalPanel();
     ShowGame(index);
 }
@@ -229,6 +248,7 @@ void MainCanvasController::ShowGame(int levelIndex) {
     auto* manager = managerObject ? managerObject->GetComponent<CanvasManager>() : nullptr;
     if (!manager) {
         LogError("no CanvasManager at \"/Canvas Manager\" to open stage " + std::to_string(levelIndex + 1));
+        state = State::IDLE;
         return;
     }
     manager->ShowGame(levelIndex);
@@ -252,6 +272,7 @@ void MainCanvasController::Reflect(TypeBuilder<MainCanvasController>& type) {
         .Field("heart", &MainCanvasController::heart)
         .Field("playButtonObject", &MainCanvasController::playButtonObject)
         .Field("allClearTextObject", &MainCanvasController::allClearTextObject)
+        .Field("contentErrorTextObject", &MainCanvasController::contentErrorTextObject)
         .Field("practiceButtonObjects", &MainCanvasController::practiceButtonObjects)
         .Field("playButtonCircleEffect", &MainCanvasController::playButtonCircleEffect)
         .Field("shopButtonCircleEffect", &MainCanvasController::shopButtonCircleEffect)

@@ -1,7 +1,7 @@
 #pragma once
 // The menu screen ("/Main Canvas"): title logo, subtitle, next stage number, heart counter, the
-// play button (or the all-cleared label once every stage is cleared) and the buttons of the
-// levels, settings and shop popups.
+// play button (or the all-cleared label once every stage is cleared, or a message when the quiz
+// table cannot be read) and the buttons of the levels, settings and shop popups.
 //
 // The first time it is shown in a run it plays its entrance (logo 2 s, then everything else
 // fades in; usable 3.0 s after it is shown); every later return from the stage screen fades the
@@ -52,6 +52,8 @@ public:
     Ref<GameObject> playButtonObject;
     /// Shown instead of the play button once every stage is cleared.
     Ref<GameObject> allClearTextObject;
+    /// Shown instead of both when the quiz table of the current language cannot be read.
+    Ref<GameObject> contentErrorTextObject;
     /// The practice buttons (on the menu, in the levels popup): offered once a stage is cleared.
     std::vector<Ref<GameObject>> practiceButtonObjects;
     Ref<CircleEffect> playButtonCircleEffect;
@@ -101,6 +103,10 @@ protected:
 
 private:
     void CheckHeartAmount();
+    /// The main buttons are interactable exactly while the state is IDLE.
+    void ApplyButtonState();
+    /// BUSY, with the main buttons inert at once.
+    void SetBusy();
     void CheckPlayButtonState();
     void CheckPracticeButtons();
     void Initialize(DidFinishedInitialize callback);

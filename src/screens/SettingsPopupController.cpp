@@ -1,10 +1,33 @@
 #include "screens/SettingsPopupController.h"
 
+#include <utility>
+
+#include "content/ChangeLanguage.h"
 #include "engine/services/Device.h"
 #include "engine/core/Log.h"
 #include "engine/scene/TypeRegistry.h"
+#include "ui/Palette.h"
 
 namespace qd {
+
+PopupController* SettingsPopupController::Show() {
+    const std::pair<const Ref<GameObject>*, const std::string*> links[] = {
+        {&rateButton, &rateGameUrl}, {&cafeButton, &cafeUrl}, {&instagramButton, &instagramUrl},
+        {&facebookButton, &facebookUrl}, {&homepageButton, &homepageUrl}};
+    for (const auto& [button, url] : links) {
+        if (GameObject* object = button->Get()) object->SetActive(!url->empty());
+    }
+    MarkLanguage();
+    return PopupController::Show();
+}
+
+void SettingsPopupController::OnFrame() { MarkLanguage(); }
+
+void SettingsPopupController::MarkLanguage() {
+    const bool english = !ChangeLanguage::ins || ChangeLanguage::ins->isEnglish;
+    if (Image* image = englishButtonImage.Get()) image->color = english ? Palette::DARK_BLUE : Palette::LIGHT_BLUE;
+    if (Image* image = turkishButtonImage.Get()) image->color = english ? Palette::LIGHT_BLUE : Palette::DARK_BLUE;
+}
 
 void SettingsPopupController::OnClickRateGame() { OpenLink(rateGameUrl, "rating page"); }
 void SettingsPopupController::OnClickVisitCafe() { OpenLink(cafeUrl, "fan page"); }
@@ -28,6 +51,13 @@ void SettingsPopupController::Reflect(TypeBuilder<SettingsPopupController>& type
         .Field("instagramUrl", &SettingsPopupController::instagramUrl)
         .Field("facebookUrl", &SettingsPopupController::facebookUrl)
         .Field("homepageUrl", &SettingsPopupController::homepageUrl)
+        .Field("rateButton", &SettingsPopupController::rateButton)
+        .Field("cafeButton", &SettingsPopupController::cafeButton)
+        .Field("instagramButton", &SettingsPopupController::instagramButton)
+        .Field("facebookButton", &SettingsPopupController::facebookButton)
+        .Field("homepageButton", &SettingsPopupController::homepageButton)
+        .Field("englishButtonImage", &SettingsPopupController::englishButtonImage)
+        .Field("turkishButtonImage", &SettingsPopupController::turkishButtonImage)
         .Method("OnClickRateGame", &SettingsPopupController::OnClickRateGame)
         .Method("OnClickVisitCafe", &SettingsPopupController::OnClickVisitCafe)
         .Method("OnClickVisitInstagram", &SettingsPopupController::OnClickVisitInstagram)

@@ -50,6 +50,8 @@ void AnswerCardController::Timeout() {
 }
 
 void AnswerCardController::Judge(bool isCorrect, QuizPanelController::ResultType result) {
+    // The panel tint first, then the result face, the shake and the wait for the result side.
+    if (gameCanvasController) gameCanvasController->ChangeBackgrounColor(isCorrect);
     quizPanelController->ShowResult(result);
     TurnToResultLater(isCorrect, [this](bool correct) {
         if (ResultPanelController* resultPanel = ResultPanel()) resultPanel->SetPanel(correct);
@@ -69,6 +71,16 @@ void AnswerCardController::OnClickFinishButton() {
     });
 }
 
+bool AnswerCardController::AskToQuitOverQuestion() {
+    if (!quizPanelController || !quizPanelController->IsAnswerable()) return false;
+    Ref<QuizPanelController> panel = quizPanelController;
+    panel->HoldQuestion(true);
+    AskToQuit([panel] {
+        if (panel) panel->HoldQuestion(false);
+    });
+    return true;
+}
+
 void AnswerCardController::Reflect(TypeBuilder<AnswerCardController>& type) {
     type.Base<CardController>();
     type.Field("quizPanelController", &AnswerCardController::quizPanelController)
@@ -76,7 +88,8 @@ void AnswerCardController::Reflect(TypeBuilder<AnswerCardController>& type) {
         .Method("Timeout", &AnswerCardController::Timeout)
         .Method("OnClickNextButton", &AnswerCardController::OnClickNextButton)
         .Method("OnClickContinueButton", &AnswerCardController::OnClickContinueButton)
-        .Method("OnClickFinishButton", &AnswerCardController::OnClickFinishButton);
+        .Method("OnClickFinishButton", &AnswerCardController::OnClickFinishButton)
+        .Method("AskToQuitOverQuestion", &AnswerCardController::AskToQuitOverQuestion);
 }
 
 }  // namespace qd

@@ -35,6 +35,10 @@ public:
     virtual void OnClickContinueButton() = 0;
     /// The quit question.
     void OnClickFinishButton();
+    /// The quit question over an unanswered quiz (back pressed during it): the answer buttons go
+    /// inert and the countdown holds until the question is answered; a cancel gives the player
+    /// the time they had. False when no quiz waits for an answer.
+    bool AskToQuitOverQuestion();
 
     static void Reflect(TypeBuilder<AnswerCardController>& type);
 

@@ -208,7 +208,6 @@ void CardController::AskToQuit(std::function<void()> onCancel) {
 void CardController::TurnToResultLater(bool isCorrect, std::function<void(bool)> fillResult) {
     // The card's result waits on real time: a paused game clock does not hold it back.
     constexpr float kResultDelaySeconds = 3.0f;
-    if (gameCanvasController) gameCanvasController->ChangeBackgrounColor(isCorrect);
     if (!isCorrect) Shake();
     After(kResultDelaySeconds, [this, isCorrect, fill = std::move(fillResult)] {
         TurnOver([this, isCorrect, fill] {
@@ -235,7 +234,9 @@ void CardController::TurnOver(std::function<void()> turn) {
 
 void CardController::Shake() {
     if (!rectTransform) return;
-    GetWorld().Tweens().Punch(*rectTransform, kRotation, 10.0f, 0.5f, 10, 1.0f);
+    // Ten full oscillations: the punch counts swings to either side, two to an oscillation.
+    constexpr int kOscillations = 10;
+    GetWorld().Tweens().Punch(*rectTransform, kRotation, 10.0f, 0.5f, 2 * kOscillations, 1.0f);
 }
 
 void CardController::Reflect(TypeBuilder<CardController>& type) {

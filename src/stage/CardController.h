@@ -88,8 +88,8 @@ protected:
     Tween& GrowTo(Vec2 anchorMin, Vec2 anchorMax, float scale, float alpha);
     /// A short rotation shake of the card.
     void Shake();
-    /// After an answer is judged: tints the stage's panel, shakes on a wrong answer, and 3 s later
-    /// (real time) turns the card to its result side, where `fillResult(isCorrect)` fills it.
+    /// After an answer is judged and the stage's panel tinted: shakes on a wrong answer, and 3 s
+    /// later (real time) turns the card to its result side, where `fillResult(isCorrect)` fills it.
     void TurnToResultLater(bool isCorrect, std::function<void(bool isCorrect)> fillResult);
 };
 

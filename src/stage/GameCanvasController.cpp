@@ -16,6 +16,7 @@
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
 #include "ui/ConfirmPopupController.h"
+#include "stage/AnswerCardController.h"
 #include "stage/StageClear.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -48,7 +49,11 @@ bool GameCanvasController::OnKey(std::string_view key) {
         return PressFrontButton({"OnClickExampleButton"}, static_cast<double>(key[0] - '1'));
     }
     if (key == "enter") return PressFrontButton({"OnClickNextButton", "OnClickContinueButton"}, std::nullopt);
-    if (key == "back") return PressFrontButton({"OnClickFinishButton", "OnClickExitButton"}, std::nullopt);
+    if (key == "back") {
+        if (PressFrontButton({"OnClickFinishButton", "OnClickExitButton"}, std::nullopt)) return true;
+        auto* card = firstQuizCard ? firstQuizCard->Owner().GetComponent<AnswerCardController>() : nullptr;
+        return card && card->AskToQuitOverQuestion();
+    }
     return false;
 }
 

@@ -14,7 +14,8 @@
 // PreviousQuiz or FinishGame, and the controller does not guard against overlapping steps.
 //
 // Keys: 1-4 press the front card's answer buttons, Enter its next or continue button, Escape/back
-// its finish or exit button; each only when that button could be clicked now.
+// its finish or exit button; each only when that button could be clicked now. Back during an
+// unanswered quiz asks the quit question with the countdown held.
 //
 // NOTE: a stage whose quiz cannot be read (an empty line, a broken row, no table) would leave the
 // player on an empty screen after a heart was spent to open it. The controller logs it, gives the

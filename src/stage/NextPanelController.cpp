@@ -27,9 +27,10 @@ void NextPanelController::SetDescription(const std::string& description, int qui
 }
 
 std::string NextPanelController::LevelUpMessage(bool english, int remaining) {
-    // The Turkish line's odd word order is the shipped text, kept as written; not a fault.
-    std::string format = english ? "You have to solve {0} quizzes\nto level up."
-                                 : "çözmek zorundasın {0} sınavlar\nseviye atlamak için.";
+    // English counts one quiz in the singular; Turkish keeps the noun singular after a number.
+    std::string format = english ? (remaining == 1 ? "You have to solve {0} quiz\nto level up."
+                                                   : "You have to solve {0} quizzes\nto level up.")
+                                 : "Seviye atlamak için {0} sınav\nçözmen gerekiyor.";
     const std::string placeholder = "{0}";
     format.replace(format.find(placeholder), placeholder.size(), std::to_string(remaining));
     return format;

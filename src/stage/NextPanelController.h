@@ -39,7 +39,8 @@ public:
     /// The counter's refusal animation, then `callback`.
     void SetNotEnough(Heart::AfterSubtractHeart callback);
 
-    /// The remaining-quizzes message with `remaining` in place, in English or Turkish.
+    /// The remaining-quizzes message with `remaining` in place, in English (singular for one)
+    /// or Turkish.
     static std::string LevelUpMessage(bool english, int remaining);
 
     static void Reflect(TypeBuilder<NextPanelController>& type);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/ChangeLanguage.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -181,6 +182,21 @@ void QuizPanelController::SetCorrectIncorrectButton(int index, bool isCorrect) {
 
 void QuizPanelController::SetInteractableButtons(bool isInteractable) {
     if (ButtonAreaPanelController* area = buttonAreaPanelController.Get()) area->SetInteractableButtons(isInteractable);
+}
+
+bool QuizPanelController::IsAnswerable() const {
+    const ButtonAreaPanelController* area = buttonAreaPanelController.Get();
+    const CountdownRing* ring = timer.Get();
+    if (!area || !ring || !ring->IsCounting() || !Owner().ActiveInHierarchy()) return false;
+    for (const Ref<Button>& button : area->buttons) {
+        if (button && button->IsInteractable()) return true;
+    }
+    return false;
+}
+
+void QuizPanelController::HoldQuestion(bool hold) {
+    SetInteractableButtons(!hold);
+    if (CountdownRing* ring = timer.Get()) hold ? ring->Pause() : ring->Start();
 }
 
 void QuizPanelController::Reflect(TypeBuilder<QuizPanelController>& type) {

@@ -52,6 +52,11 @@ public:
     void ShowResultIndex(int type);
     void SetCorrectIncorrectButton(int index, bool isCorrect);
     void SetInteractableButtons(bool isInteractable);
+    /// Whether the quiz waits for an answer now: shown, counting down, its buttons usable.
+    bool IsAnswerable() const;
+    /// Holds the question while something is asked over it: buttons inert, countdown paused
+    /// (`hold` true); false gives both back, the countdown going on with the time it had.
+    void HoldQuestion(bool hold);
 
     static void Reflect(TypeBuilder<QuizPanelController>& type);
 

@@ -1,5 +1,6 @@
 #include "ui/ConfirmPopupController.h"
 
+#include "engine/services/InputRouter.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
@@ -11,6 +12,8 @@ constexpr float kFadeOutSeconds = 0.3f;
 }  // namespace
 
 void ConfirmPopupController::OnCreate() {
+    // Newer than the screens' handlers, so the open box answers keys first.
+    InputRouter::AddKeyHandler(*this, [this](std::string_view key) { return OnKey(key); });
     opacityGroup = Owner().GetComponent<OpacityGroup>();
     if (!opacityGroup) LogError("the object has no OpacityGroup");
     Hide(false);
@@ -51,6 +54,19 @@ void ConfirmPopupController::Hide(bool animated, Callback callback) {
     }
     opacityGroup->alpha = 0.0f;
     if (callback) callback();
+}
+
+bool ConfirmPopupController::OnKey(std::string_view key) {
+    if (key != "back" && key != "enter") return false;
+    if (!confirmCallback && !cancelCallback) return false;  // not asked anything yet
+    // While it fades out after its answer, the box still swallows these keys: they belong to it.
+    if (closing) return true;
+    if (key == "back" && cancelCallback) {
+        OnClickCancel();
+    } else {
+        OnClickConfirm();
+    }
+    return true;
 }
 
 void ConfirmPopupController::OnClickConfirm() { Close(confirmCallback); }

@@ -5,10 +5,12 @@
 // itself. Callers make a fresh box for every question.
 //
 // One callback per box: the first press of either button decides, and any press after it (during
-// the fade, or a stray call through a binding) is ignored.
+// the fade, or a stray call through a binding) is ignored. Keys while it is shown: Enter confirms,
+// Escape/back cancels (or confirms when there is no cancel button).
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -47,6 +49,8 @@ protected:
     void OnCreate() override;
 
 private:
+    /// Enter confirms; back cancels, or confirms a box that has only the confirm button.
+    bool OnKey(std::string_view key);
     /// Fades out, then runs `chosen` and destroys the box; only the first call does anything.
     void Close(Callback chosen);
 

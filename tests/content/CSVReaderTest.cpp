@@ -230,7 +230,7 @@ TEST_F(CSVReaderInstanceTest, ReadsTheTableOfTheCurrentLanguage) {
 
     const auto english = CSVReader::Instance();
     ASSERT_TRUE(english);
-    EXPECT_TRUE(log.HasInfo("HELLO Instance"));
+    EXPECT_TRUE(log.HasDebug("HELLO Instance"));
     EXPECT_EQ(CSVReader::instance, english);
     EXPECT_EQ(english->TotalStage(), 2);
     EXPECT_EQ(english->Read(0)->front().question, "Is water wet?");
@@ -273,7 +273,7 @@ TEST_F(CSVReaderInstanceTest, FailsWithoutTheLanguageSwitch) {
     LogCapture log;
     EXPECT_FALSE(CSVReader::Instance());
     EXPECT_FALSE(CSVReader::instance);
-    EXPECT_TRUE(log.HasInfo("HELLO Instance"));
+    EXPECT_TRUE(log.HasDebug("HELLO Instance"));
     EXPECT_TRUE(log.HasError("language switch"));
 
     // A destroyed switch is absent again.

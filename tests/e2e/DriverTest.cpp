@@ -191,7 +191,7 @@ TEST_F(DriverTest, PrefsLogAndScreenshot) {
     ASSERT_TRUE(log["lines"].is_array()) << log;
     bool missingWord = false;
     for (const json& line : log["lines"]) {
-        EXPECT_TRUE(line["level"] == "info" || line["level"] == "error") << line;
+        EXPECT_TRUE(line["level"] == "info" || line["level"] == "error" || line["level"] == "debug") << line;
         if (line["level"] == "error" && line["text"].get<std::string>().find("9999") != std::string::npos) missingWord = true;
     }
     EXPECT_TRUE(missingWord) << "the label with an unknown word logs an error: " << log;
@@ -221,6 +221,26 @@ TEST_F(DriverTest, PrefsLogAndScreenshot) {
     EXPECT_EQ(game.Ask({{"cmd", "quit"}}), json({{"ok", true}}));
     EXPECT_EQ(game.Wait(), 0);
     EXPECT_EQ(game.ReadLine(1000), std::nullopt) << "nothing after the quit answer";
+}
+
+TEST(DriverLogTest, DebugLinesStayOffStandardErrorUnlessAskedForAndLogReturnsThemAll) {
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "--debug-log" : "default");
+        std::vector<std::string> args = {"--drive", "--prefs", ":memory:", "--assets", QD_TEST_ASSETS};
+        if (shown) args.push_back("--debug-log");
+        Quizdeck game(args);
+        ASSERT_TRUE(game.Started());
+        game.Ask({{"cmd", "step"}, {"seconds", 1}});
+        int debugLines = 0;
+        const json log = game.Ask({{"cmd", "log"}});
+        for (const json& line : log["lines"]) {
+            if (line["level"] == "debug" && line["text"] == "HELLO Instance") ++debugLines;
+        }
+        EXPECT_GT(debugLines, 0) << "the log command returns every line with its level";
+        EXPECT_EQ(game.Ask({{"cmd", "quit"}})["ok"], true);
+        EXPECT_EQ(game.Wait(), 0);
+        EXPECT_EQ(game.Stderr().find("debug: HELLO Instance") != std::string::npos, shown) << game.Stderr().substr(0, 400);
+    }
 }
 
 TEST_F(DriverTest, BadLinesAnswerOkFalseAndTheGameGoesOn) {

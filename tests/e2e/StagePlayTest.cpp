@@ -141,5 +141,42 @@ TEST_F(StagePlayTest, AWrongAnswerRetriedForAHeartThenQuitReturnsNothingLeftBehi
     EXPECT_EQ(Informations::StageIndex(), saved);
 }
 
+TEST_F(StagePlayTest, BackDuringAQuestionAsksToQuitWithTheCountdownHeldAndKeysAnswerTheQuestion) {
+    const Quiz quiz = CSVReader::Instance()->Read(Informations::StageIndex())->front();
+    const char* wrongKey = quiz.answer == 1 ? "2" : "1";
+    controller->StartGameCanvas(Informations::StageIndex());
+    Frames(163 + 13 + 5 * 60);  // five seconds into the countdown
+    const std::string seconds = kCard + "/Quiz Panel/Quiz Area/Timer/Seconds";
+    const std::string popup = "/Game Canvas/Game Panel/Confirm Popup";
+    auto key = [&](const char* name) { return Run({{"cmd", "key"}, {"key", name}})["handled"]; };
+    const json before = Run({{"cmd", "get"}, {"path", seconds}})["text"];
+
+    EXPECT_EQ(key("escape"), true);
+    Frames(13);
+    ASSERT_TRUE(Shown(popup));
+    Frames(10 * 60);
+    EXPECT_EQ(Run({{"cmd", "get"}, {"path", seconds}})["text"], before) << "held while asked";
+    EXPECT_FALSE(Shown(kCard + "/Next Panel")) << "no time-out behind the question";
+
+    EXPECT_EQ(key("escape"), true) << "back cancels the question";
+    Frames(19);
+    EXPECT_FALSE(Exists(popup));
+    Frames(60);
+    EXPECT_EQ(Run({{"cmd", "get"}, {"path", seconds}})["text"], std::to_string(std::stoi(before.get<std::string>()) - 1))
+        << "the time the player had, counting again";
+    EXPECT_EQ(key(wrongKey), true) << "the answer buttons are back";
+    EXPECT_TRUE(Shown(kCard + "/Quiz Panel/Result Area"));
+    EXPECT_EQ(key("escape"), false) << "nothing to quit over once answered, before the result side";
+
+    // From the wrong answer's result side the finish button asks, and Enter confirms.
+    Frames(4 * 60);
+    EXPECT_EQ(key("escape"), true);
+    Frames(13);
+    ASSERT_TRUE(Shown(popup));
+    EXPECT_EQ(key("enter"), true);
+    Frames(19 + 26);
+    EXPECT_EQ(stage->Find("Game Panel")->ChildCount(), 0u) << "quit: card and popup gone";
+}
+
 }  // namespace
 }  // namespace qd

@@ -135,6 +135,16 @@ TEST_F(HeartTest, OverlappingSpendsTakeTwoHeartsAndAnEmptyCallbackIsFine) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(HeartTest, SpendsRacingForTheLastHeartLeaveZeroNotLess) {
+    Informations::SetHeartAmount(1);
+    heart->Show(0.0f);
+    for (int i = 0; i < 3; ++i) heart->SubtractHeart(count);
+    Step(2.5);
+    EXPECT_EQ(Informations::HeartAmount(), 0);
+    EXPECT_EQ(label->text, "0");
+    EXPECT_EQ(calls, 3) << "every caller still hears back";
+}
+
 TEST_F(HeartTest, SpendWhileTimeIsFrozenWaitsOnlyOnTheRoll) {
     heart->Show(0.0f);
     world.SetTimeScale(0.0f);

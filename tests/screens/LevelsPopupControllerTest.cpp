@@ -21,6 +21,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/widgets/ScrollView.h"
 #include "screens/LevelButton.h"
 #include "screens/LevelsPopupController.h"
 #include "support/TableAssets.h"
@@ -125,7 +126,7 @@ TEST_F(LevelsPopupTest, ShowClearsTheStagesBeforeTheSavedIndexAndScrollsToTheLas
         int stageIndex;
         float scroll;
     };
-    LevelsPopupController* popup = Create(10);
+    LevelsPopupController* popup = Create(30);  // ten rows: the grid scrolls further than these rows
     ASSERT_NE(popup, nullptr);
     for (Case c : {Case{0, 0.0f}, Case{1, 0.0f}, Case{3, 0.0f}, Case{4, 325.0f}, Case{7, 650.0f}, Case{10, 975.0f}}) {
         SCOPED_TRACE("stage index " + std::to_string(c.stageIndex));
@@ -142,6 +143,26 @@ TEST_F(LevelsPopupTest, ShowClearsTheStagesBeforeTheSavedIndexAndScrollsToTheLas
         }
         EXPECT_FLOAT_EQ(popup->contentArea->anchoredPosition.x, 0.0f);
         EXPECT_FLOAT_EQ(popup->contentArea->anchoredPosition.y, c.scroll);
+    }
+}
+
+TEST_F(LevelsPopupTest, ALongTableScrollsNoFurtherThanTheGridsEnd) {
+    LevelsPopupController* popup = Create(152);
+    ASSERT_NE(popup, nullptr);
+    auto* scroll = popup->contentArea->Owner().Parent()->GetComponent<ScrollView>();
+    ASSERT_NE(scroll, nullptr);
+    for (int stageIndex : {120, 142, 150, 152}) {
+        SCOPED_TRACE("stage index " + std::to_string(stageIndex));
+        Informations::SetStageIndex(stageIndex);
+        popup->Show();
+        Frames(30);  // slid up: the view has its shown size
+        const float offset = popup->contentArea->anchoredPosition.y;
+        scroll->ScrollBy(0.0f);  // what a first wheel notch or drag would clamp to
+        EXPECT_FLOAT_EQ(popup->contentArea->anchoredPosition.y, offset) << "already within the range";
+        const float wanted = static_cast<float>((stageIndex - 1) / 3) * 325.0f;
+        EXPECT_LE(offset, wanted);
+        scroll->ScrollBy(-120.0f);
+        EXPECT_FLOAT_EQ(popup->contentArea->anchoredPosition.y, offset - 120.0f) << "one notch moves one notch";
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 #include "screens/CanvasManager.h"
 #include "screens/MainCanvasController.h"
 #include "stage/GameCanvasController.h"
+#include "support/TableAssets.h"
 #include "support/WorldTest.h"
 
 namespace qd {
@@ -114,6 +116,22 @@ TEST_F(MainCanvasControllerTest, ThePlayRingTheShopRingOrNeitherPulsesAndAllClea
         EXPECT_EQ(Shown("/Main Canvas/Buttons/Play"), !c.allCleared);
         EXPECT_EQ(Shown("/Main Canvas/Buttons/All Clear"), c.allCleared);
     }
+}
+
+TEST_F(MainCanvasControllerTest, AMissingQuizTableSaysSoInsteadOfAllClearAndOffersNoPlay) {
+    TableAssets assets("qd_menu_no_table", "question,description,type,answer,e01,e02,e03,e04\nQ,D,1,1");
+    std::filesystem::remove(assets.root / "Data" / "English_quizzes.csv");
+    Resources::SetRoot(assets.root);
+    Resources::ClearCache();
+    SceneLoader::ClearCache();
+    LogCapture log;
+    LoadUsable();
+    EXPECT_TRUE(Shown("/Main Canvas/Buttons/Content Error"));
+    EXPECT_FALSE(Shown("/Main Canvas/Buttons/All Clear")) << "a failure does not read as success";
+    EXPECT_FALSE(Shown("/Main Canvas/Buttons/Play"));
+    EXPECT_FALSE(Shown("/Main Canvas/Buttons/Practice"));
+    EXPECT_TRUE(log.HasError("play is unavailable"));
+
 }
 
 TEST_F(MainCanvasControllerTest, PlayWithoutAHeartShakesTheCounterAndStaysOnTheMenu) {

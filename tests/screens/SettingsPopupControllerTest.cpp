@@ -1,6 +1,6 @@
 // The settings popup from its template: it slides in like every popup, its five link buttons open
-// their authored address (and nothing, with a log line, when none is authored), and its language
-// buttons switch and save the language.
+// their authored address (and are hidden when none is authored), and its language buttons switch
+// and save the language and mark the one in use.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,9 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/core/World.h"
+#include "engine/widgets/Image.h"
 #include "screens/SettingsPopupController.h"
+#include "ui/Palette.h"
 #include "support/WorldTest.h"
 
 namespace qd {
@@ -62,35 +64,37 @@ TEST_F(SettingsPopupTest, ShowSlidesInLikeEveryPopup) {
 struct Link {
     const char* button;
     std::string SettingsPopupController::* address;
+    void (SettingsPopupController::*press)();
 };
 const Link kLinks[] = {
-    {"Links/Rate", &SettingsPopupController::rateGameUrl},
-    {"Links/Cafe", &SettingsPopupController::cafeUrl},
-    {"Links/Instagram", &SettingsPopupController::instagramUrl},
-    {"Links/Facebook", &SettingsPopupController::facebookUrl},
-    {"Links/Homepage", &SettingsPopupController::homepageUrl},
+    {"Links/Rate", &SettingsPopupController::rateGameUrl, &SettingsPopupController::OnClickRateGame},
+    {"Links/Cafe", &SettingsPopupController::cafeUrl, &SettingsPopupController::OnClickVisitCafe},
+    {"Links/Instagram", &SettingsPopupController::instagramUrl, &SettingsPopupController::OnClickVisitInstagram},
+    {"Links/Facebook", &SettingsPopupController::facebookUrl, &SettingsPopupController::OnClickVisitFacebook},
+    {"Links/Homepage", &SettingsPopupController::homepageUrl, &SettingsPopupController::OnClickVisitHomepage},
 };
 
-TEST_F(SettingsPopupTest, LinkButtonsOpenNothingWithoutAnAddressAndSayWhy) {
+TEST_F(SettingsPopupTest, LinkButtonsWithoutAnAddressAreHiddenAndABindingOpensNothing) {
     popup->Show();
     Frames(26);
     for (const Link& link : kLinks) {
         SCOPED_TRACE(link.button);
         EXPECT_TRUE((popup->*link.address).empty());  // the game ships none
+        EXPECT_FALSE(popup->Owner().Find(link.button)->ActiveSelf()) << "hidden, not a dead button";
         LogCapture log;
-        Click(link.button);
+        (popup->*link.press)();
         EXPECT_EQ(log.Lines().size(), 1u);
         EXPECT_TRUE(Device::OpenedUrls().empty());
     }
 }
 
-TEST_F(SettingsPopupTest, EachLinkButtonOpensItsOwnAddress) {
-    popup->Show();
-    Frames(26);
+TEST_F(SettingsPopupTest, EachLinkButtonWithAnAddressIsShownAndOpensIt) {
     std::vector<std::string> expected;
     for (const Link& link : kLinks) {
         popup->*link.address = std::string("https://example.org/") + (link.button + 6);
     }
+    popup->Show();
+    Frames(26);
     for (const Link& link : kLinks) {
         Click(link.button);
         expected.push_back(popup->*link.address);
@@ -101,9 +105,17 @@ TEST_F(SettingsPopupTest, EachLinkButtonOpensItsOwnAddress) {
 TEST_F(SettingsPopupTest, LanguageButtonsSwitchAndSaveTheLanguage) {
     popup->Show();
     Frames(26);
+    auto marked = [&](const char* button) {
+        return popup->Owner().Find(button)->GetComponent<Image>()->color == Palette::DARK_BLUE;
+    };
+    EXPECT_TRUE(marked("Language/English"));
+    EXPECT_FALSE(marked("Language/Turkish"));
     Click("Language/Turkish");
     EXPECT_FALSE(language->isEnglish);
     EXPECT_EQ(Prefs::GetInt("language", -1), 1);
+    Frames(1);
+    EXPECT_TRUE(marked("Language/Turkish")) << "the language in use is marked";
+    EXPECT_FALSE(marked("Language/English"));
     Click("Language/English");
     EXPECT_TRUE(language->isEnglish);
     EXPECT_EQ(Prefs::GetInt("language", -1), 0);

@@ -129,7 +129,7 @@ TEST_F(SettingsTest, SoundOffMutesEveryClickUntilItIsOnAgain) {
     Press(Pair("Sound", "Off"));
     Frames(1);
     AudioDevice::ClearHistory();
-    for (const char* b : {"/Language/English", "/Sound Settings/Vibration/Off", "/Links/Rate", "/Close"}) {
+    for (const char* b : {"/Language/English", "/Sound Settings/Vibration/Off", "/Language/Turkish", "/Close"}) {
         Press(std::string(kPopup) + b);
     }
     Seconds(0.6);

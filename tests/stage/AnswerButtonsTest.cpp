@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/scene/SceneLoader.h"
 #include "stage/ExampleButtonAreaPanelController.h"
 #include "stage/OXButtonAreaPanelController.h"
 #include "stage/OXExampleButton.h"
@@ -84,6 +85,29 @@ TEST_F(AnswerButtonsTest, MarksOnlyTheChosenButtonInBothVariants) {
             EXPECT_EQ(LookOf(*area, marked), isCorrect ? kCorrect : kIncorrect);
             for (int i = 0; i < marked; ++i) EXPECT_EQ(LookOf(*area, i), kNormal) << "a wrong answer reveals nothing";
         }
+    }
+}
+
+TEST_F(AnswerButtonsTest, TheAuthoredTrueFalseButtonsRecolourEveryPartOfTheirMarkAndTheirWord) {
+    for (const char* tmpl : {"templates/QuizCard", "templates/QuizDescriptionCard", "templates/QuizBox"}) {
+        SCOPED_TRACE(tmpl);
+        std::string error;
+        GameObject* card = SceneLoader::Instantiate(world, tmpl, nullptr, error);
+        ASSERT_NE(card, nullptr) << error;
+        auto* area = card->GetComponentInChildren<OXButtonAreaPanelController>();
+        ASSERT_NE(area, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            GameObject& b = area->buttons[static_cast<std::size_t>(i)]->Owner();
+            auto* look = b.GetComponent<OXExampleButton>();
+            ASSERT_NE(look, nullptr) << b.Name() << " carries the true/false look";
+            EXPECT_EQ(b.GetComponent<TextExampleButton>(), nullptr) << b.Name();
+            ASSERT_TRUE(look->labelText) << b.Name() << " is labelled";
+            look->SetCorrect();
+            std::vector<Color> parts{look->oxImage->color, look->labelText->color};
+            look->oxImage->Owner().ForEachChild([&](GameObject& part) { parts.push_back(part.GetComponent<Image>()->color); });
+            for (const Color& c : parts) EXPECT_EQ(c, kLightGrey) << b.Name();
+        }
+        world.Destroy(card);
     }
 }
 

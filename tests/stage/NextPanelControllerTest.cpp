@@ -122,14 +122,14 @@ TEST_F(NextPanelControllerTest, GaugeGrowsFromEmptyToTheShareBeforeThisQuizOverO
     panel->SetPanel(false);
     Frames(61);
     EXPECT_EQ(Gauge().anchorMax, (Vec2{0.0f, 1.0f}));
-    EXPECT_EQ(Message(), "You have to solve 1 quizzes\nto level up.");
+    EXPECT_EQ(Message(), "You have to solve 1 quiz\nto level up.");
 }
 
 TEST_F(NextPanelControllerTest, MessageUsesTheLanguageCurrentAtSetPanel) {
     TurnOver(2, 5);
     ChangeLanguage::ins->ChangelanguagetoTurk();
     panel->SetPanel(false);
-    EXPECT_EQ(Message(), "çözmek zorundasın 3 sınavlar\nseviye atlamak için.");
+    EXPECT_EQ(Message(), "Seviye atlamak için 3 sınav\nçözmen gerekiyor.");
 }
 
 TEST_F(NextPanelControllerTest, SpendAndRefusalGoThroughThePanelsHeartCounter) {

@@ -106,6 +106,21 @@ TEST_F(QuizCardControllerTest, ARightAnswerIsLoggedMarkedAndTurnsToTheCorrectFac
     EXPECT_TRUE(ButtonAt("Next Panel/Correct Area/Next")->IsInteractable());
 }
 
+TEST_F(QuizCardControllerTest, TheShakeOfAWrongAnswerOscillatesTenTimesInHalfASecond) {
+    Deal(TrueFalse(1));
+    card->OnClickExampleButton(1);
+    int reversals = 0;
+    float lastSide = 0.0f;
+    for (int frame = 0; frame < 40; ++frame) {
+        Frames(1);
+        const float side = rect->rotation > 1e-3f ? 1.0f : rect->rotation < -1e-3f ? -1.0f : 0.0f;
+        if (side != 0.0f && lastSide != 0.0f && side != lastSide) ++reversals;
+        if (side != 0.0f) lastSide = side;
+    }
+    EXPECT_EQ(reversals, 19) << "ten oscillations: twenty swings, nineteen reversals between them";
+    EXPECT_EQ(rect->rotation, 0.0f);
+}
+
 TEST_F(QuizCardControllerTest, AWrongAnswerVibratesOnlyWhenVibrationIsOnAndShakesTheCard) {
     struct Case {
         const char* name;

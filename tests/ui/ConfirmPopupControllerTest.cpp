@@ -12,6 +12,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/anim/Ease.h"
 #include "engine/widgets/Image.h"
+#include "engine/services/InputRouter.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/services/Localization.h"
 #include "engine/scene/Resources.h"
@@ -111,6 +112,29 @@ TEST_F(ConfirmPopupControllerTest, PressesDuringTheFadeAreIgnoredOneCallbackPerB
     Step(1.0);
     EXPECT_EQ(confirmed, 1);
     EXPECT_EQ(cancelled, 0);
+}
+
+TEST_F(ConfirmPopupControllerTest, EnterConfirmsAndBackCancelsOrConfirmsABoxWithoutCancel) {
+    struct Case {
+        const char* key;
+        bool withCancel;
+        int confirmed, cancelled;
+    };
+    for (Case c : {Case{"enter", true, 1, 0}, Case{"back", true, 0, 1}, Case{"back", false, 1, 0},
+                   Case{"enter", false, 1, 0}}) {
+        SCOPED_TRACE(std::string(c.key) + (c.withCancel ? " with cancel" : " without cancel"));
+        SetUp();
+        confirmed = cancelled = 0;
+        EXPECT_FALSE(InputRouter::DispatchKey(c.key)) << "nothing asked yet: the key goes on";
+        box->Show("Quit?", ConfirmType::NORMAL, false, onConfirm, c.withCancel ? onCancel : nullptr);
+        EXPECT_TRUE(InputRouter::DispatchKey(c.key));
+        EXPECT_TRUE(InputRouter::DispatchKey(c.key)) << "swallowed while it fades out";
+        Step(0.35);
+        EXPECT_EQ(confirmed, c.confirmed);
+        EXPECT_EQ(cancelled, c.cancelled);
+        EXPECT_FALSE(ref) << "gone after its one answer";
+        EXPECT_FALSE(InputRouter::DispatchKey("1")) << "other keys are not the box's";
+    }
 }
 
 TEST_F(ConfirmPopupControllerTest, ACallbackThatTearsDownTheParentIsSafe) {

@@ -152,7 +152,8 @@ public:
         return Add(std::make_unique<ValueTween<T, V>>(target, property, end, seconds, true));
     }
     /// A damped oscillation by `punch` around the start value that ends where it began.
-    /// `vibrato` is the number of swings; `elasticity` 0..1 how far it swings back past the start.
+    /// `vibrato` is the number of swings to one side or the other (two make one full oscillation);
+    /// `elasticity` 0..1 how far it swings back past the start.
     template <class T, class V>
     Tween& Punch(T& target, const TweenProperty<T, V>& property, V punch, float seconds, int vibrato = 10,
                  float elasticity = 1.0f) {

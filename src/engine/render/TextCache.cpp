@@ -407,7 +407,7 @@ std::shared_ptr<TextTexture> TextCache::Texture(std::string_view text, const std
 
 bool TextCache::LayoutKey::Matches(const TextLabel& label, Vec2 rectSize, float pixelScale) const {
     return text == label.text && fontSize == label.fontSize && minSize == label.minSize && maxSize == label.maxSize &&
-           bold == label.bold && wrap == label.wrap && shrinkToFit == label.shrinkToFit &&
+           padding == label.padding && bold == label.bold && wrap == label.wrap && shrinkToFit == label.shrinkToFit &&
            richText == label.richText && ellipsis == label.ellipsis && hAlign == label.hAlign &&
            vAlign == label.vAlign && size == rectSize &&
            scale == pixelScale;
@@ -418,9 +418,24 @@ TextLayout* TextCache::Layout(const TextLabel& label, Vec2 size, float scale) {
     LayoutEntry& entry = it->second;
     entry.lastUsed = frame;
     if (added || !entry.key.Matches(label, size, scale)) {
-        entry.key = {label.text, label.fontSize, label.minSize, label.maxSize, label.bold, label.wrap,
+        entry.key = {label.text, label.fontSize, label.minSize, label.maxSize, label.padding, label.bold, label.wrap,
                      label.shrinkToFit, label.richText, label.ellipsis, label.hAlign, label.vAlign, size, scale};
-        entry.valid = Build(label, size, scale, entry.layout);
+        // The text is laid out in the rectangle less its padding, then moved in by the padding.
+        const float pad = std::isfinite(label.padding)
+                              ? std::clamp(label.padding, 0.0f, std::max(0.0f, std::min(size.x, size.y) * 0.5f))
+                              : 0.0f;
+        entry.valid = Build(label, {size.x - 2.0f * pad, size.y - 2.0f * pad}, scale, entry.layout);
+        if (entry.valid && pad > 0.0f) {
+            TextLayout& l = entry.layout;
+            for (TextPiece& piece : l.pieces) {
+                piece.x += pad;
+                piece.top += pad;
+            }
+            l.left += pad;
+            l.right += pad;
+            l.top += pad;
+            l.bottom += pad;
+        }
     }
     return entry.valid ? &entry.layout : nullptr;
 }

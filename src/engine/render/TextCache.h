@@ -105,7 +105,7 @@ public:
 private:
     struct LayoutKey {
         std::string text;
-        float fontSize = 0, minSize = 0, maxSize = 0;
+        float fontSize = 0, minSize = 0, maxSize = 0, padding = 0;
         bool bold = false, wrap = false, shrinkToFit = false, richText = false, ellipsis = false;
         HAlign hAlign = HAlign::CENTER;
         VAlign vAlign = VAlign::MIDDLE;

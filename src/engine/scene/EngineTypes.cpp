@@ -77,6 +77,7 @@ void RegisterEngineTypes() {
             .Field("shrinkToFit", &TextLabel::shrinkToFit)
             .Field("minSize", &TextLabel::minSize)
             .Field("maxSize", &TextLabel::maxSize)
+            .Field("padding", &TextLabel::padding)
             .Field("richText", &TextLabel::richText)
             .Field("gradient", &TextLabel::gradient)
             .Field("topLeft", &TextLabel::topLeft)

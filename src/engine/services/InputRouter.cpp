@@ -69,6 +69,33 @@ GameObject* ScrollViewObjectOf(GameObject* object) {
     return nullptr;
 }
 
+/// False when an opacity group at or above `object` lets presses through (nothing there takes them).
+bool ReachesInput(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->Parent()) {
+        if (const auto* group = o->GetComponent<OpacityGroup>(); group && !group->blocksInput) return false;
+    }
+    return true;
+}
+
+/// The scroll view a drag or the wheel at `p` moves: the one the object hit lies in; otherwise the
+/// topmost one around `p` that is drawn above the object hit. The blank parts of a list have
+/// nothing that takes presses, so the press lands on what is behind them (the popup holding the
+/// list), and the list must still scroll there.
+GameObject* ScrollViewAt(const World& world, GameObject* hit, Vec2 p) {
+    if (GameObject* view = ScrollViewObjectOf(hit)) return view;
+    GameObject* found = nullptr;
+    bool aboveHit = hit == nullptr;  // depth-first sibling order is draw order
+    world.ForEachObject([&](GameObject& o) {
+        if (&o == hit) {
+            aboveHit = true;
+            return;
+        }
+        if (!aboveHit || !o.GetComponent<ScrollView>() || !o.ActiveInHierarchy()) return;
+        if (LayoutRect::Contains(o, p) && ReachesInput(o)) found = &o;
+    });
+    return found;
+}
+
 bool TakesPress(const GameObject& object, Vec2 p) {
     const Image* image = object.GetComponent<Image>();
     return image && image->raycastTarget && LayoutRect::Contains(object, p);
@@ -201,7 +228,7 @@ void InputRouter::PointerDown(Vec2 p) {
     GameObject* buttonObject = ButtonObjectOf(hit);
     pressed = buttonObject;
     SetPressedLook(buttonObject, true);
-    dragging = ScrollViewObjectOf(hit);
+    dragging = ScrollViewAt(world, hit, p);
     pressAt = p;
     lastAt = p;
     dragged = false;
@@ -249,16 +276,7 @@ void InputRouter::PointerUp(Vec2 p) {
 }
 
 void InputRouter::Wheel(Vec2 p, float notches) {
-    GameObject* hit = HitTest(p);
-    GameObject* view = ScrollViewObjectOf(hit);
-    if (!hit) {
-        // Nothing that takes presses under the pointer: the topmost scroll view there still scrolls.
-        std::vector<GameObject*> views;
-        world.ForEachObject([&](GameObject& o) {
-            if (o.ActiveInHierarchy() && o.GetComponent<ScrollView>() && LayoutRect::Contains(o, p)) views.push_back(&o);
-        });
-        if (!views.empty()) view = views.back();
-    }
+    GameObject* view = ScrollViewAt(world, HitTest(p), p);
     if (!view) return;
     ScrollView* scroll = view->GetComponent<ScrollView>();
     // Positive notches turn the wheel away from the user, which brings earlier content into view.

@@ -6,7 +6,8 @@
 // topmost object under the point that takes presses: an active raycast-target image whose opacity
 // groups above all block input. The button it belongs to is the nearest Button or
 // PointerClickTrigger on it or above it. Inactive, non-interactable or covered buttons do not
-// fire. Drags that start in a scroll view scroll it; the wheel scrolls the view under the pointer.
+// fire. A drag or the wheel anywhere inside a scroll view scrolls it, over its blank parts too
+// (there the press lands on what is behind the list, such as the popup that holds it).
 // Escape and the Android back key both arrive as the key "back". Typed and composed text goes to
 // the focused TextEntry, if any.
 

@@ -29,6 +29,11 @@ void CountdownRing::OnCreate() {
 
 void CountdownRing::Start() { counting = true; }
 
+void CountdownRing::Pause() {
+    counting = false;
+    StopTick();
+}
+
 void CountdownRing::Stop() {
     counting = false;
     elapsed = 0.0;
@@ -128,6 +133,7 @@ void CountdownRing::Reflect(TypeBuilder<CountdownRing>& type) {
         .Field("tickSeconds", &CountdownRing::tickSeconds)
         .Field("onFinish", &CountdownRing::onFinish)
         .Method("Start", &CountdownRing::Start)
+        .Method("Pause", &CountdownRing::Pause)
         .Method("Stop", &CountdownRing::Stop)
         .Method("Redraw", &CountdownRing::Redraw);
 }

@@ -42,6 +42,8 @@ public:
     std::vector<Binding> onFinish;
 
     void Start();
+    /// Halts the count where it is (Start goes on from there) and silences the tick.
+    void Pause();
     void Stop();
     /// Shows the current state: fill and seconds left.
     void Redraw();

@@ -1,6 +1,7 @@
 #include "engine/widgets/ScrollView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/widgets/LayoutRect.h"
@@ -36,6 +37,12 @@ void ScrollView::ScrollBy(float dy) {
     if (!content) return;
     float range = Range(*this, *content);
     content->anchoredPosition.y = std::clamp(content->anchoredPosition.y + dy, 0.0f, range);
+}
+
+void ScrollView::ScrollTo(float offset) {
+    if (!content) return;
+    float range = Range(*this, *content);
+    content->anchoredPosition.y = std::isfinite(offset) ? std::clamp(offset, 0.0f, range) : 0.0f;
 }
 
 }  // namespace qd

@@ -20,6 +20,8 @@ public:
     void SetNormalizedPosition(float value);
     /// Moves the content by `dy` layout units (positive: content moves up), within its range.
     void ScrollBy(float dy);
+    /// Puts the content `offset` layout units below the top (0 shows the top), within its range.
+    void ScrollTo(float offset);
 };
 
 }  // namespace qd

@@ -29,6 +29,9 @@ public:
     bool shrinkToFit = false;   ///< pick the largest size in [minSize, maxSize] that fits
     float minSize = 24.0f;
     float maxSize = 64.0f;
+    /// Layout units kept free inside every edge of the rectangle: wrapping, shrink-to-fit and
+    /// alignment all work in the rectangle less this margin, so no letter touches the box's edge.
+    float padding = 0.0f;
     bool richText = true;
     bool gradient = false;      ///< colour the text from four corner colours (times `color`)
     Color topLeft, topRight, bottomLeft, bottomRight;

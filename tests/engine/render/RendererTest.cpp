@@ -499,6 +499,31 @@ TEST_F(RendererTextTest, WrapsAndShrinksToFit) {
     EXPECT_LE(bottom2, 960 * 55 / 100 + 1);
 }
 
+TEST_F(RendererTextTest, ShrinkToFitKeepsThePaddingFreeAtEveryEdge) {
+    TextLabel* label = Label("WWWWWWWWWWWWWWWW");
+    label->shrinkToFit = true;
+    label->minSize = 10;
+    label->maxSize = 400;
+    auto columns = [&](const Pixels& p) {
+        int first = p.width, last = -1;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                Rgb c = At(p, x, y);
+                if (c.r + c.g + c.b > 30) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        return std::pair{first, last};
+    };
+    auto [left0, right0] = columns(Draw());
+    EXPECT_LT(left0, 20) << "without padding the letters reach the edges";
+    label->padding = 100;  // 50 pixels at half scale
+    auto [left, right] = columns(Draw());
+    EXPECT_GE(left, 49);
+    EXPECT_LE(right, 540 - 50);
+}
+
 TEST_F(RendererTextTest, RichTextColoursRuns) {
     TextLabel* label = Label("<color=#FF0000>RR</color><color=#0000FF>BB</color>");
     label->color = Color{1, 1, 1, 1};

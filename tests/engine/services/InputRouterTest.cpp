@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,40 @@ TEST_F(ScrollInputTest, TheWheelScrollsTheViewUnderThePointer) {
     Box(canvas, "Popup", {0, 0, 1080, 1920});
     Wheel({500, 400}, 1);
     EXPECT_FLOAT_EQ(content->anchoredPosition.y, 500 + scroll->wheelStep) << "a popup over the view takes the wheel";
+}
+
+TEST_F(ScrollInputTest, AListWithBlankPartsInsideAPopupScrollsWhereverThePointerIsInIt) {
+    // The popup's background is behind the list; the list itself draws nothing between its buttons.
+    GameObject* popup = Box(canvas, "Popup", {0, 0, 1080, 1920});
+    GameObject* list = Box(popup, "List", {100, 100, 800, 600}, /*image=*/false);
+    auto* listScroll = list->AddComponent<ScrollView>();
+    GameObject* rows = world.CreateObject("Rows", list);
+    auto* rowsRect = rows->AddComponent<LayoutRect>();
+    rowsRect->anchorMin = {0, 1};
+    rowsRect->anchorMax = {1, 1};
+    rowsRect->pivot = {0.5f, 1};
+    rowsRect->sizeDelta = {0, 2000};
+    listScroll->content = rowsRect;
+    int clicks = 0;
+    TopButton(rows, "Row", 50, clicks);  // canvas y 550..650, x 150..450
+
+    ASSERT_EQ(input.HitTest({700, 300}), popup) << "a blank part of the list: the press lands on the popup";
+    Wheel({700, 300}, -1);
+    EXPECT_FLOAT_EQ(rowsRect->anchoredPosition.y, listScroll->wheelStep);
+    Wheel({200, 600}, -1);  // over the row's button: the same distance
+    EXPECT_FLOAT_EQ(rowsRect->anchoredPosition.y, 2 * listScroll->wheelStep);
+    Drag({700, 300}, {700, 500});
+    EXPECT_FLOAT_EQ(rowsRect->anchoredPosition.y, 2 * listScroll->wheelStep + 200) << "a drag on the blank part";
+    Wheel({700, 900}, -1);
+    EXPECT_FLOAT_EQ(rowsRect->anchoredPosition.y, 2 * listScroll->wheelStep + 200) << "outside the list";
+    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 0) << "the view under the popup stays";
+}
+
+TEST_F(ScrollInputTest, ScrollToKeepsTheContentWithinItsRange) {
+    for (float offset : {-50.0f, 0.0f, 700.0f, 1400.0f, 15000.0f}) {
+        scroll->ScrollTo(offset);
+        EXPECT_FLOAT_EQ(content->anchoredPosition.y, std::clamp(offset, 0.0f, 1400.0f)) << offset;
+    }
 }
 
 TEST_F(ScrollInputTest, ContentOutsideTheViewTakesNoPress) {
