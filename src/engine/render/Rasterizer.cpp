@@ -86,6 +86,33 @@ inline void CentreRange(float low, float high, int clipLow, int clipHigh, int& f
     end = std::min(clipHigh, Ceil(high - 0.5f));
 }
 
+inline bool SameColor(SDL_Color p, SDL_Color q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; }
+
+inline std::uint32_t ToChannel(float f) { return static_cast<std::uint32_t>(std::clamp(f, 0.0f, 255.0f) + 0.5f); }
+
+/// An attribute that is an affine function of the pixel position over a triangle.
+struct Plane {
+    float at0 = 0, dx = 0, dy = 0, x0 = 0, y0 = 0;
+    float At(float x, float y) const { return at0 + dx * (x - x0) + dy * (y - y0); }
+};
+
+/// Makes the planes of a triangle's attributes; not `ok` for a triangle without area.
+struct Planes {
+    float ox, oy, ex1, ey1, ex2, ey2, inv = 0;
+    bool ok = false;
+    Planes(const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2)
+        : ox(v0.position.x), oy(v0.position.y), ex1(v1.position.x - ox), ey1(v1.position.y - oy),
+          ex2(v2.position.x - ox), ey2(v2.position.y - oy) {
+        float det = ex1 * ey2 - ex2 * ey1;
+        ok = std::fabs(det) >= 1e-6f;
+        if (ok) inv = 1.0f / det;
+    }
+    Plane Of(float f0, float f1, float f2) const {
+        float d1 = f1 - f0, d2 = f2 - f0;
+        return Plane{f0, (d1 * ey2 - d2 * ey1) * inv, (d2 * ex1 - d1 * ex2) * inv, ox, oy};
+    }
+};
+
 void SortByY(const SDL_Vertex*& a, const SDL_Vertex*& b, const SDL_Vertex*& c) {
     if (b->position.y < a->position.y) std::swap(a, b);
     if (c->position.y < a->position.y) std::swap(a, c);
@@ -142,10 +169,15 @@ void Rasterizer::FillTriangles(const SDL_Vertex* vertices, const int* indices, i
 }
 
 void Rasterizer::FillTriangle(const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2) {
+    if (clip.w <= 0 || clip.h <= 0) return;
+    if (!Finite(v0.position) || !Finite(v1.position) || !Finite(v2.position)) return;
+    if (!SameColor(v0.color, v1.color) || !SameColor(v0.color, v2.color)) {
+        ShadeTriangle(v0, v1, v2);
+        return;
+    }
     SDL_Color color = v0.color;
-    if (color.a == 0 || clip.w <= 0 || clip.h <= 0) return;
+    if (color.a == 0) return;
     const SDL_Vertex *a = &v0, *b = &v1, *c = &v2;
-    if (!Finite(a->position) || !Finite(b->position) || !Finite(c->position)) return;
     SortByY(a, b, c);
     int y0 = 0, y1 = 0;
     CentreRange(a->position.y, c->position.y, clip.y, clip.y + clip.h, y0, y1);
@@ -165,6 +197,49 @@ void Rasterizer::FillTriangle(const SDL_Vertex& v0, const SDL_Vertex& v1, const 
             Store(row, x0, x1, solid);
         } else {
             for (int x = x0; x < x1; ++x) row[x] = Over(row[x], s);
+        }
+    }
+}
+
+void Rasterizer::ShadeTriangle(const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2) {
+    Planes planes(v0, v1, v2);
+    if (!planes.ok) return;
+    Plane pr = planes.Of(v0.color.r, v1.color.r, v2.color.r);
+    Plane pg = planes.Of(v0.color.g, v1.color.g, v2.color.g);
+    Plane pb = planes.Of(v0.color.b, v1.color.b, v2.color.b);
+    Plane pa = planes.Of(v0.color.a, v1.color.a, v2.color.a);
+    // Shape rims differ only in alpha: one plane to follow instead of four.
+    bool oneRgb = Rgb(v0.color) == Rgb(v1.color) && Rgb(v0.color) == Rgb(v2.color);
+    const SDL_Vertex *a = &v0, *b = &v1, *c = &v2;
+    SortByY(a, b, c);
+    int y0 = 0, y1 = 0;
+    CentreRange(a->position.y, c->position.y, clip.y, clip.y + clip.h, y0, y1);
+    if (y1 <= y0) return;
+    TriangleEdges edges(a->position, b->position, c->position);
+    for (int y = y0; y < y1; ++y) {
+        float yc = static_cast<float>(y) + 0.5f;
+        float left = 0, right = 0;
+        edges.SpanAt(yc, left, right);
+        int x0 = 0, x1 = 0;
+        CentreRange(left, right, clip.x, clip.x + clip.w, x0, x1);
+        if (x1 <= x0) continue;
+        std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * pitch;
+        float xc = static_cast<float>(x0) + 0.5f;
+        float al = pa.At(xc, yc);
+        if (oneRgb) {
+            std::uint32_t rgb = Rgb(v0.color);
+            for (int x = x0; x < x1; ++x, al += pa.dx) {
+                std::uint32_t alpha = ToChannel(al);
+                if (alpha != 0) row[x] = Over(row[x], Premultiply(rgb, Alpha256(alpha)));
+            }
+            continue;
+        }
+        float r = pr.At(xc, yc), g = pg.At(xc, yc), bl = pb.At(xc, yc);
+        for (int x = x0; x < x1; ++x, r += pr.dx, g += pg.dx, bl += pb.dx, al += pa.dx) {
+            std::uint32_t alpha = ToChannel(al);
+            if (alpha == 0) continue;
+            std::uint32_t rgb = (ToChannel(r) << 16) | (ToChannel(g) << 8) | ToChannel(bl);
+            row[x] = Over(row[x], Premultiply(rgb, Alpha256(alpha)));
         }
     }
 }

@@ -35,7 +35,7 @@ public:
     void Clear(SDL_Color color);
     /// Fills a rectangle of pixels, blending when the colour is not opaque.
     void FillRect(const SDL_Rect& rect, SDL_Color color);
-    /// Triangles by index; each in the colour of its first vertex.
+    /// Triangles by index, vertex colours interpolated across each (one colour: a plain fill).
     void FillTriangles(const SDL_Vertex* vertices, const int* indices, int indexCount);
     /// Textured triangles by index: texture coordinates 0..1, colours multiply the texels and are
     /// interpolated across each triangle.
@@ -43,6 +43,7 @@ public:
 
 private:
     void FillTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+    void ShadeTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
     void TextureTriangle(const Bitmap& texture, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
     void FillSpan(std::uint32_t* row, int x0, int x1, SDL_Color color);
 

@@ -21,13 +21,73 @@ void Triangle(Geometry& out, int base, int i0, int i1, int i2) {
     out.indices.push_back(base + i2);
 }
 
+SDL_FPoint Map(const Affine& m, float x, float y) { return {m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty}; }
+
+// The rim: half a pixel each side of the outline (less inside a shape thinner than two pixels).
+constexpr float kRimOutside = 0.5f;
+constexpr float kRimInside = 0.5f;
+// A sharp corner's offset is cut at this many times the rim width, not drawn as a long spike.
+constexpr float kMiterLimit = 4.0f;
+
+/// Drops points that repeat their predecessor (and a last point equal to the first).
+void DropRepeats(std::vector<SDL_FPoint>& points) {
+    auto same = [](SDL_FPoint p, SDL_FPoint q) { return std::fabs(p.x - q.x) < 1e-3f && std::fabs(p.y - q.y) < 1e-3f; };
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (kept > 0 && same(points[i], points[kept - 1])) continue;
+        points[kept++] = points[i];
+    }
+    while (kept > 1 && same(points[kept - 1], points[0])) --kept;
+    points.resize(kept);
+}
+
+/// For every corner of a closed polygon, the offset that moves both its edges one pixel outward.
+void OutwardMiters(const std::vector<SDL_FPoint>& p, std::vector<SDL_FPoint>& miters) {
+    std::size_t n = p.size();
+    miters.assign(n, {0.0f, 0.0f});
+    float area = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const SDL_FPoint& a = p[i];
+        const SDL_FPoint& b = p[(i + 1) % n];
+        area += a.x * b.y - b.x * a.y;
+    }
+    float side = area >= 0.0f ? 1.0f : -1.0f;
+    auto normal = [&](std::size_t i) {  // outward unit normal of the edge from p[i] to p[i + 1]
+        const SDL_FPoint& a = p[i];
+        const SDL_FPoint& b = p[(i + 1) % n];
+        float dx = b.x - a.x, dy = b.y - a.y;
+        float len = std::sqrt(dx * dx + dy * dy);
+        if (!(len > 0.0f)) return SDL_FPoint{0.0f, 0.0f};
+        return SDL_FPoint{side * dy / len, -side * dx / len};
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        SDL_FPoint before = normal((i + n - 1) % n), after = normal(i);
+        float denominator = 1.0f + before.x * after.x + before.y * after.y;
+        SDL_FPoint m{before.x + after.x, before.y + after.y};
+        float length = std::sqrt(m.x * m.x + m.y * m.y);
+        if (denominator > 1e-3f) {
+            m = {m.x / denominator, m.y / denominator};
+            length /= denominator;
+        } else {
+            // The edges turn right back: offset across the point instead.
+            m = {after.x * kMiterLimit, after.y * kMiterLimit};
+            length = kMiterLimit;
+        }
+        if (length > kMiterLimit) m = {m.x * kMiterLimit / length, m.y * kMiterLimit / length};
+        miters[i] = m;
+    }
+}
+
+/// How far the rim may reach into a shape whose narrowest width is `pixels`.
+float InsideReach(float pixels) { return std::clamp(pixels * 0.25f, 0.0f, kRimInside); }
+
 }  // namespace
 
 int Shapes::SegmentsFor(float pixelRadius) {
-    // A chord of n segments strays r * (1 - cos(pi / n)) ~ r pi^2 / (2 n^2) from the arc; half a
-    // pixel needs n >= pi sqrt(r).
+    // A chord of n segments strays r * (1 - cos(pi / n)) ~ r pi^2 / (2 n^2) from the arc; a
+    // quarter pixel needs n >= pi sqrt(2 r).
     float r = std::max(pixelRadius, 0.0f);
-    int n = static_cast<int>(std::ceil(kPi * std::sqrt(r)));
+    int n = static_cast<int>(std::ceil(kPi * std::sqrt(2.0f * r)));
     n = std::clamp(n, 8, kMaxSegments);
     return (n + 3) / 4 * 4;
 }
@@ -98,125 +158,163 @@ void Shapes::AppendShape(const Image& image, Vec2 size, const Affine& toPixels, 
     if (pixelScale <= 0.0f) return;
     Affine m = toPixels;
     Unflip(m, size);
+    outline.clear();
+    SDL_FPoint centre = Map(m, size.x * 0.5f, size.y * 0.5f);
     switch (image.shape) {
         case ImageShape::RECT:
-            AppendQuad(0.0f, 0.0f, size.x, size.y, m, color, out);
+            RoundedRectOutline(size, 0.0f, m, pixelScale);
+            AppendFeathered(&centre, color, out);
             break;
         case ImageShape::ROUNDED_RECT:
-            AppendRoundedRect(size, image.cornerRadius, m, pixelScale, color, out);
+            RoundedRectOutline(size, image.cornerRadius, m, pixelScale);
+            AppendFeathered(&centre, color, out);
             break;
         case ImageShape::CIRCLE:
-            AppendEllipse(size, m, pixelScale, color, out);
+            EllipseOutline(size, 0.0f, m, pixelScale);
+            AppendFeathered(&centre, color, out);
             break;
-        case ImageShape::RING:
-            AppendRing(size, image.ringThickness, m, pixelScale, color, out);
+        case ImageShape::RING: {
+            float t = image.ringThickness;
+            if (!(t > 0.0f)) break;
+            EllipseOutline(size, 0.0f, m, pixelScale);
+            if (t >= size.x * 0.5f || t >= size.y * 0.5f) {
+                AppendFeathered(&centre, color, out);
+                break;
+            }
+            std::swap(outline, hole);
+            outline.clear();
+            EllipseOutline(size, t, m, pixelScale);
+            std::swap(outline, hole);
+            AppendFeatheredBand(color, out);
             break;
+        }
         case ImageShape::RADIAL_FILL:
-            AppendPie(size, image.fillAmount, image.fillClockwise, m, pixelScale, color, out);
+            if (!(image.fillAmount > 0.0f)) break;
+            if (image.fillAmount >= 1.0f) {
+                EllipseOutline(size, 0.0f, m, pixelScale);
+                AppendFeathered(&centre, color, out);
+            } else {
+                PieOutline(size, image.fillAmount, image.fillClockwise, m, pixelScale);
+                AppendFeathered(nullptr, color, out);
+            }
             break;
         case ImageShape::SPRITE:
             break;
     }
 }
 
-void Shapes::AppendRoundedRect(Vec2 size, float radius, const Affine& m, float pixelScale, SDL_Color color,
-                               Geometry& out) {
-    float r = std::min({radius, size.x * 0.5f, size.y * 0.5f});
-    if (!(r * pixelScale >= 0.5f)) {
-        AppendQuad(0.0f, 0.0f, size.x, size.y, m, color, out);
-        return;
-    }
+void Shapes::RoundedRectOutline(Vec2 size, float radius, const Affine& m, float pixelScale) {
     float w = size.x, h = size.y;
-    // A 3x3 grid of quads with quarter fans in the corners. Every shared edge has the same two
-    // end points on both sides: a T-junction leaves pinholes in the rasterized seam.
-    bool wide = w - 2.0f * r > 0.0f, tall = h - 2.0f * r > 0.0f;
-    if (wide && tall) AppendQuad(r, r, w - r, h - r, m, color, out);
-    if (wide) {
-        AppendQuad(r, 0.0f, w - r, r, m, color, out);
-        AppendQuad(r, h - r, w - r, h, m, color, out);
-    }
-    if (tall) {
-        AppendQuad(0.0f, r, r, h - r, m, color, out);
-        AppendQuad(w - r, r, w, h - r, m, color, out);
+    float r = std::min({radius, w * 0.5f, h * 0.5f});
+    if (!(r * pixelScale >= 0.5f)) {
+        outline.push_back(Map(m, w, h));
+        outline.push_back(Map(m, 0.0f, h));
+        outline.push_back(Map(m, 0.0f, 0.0f));
+        outline.push_back(Map(m, w, 0.0f));
+        return;
     }
     int segments = SegmentsFor(r * pixelScale);
     int quarter = segments / 4;
     const std::vector<Vec2>& unit = UnitCircle(segments);
     const Vec2 centers[4] = {{w - r, h - r}, {r, h - r}, {r, r}, {w - r, r}};  // quadrants 0..3
     for (int q = 0; q < 4; ++q) {
-        int base = static_cast<int>(out.vertices.size());
-        out.vertices.push_back(At(m, centers[q].x, centers[q].y, color));
         for (int k = 0; k <= quarter; ++k) {
             Vec2 u = unit[static_cast<std::size_t>(q * quarter + k)];
-            out.vertices.push_back(At(m, centers[q].x + u.x * r, centers[q].y + u.y * r, color));
+            outline.push_back(Map(m, centers[q].x + u.x * r, centers[q].y + u.y * r));
         }
-        for (int k = 0; k < quarter; ++k) Triangle(out, base, 0, k + 1, k + 2);
     }
 }
 
-void Shapes::AppendEllipse(Vec2 size, const Affine& m, float pixelScale, SDL_Color color, Geometry& out) {
+void Shapes::EllipseOutline(Vec2 size, float inset, const Affine& m, float pixelScale) {
     float rx = size.x * 0.5f, ry = size.y * 0.5f;
     int n = SegmentsFor(std::max(rx, ry) * pixelScale);
     const std::vector<Vec2>& unit = UnitCircle(n);
-    // Points from the top, alternately to the right and left going down: a strip of thin
-    // horizontal triangles.
-    int base = static_cast<int>(out.vertices.size());
-    auto point = [&](int k) {
-        Vec2 u = unit[static_cast<std::size_t>(k)];
-        // k steps counter-clockwise from the top: angle pi/2 + phi.
-        return At(m, rx - u.y * rx, ry + u.x * ry, color);
-    };
-    out.vertices.push_back(point(0));
-    for (int i = 1; i <= n / 2; ++i) {
-        out.vertices.push_back(point(i));
-        if (i != n - i) out.vertices.push_back(point(n - i));
-    }
-    int count = static_cast<int>(out.vertices.size()) - base;
-    for (int i = 0; i + 2 < count; ++i) Triangle(out, base, i, i + 1, i + 2);
-}
-
-void Shapes::AppendRing(Vec2 size, float thickness, const Affine& m, float pixelScale, SDL_Color color,
-                        Geometry& out) {
-    if (!(thickness > 0.0f)) return;
-    float rx = size.x * 0.5f, ry = size.y * 0.5f;
-    float ix = rx - thickness, iy = ry - thickness;
-    if (ix <= 0.0f || iy <= 0.0f) {
-        AppendEllipse(size, m, pixelScale, color, out);
-        return;
-    }
-    int n = SegmentsFor(std::max(rx, ry) * pixelScale);
-    const std::vector<Vec2>& unit = UnitCircle(n);
-    int base = static_cast<int>(out.vertices.size());
-    for (int k = 0; k <= n; ++k) {
-        Vec2 u = unit[static_cast<std::size_t>(k)];
-        out.vertices.push_back(At(m, rx + u.x * rx, ry + u.y * ry, color));
-        out.vertices.push_back(At(m, rx + u.x * ix, ry + u.y * iy, color));
-    }
     for (int k = 0; k < n; ++k) {
-        int o0 = 2 * k, i0 = 2 * k + 1, o1 = 2 * k + 2, i1 = 2 * k + 3;
-        Triangle(out, base, o0, i0, o1);
-        Triangle(out, base, i0, i1, o1);
+        Vec2 u = unit[static_cast<std::size_t>(k)];
+        outline.push_back(Map(m, rx + u.x * (rx - inset), ry + u.y * (ry - inset)));
     }
 }
 
-void Shapes::AppendPie(Vec2 size, float fill, bool clockwise, const Affine& m, float pixelScale, SDL_Color color,
-                       Geometry& out) {
-    if (!(fill > 0.0f)) return;
-    if (fill >= 1.0f) {
-        AppendEllipse(size, m, pixelScale, color, out);
-        return;
-    }
+void Shapes::PieOutline(Vec2 size, float fill, bool clockwise, const Affine& m, float pixelScale) {
     float rx = size.x * 0.5f, ry = size.y * 0.5f;
     int n = SegmentsFor(std::max(rx, ry) * pixelScale);
     int steps = std::max(1, static_cast<int>(std::ceil(static_cast<float>(n) * fill)));
     float sweep = 2.0f * kPi * fill * (clockwise ? -1.0f : 1.0f);
-    int base = static_cast<int>(out.vertices.size());
-    out.vertices.push_back(At(m, rx, ry, color));
+    outline.push_back(Map(m, rx, ry));
     for (int k = 0; k <= steps; ++k) {
         float angle = 0.5f * kPi + sweep * static_cast<float>(k) / static_cast<float>(steps);
-        out.vertices.push_back(At(m, rx + std::cos(angle) * rx, ry + std::sin(angle) * ry, color));
+        outline.push_back(Map(m, rx + std::cos(angle) * rx, ry + std::sin(angle) * ry));
     }
-    for (int k = 0; k < steps; ++k) Triangle(out, base, 0, k + 1, k + 2);
+}
+
+void Shapes::AppendFeathered(const SDL_FPoint* centre, SDL_Color color, Geometry& out) {
+    DropRepeats(outline);
+    std::size_t n = outline.size();
+    if (n < 3) return;
+    OutwardMiters(outline, outward);
+    float x0 = outline[0].x, x1 = x0, y0 = outline[0].y, y1 = y0;
+    for (const SDL_FPoint& p : outline) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    float inside = InsideReach(std::min(x1 - x0, y1 - y0));
+    SDL_Color clear{color.r, color.g, color.b, 0};
+    // Vertices: [centre], then inner and outer rim point of every outline point.
+    int base = static_cast<int>(out.vertices.size());
+    int first = base;
+    if (centre) out.vertices.push_back({*centre, color, {0.0f, 0.0f}});
+    int rim = static_cast<int>(out.vertices.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        SDL_FPoint p = outline[i], d = outward[i];
+        out.vertices.push_back({{p.x - d.x * inside, p.y - d.y * inside}, color, {0.0f, 0.0f}});
+        out.vertices.push_back({{p.x + d.x * kRimOutside, p.y + d.y * kRimOutside}, clear, {0.0f, 0.0f}});
+    }
+    int count = static_cast<int>(n);
+    auto inner = [&](int i) { return rim + 2 * (i % count); };
+    auto outer = [&](int i) { return rim + 2 * (i % count) + 1; };
+    if (centre) {
+        for (int i = 0; i < count; ++i) Triangle(out, 0, first, inner(i), inner(i + 1));
+    } else {
+        for (int i = 1; i + 1 < count; ++i) Triangle(out, 0, inner(0), inner(i), inner(i + 1));
+    }
+    for (int i = 0; i < count; ++i) {
+        Triangle(out, 0, inner(i), outer(i), outer(i + 1));
+        Triangle(out, 0, inner(i), outer(i + 1), inner(i + 1));
+    }
+}
+
+void Shapes::AppendFeatheredBand(SDL_Color color, Geometry& out) {
+    std::size_t n = outline.size();
+    if (n < 3 || hole.size() != n) return;
+    OutwardMiters(outline, outward);
+    OutwardMiters(hole, holeOutward);
+    float thickness = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        float dx = outline[i].x - hole[i].x, dy = outline[i].y - hole[i].y;
+        float t = std::sqrt(dx * dx + dy * dy);
+        thickness = i == 0 ? t : std::min(thickness, t);
+    }
+    float inside = InsideReach(thickness);
+    SDL_Color clear{color.r, color.g, color.b, 0};
+    // Four vertices a step: outer rim's outside and inside, hole rim's inside and outside.
+    int base = static_cast<int>(out.vertices.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        SDL_FPoint p = outline[i], d = outward[i], q = hole[i], e = holeOutward[i];
+        out.vertices.push_back({{p.x + d.x * kRimOutside, p.y + d.y * kRimOutside}, clear, {0.0f, 0.0f}});
+        out.vertices.push_back({{p.x - d.x * inside, p.y - d.y * inside}, color, {0.0f, 0.0f}});
+        out.vertices.push_back({{q.x + e.x * inside, q.y + e.y * inside}, color, {0.0f, 0.0f}});
+        out.vertices.push_back({{q.x - e.x * kRimOutside, q.y - e.y * kRimOutside}, clear, {0.0f, 0.0f}});
+    }
+    int count = static_cast<int>(n);
+    auto at = [&](int i, int lane) { return 4 * (i % count) + lane; };
+    for (int i = 0; i < count; ++i) {
+        for (int lane = 0; lane < 3; ++lane) {
+            Triangle(out, base, at(i, lane), at(i, lane + 1), at(i + 1, lane));
+            Triangle(out, base, at(i, lane + 1), at(i + 1, lane + 1), at(i + 1, lane));
+        }
+    }
 }
 
 }  // namespace qd

@@ -3,8 +3,11 @@
 // own rectangle (0..size.x, 0..size.y, y up) and every vertex is then mapped by the object's
 // transform to output pixels, so rotation and scale look as they hit-test.
 //
-// Flat parts are quads, curves strips or fans of thin triangles, and neighbouring pieces share
-// their end points exactly: a T-junction leaves pinholes along the seam.
+// Every shape is its outline, filled by a fan and edged by a one-pixel rim whose vertex alpha
+// falls from the shape's colour to nothing: the rim runs from half a pixel inside the outline to
+// half a pixel outside, so an edge pixel is covered about as much as the shape covers it and an
+// edge on a pixel boundary stays sharp. The same triangles go to the window and to our rasterizer.
+// Interior and rim share their vertices exactly: a T-junction leaves pinholes along the seam.
 
 #include <SDL.h>
 
@@ -49,21 +52,31 @@ public:
     static void AppendQuad(float x0, float y0, float x1, float y1, const Affine& toPixels, SDL_Color color,
                            Geometry& out);
 
-    /// How many segments a full curve of `pixelRadius` gets: enough that no chord strays half a
-    /// pixel from the curve, a multiple of 4 so quarter arcs meet exactly.
+    /// How many segments a full curve of `pixelRadius` gets: enough that no chord strays a quarter
+    /// pixel from the curve (a smooth edge shows facets sooner than a jagged one), a multiple of 4
+    /// so quarter arcs meet exactly.
     static int SegmentsFor(float pixelRadius);
 
 private:
     /// cos/sin of k * 2pi / n for k = 0..n, made once per segment count.
     const std::vector<Vec2>& UnitCircle(int segments);
 
-    void AppendRoundedRect(Vec2 size, float radius, const Affine& toPixels, float pixelScale, SDL_Color color,
-                           Geometry& out);
-    void AppendEllipse(Vec2 size, const Affine& toPixels, float pixelScale, SDL_Color color, Geometry& out);
-    void AppendRing(Vec2 size, float thickness, const Affine& toPixels, float pixelScale, SDL_Color color,
-                    Geometry& out);
-    void AppendPie(Vec2 size, float fill, bool clockwise, const Affine& toPixels, float pixelScale, SDL_Color color,
-                   Geometry& out);
+    /// Outlines in output pixels, appended to `outline`.
+    void RoundedRectOutline(Vec2 size, float radius, const Affine& toPixels, float pixelScale);
+    void EllipseOutline(Vec2 size, float inset, const Affine& toPixels, float pixelScale);
+    void PieOutline(Vec2 size, float fill, bool clockwise, const Affine& toPixels, float pixelScale);
+
+    /// Fills `outline` (a closed polygon, star-shaped about `centre`, or about its first point
+    /// when `centre` is null) with a feathered rim.
+    void AppendFeathered(const SDL_FPoint* centre, SDL_Color color, Geometry& out);
+    /// Fills the band between `outline` (outside) and `hole` (inside, as many points), both rims
+    /// feathered.
+    void AppendFeatheredBand(SDL_Color color, Geometry& out);
+
+    std::vector<SDL_FPoint> outline;  // scratch, reused between shapes
+    std::vector<SDL_FPoint> hole;
+    std::vector<SDL_FPoint> outward;
+    std::vector<SDL_FPoint> holeOutward;
 
     std::array<std::vector<Vec2>, kMaxSegments + 1> circles;
 };

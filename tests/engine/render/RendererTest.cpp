@@ -332,7 +332,7 @@ TEST_F(RendererTest, ShapesStayInsideTheirRectangle) {
     };
     const Case cases[] = {
         {ImageShape::CIRCLE, {0, 0}, {270, 270}},
-        {ImageShape::CIRCLE, {290, 0}, {0, 310}},
+        {ImageShape::CIRCLE, {285, 0}, {0, 310}},  // 1.5 pixels in: past the edge's soft rim
         {ImageShape::ROUNDED_RECT, {270, 0}, {295, 295}},
         {ImageShape::RING, {0, 280}, {0, 0}},
         // Half a radial fill from the top, clockwise: the right half.
@@ -355,6 +355,45 @@ TEST_F(RendererTest, ShapesStayInsideTheirRectangle) {
         EXPECT_THAT(AtCanvas(*p, 540 + c.inside.x, 960 + c.inside.y), IsColor(kPink, 1)) << static_cast<int>(c.shape);
         EXPECT_THAT(AtCanvas(*p, 540 + c.outside.x, 960 + c.outside.y), IsColor(kBlack, 1))
             << static_cast<int>(c.shape);
+    }
+}
+
+TEST_F(RendererTest, EdgesAreCoveredByHowMuchOfThePixelTheShapeTakes) {
+    // A 600 x 600 box at the centre (pixels 24..84 across, 10 units a pixel) whose right edge is
+    // moved by `grow` units: on a pixel boundary the edge stays sharp, between two it shares the
+    // pixel it cuts; a turned or curved edge is soft too.
+    struct Case {
+        ImageShape shape;
+        float grow, rotation;
+        int x, y;            // the pixel looked at
+        float low, high;     // the share of pink it may have
+    };
+    const Case cases[] = {
+        {ImageShape::RECT, 0, 0, 83, 96, 1.0f, 1.0f},       // last column inside
+        {ImageShape::RECT, 0, 0, 84, 96, 0.0f, 0.0f},       // first column outside
+        {ImageShape::RECT, 5, 0, 84, 96, 0.4f, 0.6f},       // the edge halves the column
+        {ImageShape::RECT, 0, 30, 88, 96, 0.05f, 0.95f},    // a turned edge
+        {ImageShape::CIRCLE, 0, 0, 75, 75, 0.05f, 0.95f},   // on the curve at 45 degrees
+        {ImageShape::RING, 0, 0, 75, 75, 0.05f, 0.95f},
+    };
+    for (const Case& c : cases) {
+        World w;
+        GameObject* o = w.CreateObject("Shape");
+        auto* rect = o->AddComponent<LayoutRect>();
+        rect->sizeDelta = {600 + c.grow, 600};
+        rect->anchoredPosition = {c.grow * 0.5f, 0};
+        rect->rotation = c.rotation;
+        auto* image = o->AddComponent<Image>();
+        image->shape = c.shape;
+        image->color = kPink;
+        image->ringThickness = 60;
+        renderer->Render(w);
+        std::string error;
+        auto p = renderer->ReadPixels(error);
+        ASSERT_TRUE(p) << error;
+        float share = static_cast<float>(At(*p, c.x, c.y).r) / 242.0f;
+        EXPECT_GE(share, c.low - 0.01f) << static_cast<int>(c.shape) << " at " << c.x << "," << c.y;
+        EXPECT_LE(share, c.high + 0.01f) << static_cast<int>(c.shape) << " at " << c.x << "," << c.y;
     }
 }
 
