@@ -26,6 +26,8 @@ namespace {
 // The bars beside a letterboxed canvas: the palette's dark blue (44, 55, 89), darkened.
 constexpr SDL_Color kBarColor{22, 27, 44, 255};
 constexpr int kMaxOutputSide = 16384;
+// Text is rasterized at a drawn scale rounded to this many steps per doubling.
+constexpr float kTextScaleSteps = 16.0f;
 
 // SDL and SDL_ttf are shared by every renderer of the process (tests make several): the first
 // one in starts SDL_ttf, the last one out stops it. SDL_ttf counts its own users too, so code
@@ -653,15 +655,24 @@ void SdlRenderer::DrawText(const DrawItem& item) {
     Affine m = item.toPixels;
     Vec2 size = item.size;
     Unflip(m, size);
+    // Rasterized at the size it is drawn: a scaled label (or one under a scaled parent) gets
+    // glyphs of its own size instead of stretched ones. Sizes come in steps of 2^(1/16) so a
+    // scale tween makes a handful of textures, not one a frame.
+    float drawn = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
     float scale = view.scale;
+    if (drawn > 0.0f && std::isfinite(drawn) && std::fabs(drawn - view.scale) > 1e-3f * view.scale) {
+        float steps = std::round(std::log2(drawn / view.scale) * kTextScaleSteps);
+        scale = view.scale * std::exp2(std::clamp(steps, -4.0f * kTextScaleSteps, 4.0f * kTextScaleSteps) / kTextScaleSteps);
+    }
     TextLayout* layout = text->Layout(label, size, scale);
     if (!layout || layout->pieces.empty()) return;
     int shown = label.reveal >= 1.0f ? layout->letters : label.RevealedLetters();
     if (shown <= 0) return;
 
-    // An unrotated, unscaled label is drawn on whole pixels, glyphs one to one.
-    bool pixelAligned = std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f && std::fabs(m.a - scale) < 1e-4f * scale &&
-                        std::fabs(m.d + scale) < 1e-4f * scale;
+    // An unrotated label is drawn on whole pixels, glyphs one to one (a scale between two steps
+    // is off by at most 2 %, which no one sees; a stretched glyph everyone does).
+    bool pixelAligned = std::fabs(m.b) < 1e-4f * drawn && std::fabs(m.c) < 1e-4f * drawn && m.a > 0.0f &&
+                        m.d < 0.0f && std::fabs(m.a + m.d) < 1e-3f * drawn;
     float blockW = layout->right - layout->left, blockH = layout->top - layout->bottom;
     auto gradientAt = [&](float x, float y) {
         float u = blockW > 0.0f ? std::clamp((x - layout->left) / blockW, 0.0f, 1.0f) : 0.0f;

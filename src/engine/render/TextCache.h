@@ -4,7 +4,7 @@
 // Text is rasterized white with SDL2_ttf and coloured when drawn (vertex colours), so a colour
 // tween never rasterizes anything. Textures are cached by (text, font, pixel size, style); label
 // layouts by label, rebuilt only when something that moves the letters changes (text, sizes,
-// alignment, rectangle, canvas scale), never for colour or reveal. Entries nobody drew for
+// alignment, rectangle, drawn scale), never for colour or reveal. Entries nobody drew for
 // kEvictFrames frames are freed.
 //
 // Lifetime: the cache must go (or be cleared) before the SDL_Renderer it was made with.

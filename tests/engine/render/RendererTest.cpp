@@ -472,6 +472,24 @@ TEST_F(RendererTextTest, TextIsDrawnAndCachedBetweenFrames) {
     EXPECT_GT(renderer->Stats().textsRasterized, 0);
 }
 
+TEST_F(RendererTextTest, ScaledTextIsRasterizedAtTheSizeItIsDrawn) {
+    // Half of a 240-unit label looks like a 120-unit one, glyph for glyph, not a shrunk picture.
+    TextLabel* label = Label("Kalp 3");
+    Pixels plain = Draw();
+    label->fontSize = 240;
+    label->Owner().GetComponent<LayoutRect>()->scale = {0.5f, 0.5f};
+    label->Owner().GetComponent<LayoutRect>()->sizeDelta = {kCanvasWidth, kCanvasHeight};
+    label->Owner().GetComponent<LayoutRect>()->anchorMax = {0, 0};
+    label->Owner().GetComponent<LayoutRect>()->anchorMin = {0, 0};
+    label->Owner().GetComponent<LayoutRect>()->anchoredPosition = {kCanvasWidth * 0.5f, kCanvasHeight * 0.5f};
+    Pixels scaled = Draw();
+    ASSERT_EQ(plain.rgba.size(), scaled.rgba.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < plain.rgba.size(); ++i) differing += std::abs(plain.rgba[i] - scaled.rgba[i]) > 8;
+    EXPECT_GT(NonBlack(plain), 500);
+    EXPECT_LT(differing, 20);
+}
+
 TEST_F(RendererTextTest, TextIsAlignedInsideItsRectangle) {
     TextLabel* label = Label("Hi");
     label->hAlign = HAlign::LEFT;
