@@ -519,7 +519,16 @@ void SdlRenderer::DrawImage(const DrawItem& item) {
         return;
     }
     if (image.shape != ImageShape::SPRITE) {
-        shapes.AppendShape(image, item.size, item.toPixels, c, pendingShapes);
+        SDL_Color edge{0, 0, 0, 0};
+        if (image.edgeWidth > 0.0f) {
+            Color e = image.edgeColor;
+            for (const auto& [target, tint] : tints) {
+                if (target == &image) e = Multiply(e, tint);
+            }
+            e.a *= item.alpha;
+            edge = ToSdl(e);
+        }
+        shapes.AppendShape(image, item.size, item.toPixels, c, pendingShapes, edge);
         return;
     }
     if (image.sprite.empty()) return;

@@ -152,7 +152,8 @@ void Shapes::AppendTexturedEllipse(Vec2 size, float u0, float v0, float u1, floa
     for (int k = 0; k < segments; ++k) Triangle(out, base, 0, k + 1, k + 2);
 }
 
-void Shapes::AppendShape(const Image& image, Vec2 size, const Affine& toPixels, SDL_Color color, Geometry& out) {
+void Shapes::AppendShape(const Image& image, Vec2 size, const Affine& toPixels, SDL_Color color, Geometry& out,
+                         SDL_Color edge) {
     if (color.a == 0 || size.x == 0.0f || size.y == 0.0f) return;
     float pixelScale = PixelScale(toPixels);
     if (pixelScale <= 0.0f) return;
@@ -201,19 +202,44 @@ void Shapes::AppendShape(const Image& image, Vec2 size, const Affine& toPixels, 
         case ImageShape::SPRITE:
             break;
     }
+    if (edge.a != 0 && image.edgeWidth > 0.0f) AppendEdge(image, size, m, pixelScale, edge, out);
 }
 
-void Shapes::RoundedRectOutline(Vec2 size, float radius, const Affine& m, float pixelScale) {
+void Shapes::AppendEdge(const Image& image, Vec2 size, const Affine& m, float pixelScale, SDL_Color edge,
+                        Geometry& out) {
+    float t = std::min({image.edgeWidth, size.x * 0.5f, size.y * 0.5f});
+    outline.clear();
+    hole.clear();
+    if (image.shape == ImageShape::CIRCLE) {
+        EllipseOutline(size, 0.0f, m, pixelScale);
+        std::swap(outline, hole);
+        EllipseOutline(size, t, m, pixelScale);
+        std::swap(outline, hole);
+    } else if (image.shape == ImageShape::RECT || image.shape == ImageShape::ROUNDED_RECT) {
+        float r = image.shape == ImageShape::RECT ? 0.0f : std::min({image.cornerRadius, size.x * 0.5f, size.y * 0.5f});
+        int segments = r * pixelScale >= 0.5f ? SegmentsFor(r * pixelScale) : 0;
+        RoundedRectOutline(size, r, m, pixelScale, segments);
+        std::swap(outline, hole);
+        RoundedRectOutline({size.x - 2.0f * t, size.y - 2.0f * t}, std::max(r - t, 0.0f), m * Affine::Translate({t, t}),
+                           pixelScale, segments);
+        std::swap(outline, hole);
+    } else {
+        return;
+    }
+    AppendFeatheredBand(edge, out);
+}
+
+void Shapes::RoundedRectOutline(Vec2 size, float radius, const Affine& m, float pixelScale, int segments) {
     float w = size.x, h = size.y;
-    float r = std::min({radius, w * 0.5f, h * 0.5f});
-    if (!(r * pixelScale >= 0.5f)) {
+    float r = std::max(0.0f, std::min({radius, w * 0.5f, h * 0.5f}));
+    if (segments <= 0 && !(r * pixelScale >= 0.5f)) {
         outline.push_back(Map(m, w, h));
         outline.push_back(Map(m, 0.0f, h));
         outline.push_back(Map(m, 0.0f, 0.0f));
         outline.push_back(Map(m, w, 0.0f));
         return;
     }
-    int segments = SegmentsFor(r * pixelScale);
+    if (segments <= 0) segments = SegmentsFor(r * pixelScale);
     int quarter = segments / 4;
     const std::vector<Vec2>& unit = UnitCircle(segments);
     const Vec2 centers[4] = {{w - r, h - r}, {r, h - r}, {r, r}, {w - r, r}};  // quadrants 0..3

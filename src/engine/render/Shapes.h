@@ -36,8 +36,9 @@ public:
     static constexpr int kMaxSegments = 128;
 
     /// Appends `image`'s shape (any but SPRITE) filling a rectangle of `size`, mapped by
-    /// `toPixels`, in `color`.
-    void AppendShape(const Image& image, Vec2 size, const Affine& toPixels, SDL_Color color, Geometry& out);
+    /// `toPixels`, in `color`, and its edge band (when it has one) in `edge`.
+    void AppendShape(const Image& image, Vec2 size, const Affine& toPixels, SDL_Color color, Geometry& out,
+                     SDL_Color edge = {0, 0, 0, 0});
 
     /// Appends a textured quad covering local (x0, y0)-(x1, y1) (y up), the texture's top edge at
     /// y1, with one colour per corner (top-left, top-right, bottom-left, bottom-right).
@@ -62,7 +63,11 @@ private:
     const std::vector<Vec2>& UnitCircle(int segments);
 
     /// Outlines in output pixels, appended to `outline`.
-    void RoundedRectOutline(Vec2 size, float radius, const Affine& toPixels, float pixelScale);
+    /// `segments` > 0: arcs of that many segments a full turn whatever the radius (so an inset
+    /// outline has as many points as the outline it sits in).
+    void RoundedRectOutline(Vec2 size, float radius, const Affine& toPixels, float pixelScale, int segments = 0);
+    void AppendEdge(const Image& image, Vec2 size, const Affine& toPixels, float pixelScale, SDL_Color edge,
+                    Geometry& out);
     void EllipseOutline(Vec2 size, float inset, const Affine& toPixels, float pixelScale);
     void PieOutline(Vec2 size, float fill, bool clockwise, const Affine& toPixels, float pixelScale);
 

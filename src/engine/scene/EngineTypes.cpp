@@ -49,7 +49,9 @@ void RegisterEngineTypes() {
             .Field("fillAmount", &Image::fillAmount)
             .Field("fillClockwise", &Image::fillClockwise)
             .Field("preserveAspect", &Image::preserveAspect)
-            .Field("raycastTarget", &Image::raycastTarget);
+            .Field("raycastTarget", &Image::raycastTarget)
+            .Field("edgeWidth", &Image::edgeWidth)
+            .Field("edgeColor", &Image::edgeColor);
     });
     TypeRegistry::Register<RawImage>([](TypeBuilder<RawImage>& t) {
         t.Base<Image>();

@@ -53,6 +53,10 @@ void CountdownRing::Redraw() {
     if (Image* image = fillImage.Get()) {
         image->fillAmount = duration > 0.0f ? static_cast<float>(1.0 - elapsed / duration) : 0.0f;
         if (image->fillAmount < 0.0f) image->fillAmount = 0.0f;
+        bool warn = warningSeconds > 0 && elapsed > 0.0 && SecondsLeft() <= warningSeconds;
+        if (warn && !warning) restColor = image->color;
+        if (warn != warning) image->color = warn ? warningColor : restColor;
+        warning = warn;
     }
     if (TextLabel* label = secondsText.Get()) label->text = std::to_string(SecondsLeft());
 }
@@ -131,6 +135,8 @@ void CountdownRing::Reflect(TypeBuilder<CountdownRing>& type) {
         .Field("secondsText", &CountdownRing::secondsText)
         .Field("tickSound", &CountdownRing::tickSound)
         .Field("tickSeconds", &CountdownRing::tickSeconds)
+        .Field("warningSeconds", &CountdownRing::warningSeconds)
+        .Field("warningColor", &CountdownRing::warningColor)
         .Field("onFinish", &CountdownRing::onFinish)
         .Method("Start", &CountdownRing::Start)
         .Method("Pause", &CountdownRing::Pause)

@@ -5,7 +5,8 @@
 // A new ring is paused with elapsed time 0. Start resumes counting from the elapsed time; Stop
 // halts it, sets the elapsed time back to 0, silences the tick and refills the ring. When the
 // elapsed time reaches the duration the ring holds it there, stops counting by itself and raises
-// its finish event once (authored bindings, then listeners). The count runs on scaled time in the
+// its finish event once (authored bindings, then listeners). In its last seconds the fill can
+// take an authored warning colour. The count runs on scaled time in the
 // ring's frame step, so a hidden ring (or a paused clock) does not count.
 
 #include <functional>
@@ -36,6 +37,10 @@ public:
     /// Played once as each of the last `tickSeconds` whole seconds begins.
     AudioClip tickSound;
     int tickSeconds = 5;
+    /// The fill turns `warningColor` once `warningSeconds` whole seconds or fewer are left, and
+    /// takes its own colour back when the ring is stopped (refilled); 0: it never changes.
+    int warningSeconds = 0;
+    Color warningColor{1.0f, 1.0f, 1.0f, 1.0f};
     /// Plays the tick when present (so the sound settings reach it); found on the ring's object.
     Ref<AudioPlayer> audioSource;
     /// Authored: run once when the time is up (a time-out handler).
@@ -73,6 +78,8 @@ private:
     bool finished = false;     // the finish event ran since the last Stop
     int lastTickSecond = -1;   // the seconds-left value that last ticked
     int tickVoice = -1;        // the device voice when no audio player is used
+    bool warning = false;      // the fill shows warningColor
+    Color restColor;           // the fill's colour before the warning
     std::vector<std::pair<int, FinishListener>> listeners;
     int nextListener = 1;
 };

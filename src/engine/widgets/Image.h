@@ -23,6 +23,10 @@ public:
     bool fillClockwise = true;          ///< RADIAL_FILL: from the top, clockwise or not
     bool preserveAspect = false;        ///< SPRITE: fit inside the rectangle keeping its shape
     bool raycastTarget = true;          ///< takes presses (and so can cover what lies behind)
+    /// RECT, ROUNDED_RECT, CIRCLE: a band of `edgeColor` along the inside of the outline, so a
+    /// shape close to its surface's colour still shows where it ends.
+    float edgeWidth = 0.0f;             ///< layout units; 0: no edge
+    Color edgeColor{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace qd

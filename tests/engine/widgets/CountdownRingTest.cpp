@@ -146,6 +146,22 @@ TEST_F(CountdownRingTest, TicksAsEachOfTheLastFiveSecondsBegins) {
     EXPECT_EQ(finishes, 1);
 }
 
+TEST_F(CountdownRingTest, FillTakesTheWarningColourInItsLastSecondsUntilStopped) {
+    const Color rest = Color::FromRGBA8(18, 110, 170), warn = Color::FromRGBA8(204, 22, 108);
+    fill->color = rest;
+    ring->warningSeconds = 5;
+    ring->warningColor = warn;
+    ring->Start();
+    Frames(899);
+    EXPECT_EQ(fill->color, rest) << "6 s left";
+    Frames(1);
+    EXPECT_EQ(fill->color, warn) << "5 s left";
+    Step(6.0);
+    EXPECT_EQ(fill->color, warn) << "run out";
+    ring->Stop();
+    EXPECT_EQ(fill->color, rest) << "refilled for the next try";
+}
+
 TEST_F(CountdownRingTest, StopSilencesTheTickThroughTheDeviceOrTheRingsAudioPlayer) {
     for (bool withPlayer : {false, true}) {
         SCOPED_TRACE(withPlayer);
