@@ -25,8 +25,8 @@ void SettingsPopupController::OnFrame() { MarkLanguage(); }
 
 void SettingsPopupController::MarkLanguage() {
     const bool english = !ChangeLanguage::ins || ChangeLanguage::ins->isEnglish;
-    if (Image* image = englishButtonImage.Get()) image->color = english ? Palette::DARK_BLUE : Palette::LIGHT_BLUE;
-    if (Image* image = turkishButtonImage.Get()) image->color = english ? Palette::LIGHT_BLUE : Palette::DARK_BLUE;
+    if (Image* image = englishButtonImage.Get()) image->color = english ? Palette::DARK_BLUE : Palette::DEEP_BLUE;
+    if (Image* image = turkishButtonImage.Get()) image->color = english ? Palette::DEEP_BLUE : Palette::DARK_BLUE;
 }
 
 void SettingsPopupController::OnClickRateGame() { OpenLink(rateGameUrl, "rating page"); }
