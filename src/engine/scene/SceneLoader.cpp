@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <system_error>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +28,19 @@ constexpr std::size_t kMaxObjectsPerLoad = 100000;
 std::map<std::string, std::shared_ptr<const Json>>& TemplateCache() {
     static std::map<std::string, std::shared_ptr<const Json>> cache;
     return cache;
+}
+
+/// Templates named by a template field that were built once and found sound, by file.
+std::set<std::string>& CheckedTemplates() {
+    static std::set<std::string> checked;
+    return checked;
+}
+
+/// Templates whose check is under way, by file (a template field may name its own template or one
+/// that leads back to it; that is not an error, so such a reference is not checked again).
+std::set<std::string>& TemplatesInCheck() {
+    static std::set<std::string> open;
+    return open;
 }
 
 std::string Segment(std::string_view key) {
@@ -451,7 +465,7 @@ public:
 
     /// Builds `specs` under `parent` inside one creation batch; the fixes run before the batch
     /// closes, and a failure takes everything of this load away before any creation step runs.
-    bool BuildAll(const std::vector<ObjectSpec>& specs, GameObject* parent, std::string_view source) {
+    bool BuildAll(const std::vector<ObjectSpec>& specs, GameObject* parent, std::string_view source, bool keep = true) {
         bool ok = true;
         {
             CreationBatch batch(world);
@@ -466,7 +480,7 @@ public:
                 error = std::string(source) + ": " + e.what();
             }
             fixes.clear();
-            if (!ok) {
+            if (!ok || !keep) {
                 for (GameObject* o : made) world.Destroy(o);
                 made.clear();
             }
@@ -482,11 +496,51 @@ public:
         if (path.empty()) return &from;
         return from.Find(path);
     }
-    bool TemplateExists(const std::string& path) override { return AssetFileExists(path, ".json"); }
+    bool TemplateExists(const std::string& path) override {
+        if (!AssetFileExists(path, ".json")) return false;
+        // A template field is instantiated later, in the middle of play; a broken file found only
+        // then leaves a half-made screen. Build it once now, after this load is in place (so its
+        // absolute paths can reach what this load makes), and fail this load if it does not.
+        std::string key = TemplateKey(path);
+        if (!CheckedTemplates().contains(key) && !TemplatesInCheck().contains(key))
+            Defer([this, path](std::string& e) { return CheckTemplate(path, e); });
+        return true;
+    }
     bool ClipExists(const std::string& path) override {
         return AssetFileExists(path, ".wav") || AssetFileExists(path, ".ogg");
     }
     bool SpriteExists(const std::string& path) override { return AssetFileExists(path, ".png"); }
+
+    /// Builds the template as a root of the world and takes it away again inside the open
+    /// creation batch, so none of its creation steps run.
+    bool CheckTemplate(const std::string& path, std::string& reason) {
+        auto& open = TemplatesInCheck();
+        std::string key = TemplateKey(path);
+        if (CheckedTemplates().contains(key) || open.contains(key)) return true;
+        if (open.size() >= kMaxTemplateNesting) {
+            reason = "template fields lead through more than " + std::to_string(kMaxTemplateNesting) + " templates";
+            return false;
+        }
+        open.insert(key);
+        Load check(world);
+        check.AddFile(path + ".json");
+        bool ok = false;
+        try {
+            std::vector<ObjectSpec> specs(1);
+            ok = check.ExpandTemplate(path, Loc{0, ""}, specs[0], 0) && check.BuildAll(specs, nullptr, path + ".json", false);
+        } catch (const std::exception& e) {
+            check.error = path + ".json: " + e.what();
+        }
+        open.erase(key);
+        if (!ok) {
+            reason = check.error;
+            return false;
+        }
+        CheckedTemplates().insert(key);
+        return true;
+    }
+
+    static std::string TemplateKey(const std::string& path) { return (Resources::Root() / (path + ".json")).string(); }
 
     enum class TemplateLoad { OK, MISSING, BROKEN };
 
@@ -609,6 +663,9 @@ GameObject* SceneLoader::Instantiate(World& world, const TemplateRef& tmpl, Game
     return made;
 }
 
-void SceneLoader::ClearCache() { TemplateCache().clear(); }
+void SceneLoader::ClearCache() {
+    TemplateCache().clear();
+    CheckedTemplates().clear();
+}
 
 }  // namespace qd

@@ -34,6 +34,12 @@
 //    instances inside its template. Templates nest up to 32 deep; a cycle is an error.
 //  - Templates are merged as data before anything is built, so every field is read once.
 //    Parsed template files are cached by file until ClearCache.
+//  - A template named by a component field (TemplateRef) is built once when the load that names
+//    it is in place, and taken away before any of its creation steps run, so a broken template
+//    fails the load that refers to it rather than the later Instantiate. The error names the field
+//    and then the template's own file and place ("scenes/main.json: /objects/0/components/1/card:
+//    templates/Card.json: /components/0/type: unknown component type ..."). A template found
+//    sound is not built again until ClearCache.
 //
 // Loading is all or nothing: an unknown type, field, method, path, template, clip or sprite is an
 // error naming the file and the JSON location ("scenes/main.json: /objects/0/components/1/color:
@@ -64,7 +70,7 @@ public:
     static GameObject* Instantiate(World& world, const TemplateRef& tmpl, GameObject* parent);
     static GameObject* Instantiate(World& world, std::string_view path, GameObject* parent, std::string& error);
 
-    /// Forgets parsed template files (tests that rewrite them).
+    /// Forgets parsed and checked template files (tests that rewrite them).
     static void ClearCache();
 };
 

@@ -49,7 +49,8 @@ public:
     virtual void Defer(std::function<bool(std::string& error)> fix) = 0;
     /// A path relative to `from` ("Panel/Icon", "..") or absolute ("/Screen").
     virtual GameObject* Resolve(GameObject& from, const std::string& path) = 0;
-    /// Whether a template file exists at the asset path ("templates/Badge").
+    /// Whether a template file exists at the asset path ("templates/Badge"); the scene loader
+    /// also checks its content once the load is built.
     virtual bool TemplateExists(const std::string& path) = 0;
     /// Whether a sound exists at the asset path ("sounds/click").
     virtual bool ClipExists(const std::string& path) = 0;

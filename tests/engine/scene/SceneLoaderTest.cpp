@@ -51,6 +51,14 @@ protected:
     void OnDestroy() override { journal.push_back(Owner().Name() + " destroy"); }
 };
 
+// Holds a template to make later, as a game's spawner of cards or popups does.
+class Spawner : public Component {
+    QD_COMPONENT(Spawner)
+public:
+    TemplateRef spawn;
+    static void Reflect(TypeBuilder<Spawner>& type) { type.Field("spawn", &Spawner::spawn); }
+};
+
 class SceneLoaderTest : public WorldTest {
 protected:
     void SetUp() override {
@@ -59,6 +67,8 @@ protected:
         fs::create_directories(root);
         Resources::SetRoot(root);
         TypeRegistry::Register<Probe>();
+        TypeRegistry::Register<Spawner>();
+        SceneLoader::ClearCache();
         existing = world.CreateObject("Existing");
         journal.clear();
     }
@@ -245,6 +255,8 @@ TEST_F(SceneLoaderTest, ErrorsNameFileAndSpotAndLeaveNothingBehind) {
                                      "children": [{"template": "templates/Self"}]})");
     Write("templates/Plain.json", R"({"name": "Plain", "children": [{"name": "Label"}]})");
     Write("templates/Broken.json", R"({"name": "Broken",)");
+    Write("templates/Unknown.json", R"({"name": "U", "children": [{"name": "K", "components": [{"type": "Nope"}]}]})");
+    Write("templates/Leads.json", R"({"name": "L", "components": [{"type": "Spawner", "spawn": "templates/Unknown"}]})");
     const std::string ok = R"({"name": "Fine", "components": [{"type": "Probe", "label": "fine"}]}, )";
     struct Case {
         std::string objects;  // the scene's object list, without brackets
@@ -274,6 +286,11 @@ TEST_F(SceneLoaderTest, ErrorsNameFileAndSpotAndLeaveNothingBehind) {
          "templates/B.json: /children/0/template: template cycle: templates/A -> templates/B -> templates/A"},
         {ok + R"({"template": "templates/Self"})", "templates/Self.json: /children/0/template: template cycle"},
         {ok + R"({"template": "templates/Broken"})", "templates/Broken.json: invalid JSON"},
+        {ok + R"({"name": "X", "components": [{"type": "Spawner", "spawn": "templates/Broken"}]})",
+         "scenes/case.json: /objects/1/components/0/spawn: templates/Broken.json: invalid JSON"},
+        {ok + R"({"name": "X", "components": [{"type": "Spawner", "spawn": "templates/Leads"}]})",
+         "scenes/case.json: /objects/1/components/0/spawn: templates/Leads.json: /components/0/spawn: "
+         "templates/Unknown.json: /children/0/components/0/type: unknown component type \"Nope\""},
         {ok + R"({"template": "../secrets"})", "scenes/case.json: /objects/1/template: \"../secrets\" is not an asset path"},
         {ok + R"({"template": "templates/Plain", "overrides": [{"path": "Nope", "component": "Text", "fields": {}}]})",
          "scenes/case.json: /objects/1/overrides/0/path: no object \"Nope\" inside template \"templates/Plain\""},
@@ -308,6 +325,34 @@ TEST_F(SceneLoaderTest, ErrorsNameFileAndSpotAndLeaveNothingBehind) {
         journal.clear();
         world.Tick(1.0 / 60);
     }
+}
+
+TEST_F(SceneLoaderTest, TemplateFieldsAreBuiltOnceAtLoadWithoutCreationSteps) {
+    // The card reaches the scene by an absolute path and, through its own template field, a popup
+    // that names the card again: both are fine for templates made later in play.
+    Write("templates/Card.json", R"({"name": "Card", "components": [
+        {"type": "Probe", "label": "card", "other": "/Fine"}, {"type": "Spawner", "spawn": "templates/Popup"}]})");
+    Write("templates/Popup.json", R"({"name": "Popup", "components": [{"type": "Spawner", "spawn": "templates/Card"}]})");
+    std::string error;
+    ASSERT_TRUE(SceneLoader::LoadSceneText(world, R"({"objects": [
+        {"name": "Fine", "components": [{"type": "Probe", "label": "fine"}]},
+        {"name": "Deck", "components": [{"type": "Spawner", "spawn": "templates/Card"}]}]})",
+                                           "scenes/deck.json", error))
+        << error;
+    EXPECT_EQ(journal, (std::vector<std::string>{"Fine create fine -", "Fine activate"}))
+        << "the check makes nothing that lives";
+    EXPECT_EQ(world.Roots().size(), 3u);
+    world.FreeDestroyed();
+
+    // Rewritten with the caches cleared, the chain is checked again and the fault found at its end.
+    Write("templates/Popup.json", R"({"name": "Popup", "components": [{"type": "Nope"}]})");
+    SceneLoader::ClearCache();
+    EXPECT_FALSE(SceneLoader::LoadSceneText(world, R"({"objects": [{"name": "Again", "components": [
+        {"type": "Spawner", "spawn": "templates/Card"}]}]})",
+                                            "scenes/again.json", error));
+    EXPECT_TRUE(error.starts_with("scenes/again.json: /objects/0/components/0/spawn: templates/Card.json: "
+                                  "/components/1/spawn: templates/Popup.json: /components/0/type"))
+        << error;
 }
 
 TEST_F(SceneLoaderTest, FailedInstantiationReturnsNullAndLeavesTheParentAsItWas) {
