@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/GameSession.h"
+#include "app/WindowPause.h"
 #include "engine/core/Application.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/core/Clock.h"
@@ -160,23 +161,11 @@ private:
     }
 
     void WindowEvent(const SDL_WindowEvent& w) {
+        pause.OnWindowEvent(w.event, HasFocus());
         switch (w.event) {
-        case SDL_WINDOWEVENT_MINIMIZED: minimized = true; break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: minimized = false; break;
-        case SDL_WINDOWEVENT_HIDDEN: hidden = true; break;
-        case SDL_WINDOWEVENT_SHOWN:
-            hidden = false;
-            // Mapped again: some window managers hand back the focus without a focus event, so
-            // ask whether the window has it rather than wait for one that may never come.
-            if (HasFocus()) unfocused = false;
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: unfocused = true; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused = false; break;
         case SDL_WINDOWEVENT_EXPOSED:
-            if (HasFocus()) unfocused = false;
             // Paused frames are not ticked, but a window uncovered meanwhile still needs its picture.
-            if (paused) renderer.Render(session.GetWorld());
+            if (pause.Paused()) renderer.Render(session.GetWorld());
             else renderer.Invalidate();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: renderer.Invalidate(); break;
@@ -213,15 +202,15 @@ private:
         case SDL_TEXTEDITING: session.Input().Queue({Kind::COMPOSITION, {}, 0, std::string(e.edit.text)}); break;
         case SDL_WINDOWEVENT: WindowEvent(e.window); break;
         case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND: background = true; break;
-        case SDL_APP_DIDENTERFOREGROUND: background = false; break;
+        case SDL_APP_DIDENTERBACKGROUND:
+        case SDL_APP_DIDENTERFOREGROUND: pause.OnAppEvent(e.type); break;
         default: break;
         }
         UpdatePause();
     }
 
     void UpdatePause() {
-        const bool shouldPause = minimized || hidden || unfocused || background;
+        const bool shouldPause = pause.Paused();
         if (shouldPause == paused) return;
         paused = shouldPause;
         AudioDevice::Get().PauseAll(paused);
@@ -238,7 +227,7 @@ private:
     bool drew = true;    // the last frame drew something: more may follow at once
     bool woken = false;  // an event came since the last frame
     bool paused = false;
-    bool minimized = false, hidden = false, unfocused = false, background = false;
+    WindowPause pause;
     bool fingerDown = false;
     SDL_FingerID finger = 0;
 };
