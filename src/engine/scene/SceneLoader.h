@@ -37,8 +37,8 @@
 //  - A template named by a component field (TemplateRef) is built once when the load that names
 //    it is in place, and taken away before any of its creation steps run, so a broken template
 //    fails the load that refers to it rather than the later Instantiate. The error names the field
-//    and then the template's own file and place ("scenes/main.json: /objects/0/components/1/card:
-//    templates/Card.json: /components/0/type: unknown component type ..."). A template found
+//    and then the template's own file and place ("scenes/main.json: /objects/0/components/1/badge:
+//    templates/Badge.json: /components/0/type: unknown component type ..."). A template found
 //    sound is not built again until ClearCache.
 //
 // Loading is all or nothing: an unknown type, field, method, path, template, clip or sprite is an
