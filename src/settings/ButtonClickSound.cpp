@@ -34,24 +34,14 @@ void ButtonClickSound::OnCreate() {
     }
 }
 
-void ButtonClickSound::OnFrame() {
-    AudioPlayer* player = audioSource.Get();
-    if (!player) return;
-    const int stored = Prefs::GetInt(PrefKeys::PLAY_SOUND, 1);
-    if (stored == 1)
-        player->mute = false;
-    else if (stored == 0)
-        player->mute = true;
-}
-
 void ButtonClickSound::PlayClickSound() {
     AudioPlayer* player = audioSource.Get();
     if (!player) {
         LogError("PlayClickSound", "no AudioPlayer to play the click on");
         return;
     }
-    // The mute follows the store at the frame step; a press in the frame sound was switched off
-    // must already be silent, so it is read again here.
+    // The stored choice is read at the press, not every frame: a menu of thousands of level
+    // buttons would otherwise read the store thousands of times a frame for clicks nobody makes.
     const int stored = Prefs::GetInt(PrefKeys::PLAY_SOUND, 1);
     if (stored == 1)
         player->mute = false;

@@ -1,6 +1,6 @@
 #pragma once
-// Plays a click when its object's button (and/or pointer-click trigger) is pressed, muted every
-// frame by the stored sound choice ("PlaySound": 1 unmutes, 0 mutes, anything else leaves it).
+// Plays a click when its object's button (and/or pointer-click trigger) is pressed, muted at the
+// press by the stored sound choice ("PlaySound": 1 unmutes, 0 mutes, anything else leaves it).
 // The click is a one-shot, so quick presses overlap instead of cutting each other off.
 //
 // A pointer trigger whose click is already taken by something else is an authoring error: the
@@ -24,9 +24,6 @@ public:
     static void Reflect(TypeBuilder<ButtonClickSound>& type);
 
     void OnCreate() override;
-
-protected:
-    void OnFrame() override;
 
 private:
     void PlayClickSound();

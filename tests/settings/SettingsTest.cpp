@@ -157,11 +157,16 @@ TEST_F(SettingsTest, AStoredSoundChoiceOtherThanZeroOrOneLeavesTheMuteAsItWas) {
     Seconds(3.5);
     AudioPlayer& player = Get<AudioPlayer>("/Main Canvas/Buttons/Levels");
     Prefs::SetInt(PrefKeys::PLAY_SOUND, 0);
-    Frames(1);
+    Press("/Main Canvas/Buttons/Levels");
     EXPECT_TRUE(player.mute);
+    Press("/Main Canvas/Levels Popup/Close");
+    Seconds(0.6);
     Prefs::SetInt(PrefKeys::PLAY_SOUND, 2);
-    Frames(3);
+    AudioDevice::ClearHistory();
+    Press("/Main Canvas/Buttons/Levels");
     EXPECT_TRUE(player.mute);
+    ASSERT_FALSE(AudioDevice::History().empty());
+    EXPECT_TRUE(AudioDevice::History().back().muted);
 }
 
 TEST_F(SettingsTest, VibrationOnVibratesOnceAtThePress) {

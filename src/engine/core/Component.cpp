@@ -26,6 +26,13 @@ void Component::LogError(std::string_view operation, std::string_view message) c
 
 void Component::LogInfo(std::string_view message) const { Log::Info(Prefix(*this, {}).append(message)); }
 
+void Component::ResumeFrameSteps() {
+    if (!noFrameStep) return;
+    noFrameStep = false;
+    // The frame list dropped it; the next frame collects it again in hierarchy order.
+    if (owner) GetWorld().HierarchyChanged();
+}
+
 Tween& Component::After(float seconds, std::function<void()> work) {
     return After(seconds, std::move(work), TimeMode::UNSCALED);
 }

@@ -61,6 +61,12 @@ protected:
     virtual void OnDeactivate() {}
     virtual void OnDestroy() {}
 
+    /// Leaves the frame steps until ResumeFrameSteps: for a component with a frame step that has
+    /// nothing to do until something happens to it, so that thousands of idle ones cost nothing.
+    void PauseFrameSteps() { noFrameStep = true; }
+    /// Steps this component again from the next frame on.
+    void ResumeFrameSteps();
+
 private:
     friend class GameObject;
     friend class World;

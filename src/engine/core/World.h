@@ -67,6 +67,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class Component;
 
     void RunPendingCreation();
     /// Something that decides the frame list changed: objects or components came, went, moved

@@ -5,8 +5,10 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <span>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/widgets/LayoutRect.h"
@@ -68,10 +70,23 @@ bool IsAssetPath(std::string_view path) {
     return true;
 }
 
+/// Asset files seen to exist, until ClearCache: every instance of a template names the same clips
+/// and sprites, and asking the file system for each of thousands of buttons costs more than
+/// building them. Only found files are kept, so a missing one is looked for again.
+std::unordered_set<std::string>& KnownFiles() {
+    static std::unordered_set<std::string> known;
+    return known;
+}
+
 bool AssetFileExists(std::string_view path, std::string_view extension) {
     if (!IsAssetPath(path)) return false;
+    std::string file = (Resources::Root() / (std::string(path) + std::string(extension))).string();
+    auto& known = KnownFiles();
+    if (known.contains(file)) return true;
     std::error_code ec;
-    return fs::is_regular_file(Resources::Root() / (std::string(path) + std::string(extension)), ec);
+    if (!fs::is_regular_file(file, ec)) return false;
+    known.insert(std::move(file));
+    return true;
 }
 
 /// Parses JSON text; false with the parser's reason (line and column) when it is not JSON.
@@ -126,6 +141,19 @@ struct ObjectSpec {
     std::vector<ObjectSpec> children;
     Loc loc;
 };
+
+/// A template merged once into the object it builds, with the files its locations name and the
+/// JSON its fields point into, so that instantiating it again only builds.
+struct PreparedTemplate {
+    ObjectSpec root;
+    std::vector<std::string> files;
+    std::vector<std::shared_ptr<const Json>> held;
+};
+
+std::map<std::string, std::shared_ptr<const PreparedTemplate>>& PreparedCache() {
+    static std::map<std::string, std::shared_ptr<const PreparedTemplate>> cache;
+    return cache;
+}
 
 class Load final : public FieldContext {
 public:
@@ -465,7 +493,7 @@ public:
 
     /// Builds `specs` under `parent` inside one creation batch; the fixes run before the batch
     /// closes, and a failure takes everything of this load away before any creation step runs.
-    bool BuildAll(const std::vector<ObjectSpec>& specs, GameObject* parent, std::string_view source, bool keep = true) {
+    bool BuildAll(std::span<const ObjectSpec> specs, GameObject* parent, std::string_view source, bool keep = true) {
         bool ok = true;
         {
             CreationBatch batch(world);
@@ -563,6 +591,23 @@ public:
         return TemplateLoad::OK;
     }
 
+    /// Hands over what an expanded template needs to be built again without this load.
+    std::shared_ptr<const PreparedTemplate> Prepare(ObjectSpec root) {
+        auto prepared = std::make_shared<PreparedTemplate>();
+        prepared->root = std::move(root);
+        prepared->files = files;
+        prepared->held = std::move(held);
+        held.clear();
+        return prepared;
+    }
+
+    /// Builds from a prepared template: its locations name its files.
+    void UseFiles(const PreparedTemplate& prepared) {
+        files = prepared.files;
+        fileIndex.clear();
+        for (std::size_t i = 0; i < files.size(); ++i) fileIndex.emplace(files[i], static_cast<int>(i));
+    }
+
     World& world;
     std::string error;
     std::vector<GameObject*> made;
@@ -643,8 +688,22 @@ GameObject* SceneLoader::Instantiate(World& world, std::string_view path, GameOb
     }
     bool ok = false;
     try {
-        std::vector<ObjectSpec> specs(1);
-        ok = load.ExpandTemplate(p, Loc{0, ""}, specs[0], 0) && load.BuildAll(specs, parent, p + ".json");
+        // Instances of one template differ in nothing until built, so the merge runs once per
+        // template file; a template that fails to expand is not kept and fails the same way again.
+        std::string key = IsAssetPath(p) ? (Resources::Root() / (p + ".json")).string() : std::string();
+        auto& cache = PreparedCache();
+        std::shared_ptr<const PreparedTemplate> prepared;
+        if (auto it = key.empty() ? cache.end() : cache.find(key); it != cache.end()) {
+            prepared = it->second;
+            load.UseFiles(*prepared);
+        } else {
+            ObjectSpec root;
+            if (load.ExpandTemplate(p, Loc{0, ""}, root, 0)) {
+                prepared = load.Prepare(std::move(root));
+                cache.emplace(key, prepared);
+            }
+        }
+        ok = prepared && load.BuildAll(std::span(&prepared->root, 1), parent, p + ".json");
     } catch (const std::exception& e) {
         load.error = p + ".json: " + e.what();
         ok = false;
@@ -666,6 +725,8 @@ GameObject* SceneLoader::Instantiate(World& world, const TemplateRef& tmpl, Game
 void SceneLoader::ClearCache() {
     TemplateCache().clear();
     CheckedTemplates().clear();
+    PreparedCache().clear();
+    KnownFiles().clear();
 }
 
 }  // namespace qd

@@ -3,6 +3,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Resources.h"
@@ -30,6 +32,16 @@ struct State {
 State& S() {
     static State state;
     return state;
+}
+
+struct Watchers {
+    std::uint64_t nextId = 1;
+    std::unordered_map<std::uint64_t, std::function<void()>> byId;
+};
+
+Watchers& W() {
+    static Watchers watchers;
+    return watchers;
 }
 
 bool Load(int code, Language& lang) {
@@ -118,10 +130,28 @@ void Localization::SetLanguage(int code) {
     if (!Load(code, it->second)) return;
     s.current = code;
     ++s.version;
+    // By id, looked up again each: a watcher may watch or unwatch others from its call.
+    std::vector<std::uint64_t> ids;
+    ids.reserve(W().byId.size());
+    for (const auto& [id, changed] : W().byId) ids.push_back(id);
+    for (std::uint64_t id : ids) {
+        auto watcher = W().byId.find(id);
+        if (watcher == W().byId.end()) continue;
+        auto changed = watcher->second;  // kept alive through a call that unwatches itself
+        changed();
+    }
 }
 
 int Localization::CurrentLanguage() { return S().current; }
 std::uint64_t Localization::Version() { return S().version; }
+
+std::uint64_t Localization::Watch(std::function<void()> changed) {
+    const std::uint64_t id = W().nextId++;
+    W().byId.emplace(id, std::move(changed));
+    return id;
+}
+
+void Localization::Unwatch(std::uint64_t id) { W().byId.erase(id); }
 const std::string& Localization::Text(int wordId) { return Lookup(S().current, wordId); }
 const std::string& Localization::Text(int code, int wordId) { return Lookup(code, wordId); }
 

@@ -6,6 +6,7 @@
 // set. Localized labels ask for their word by number and redraw when Version() changes.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,10 @@ public:
     static int CurrentLanguage();
     /// Grows by one every time the current language changes.
     static std::uint64_t Version();
+    /// Calls `changed` after every change of the current language until Unwatch(id); the ids
+    /// start at 1. Watchers outlive Reset.
+    static std::uint64_t Watch(std::function<void()> changed);
+    static void Unwatch(std::uint64_t id);
 
     /// The word's text in the current language. A word without a text shows its name, so the gap
     /// is visible on screen (and logged once).

@@ -13,6 +13,7 @@ void AudioPlayer::Play() {
     if (!clip) return;  // nothing authored: silence, not an error
     voice = device.Play(clip, loop, EffectiveVolume());
     voiceLoops = loop;
+    if (voice >= 0) ResumeFrameSteps();
 }
 
 void AudioPlayer::Stop() {
@@ -25,7 +26,10 @@ void AudioPlayer::PlayOneShot(const AudioClip& once) {
     AudioDevice& device = AudioDevice::Get();
     std::erase_if(oneShots, [&](int v) { return !device.IsPlaying(v); });
     int v = device.Play(once, false, EffectiveVolume());
-    if (v >= 0 && device.IsPlaying(v)) oneShots.push_back(v);
+    if (v >= 0 && device.IsPlaying(v)) {
+        oneShots.push_back(v);
+        ResumeFrameSteps();
+    }
 }
 
 bool AudioPlayer::IsPlaying() const { return voice >= 0 && AudioDevice::Get().IsPlaying(voice); }
@@ -42,10 +46,13 @@ void AudioPlayer::OnFrame() {
     AudioDevice& device = AudioDevice::Get();
     std::erase_if(oneShots, [&](int v) { return !device.IsPlaying(v); });
     float wanted = EffectiveVolume();
-    if (wanted == appliedVolume) return;
-    appliedVolume = wanted;
-    if (voice >= 0) device.SetVolume(voice, wanted);
-    for (int v : oneShots) device.SetVolume(v, wanted);
+    if (wanted != appliedVolume) {
+        appliedVolume = wanted;
+        if (voice >= 0) device.SetVolume(voice, wanted);
+        for (int v : oneShots) device.SetVolume(v, wanted);
+    }
+    // Silent players (most buttons' most of the time) wait for their next sound outside the frame.
+    if (oneShots.empty() && !(voice >= 0 && device.IsPlaying(voice))) PauseFrameSteps();
 }
 
 void AudioPlayer::StopLooping() {

@@ -1,7 +1,7 @@
 #pragma once
 // An audio player on an object: one clip (music or an effect) that can loop, plus one-shots that
 // may overlap. Muting silences what it plays without stopping it; `mute` and `volume` reach the
-// sounding voices at the next frame step. A looping clip stops when the player's object is
+// sounding voices at the next frame step (a player steps only while something of it sounds). A looping clip stops when the player's object is
 // switched off or destroyed; one-shots play out.
 
 #include <vector>

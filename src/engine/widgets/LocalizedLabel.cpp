@@ -6,10 +6,24 @@
 
 namespace qd {
 
-void LocalizedLabel::OnActivate() { Refresh(); }
+LocalizedLabel::~LocalizedLabel() { Unwatch(); }
+
+void LocalizedLabel::OnActivate() {
+    // Labels wait for a language change outside the frame: a menu holds thousands of them.
+    if (!watch) watch = Localization::Watch([this] { ResumeFrameSteps(); });
+    Refresh();
+}
 
 void LocalizedLabel::OnFrame() {
     if (shownVersion != Localization::Version() || shownWord != wordId) Refresh();
+    PauseFrameSteps();
+}
+
+void LocalizedLabel::OnDeactivate() { Unwatch(); }
+
+void LocalizedLabel::Unwatch() {
+    if (watch) Localization::Unwatch(watch);
+    watch = 0;
 }
 
 void LocalizedLabel::Refresh() {

@@ -1,6 +1,7 @@
 #pragma once
-// Fills the text label on its object with a word in the current language, and again whenever the
-// language changes.
+// Fills the text label on its object with a word in the current language, at every activation and
+// at the frame after a language change (it has no frame step otherwise). A changed wordId shows at
+// the next of these.
 
 #include <cstdint>
 
@@ -13,12 +14,17 @@ class LocalizedLabel : public Component {
 public:
     int wordId = 0;
 
+    ~LocalizedLabel() override;
+
 protected:
     void OnActivate() override;
     void OnFrame() override;
+    void OnDeactivate() override;
 
 private:
     void Refresh();
+    void Unwatch();
+    std::uint64_t watch = 0;  // while active: the language watch that wakes the frame step
     std::uint64_t shownVersion = ~std::uint64_t{0};
     int shownWord = -1;
 };

@@ -20,6 +20,8 @@ class Recorder : public Component {
 public:
     std::function<void(Recorder&)> onFrame;
     bool* freed = nullptr;
+    using Component::PauseFrameSteps;
+    using Component::ResumeFrameSteps;
     ~Recorder() override {
         if (freed) *freed = true;
     }
@@ -208,6 +210,32 @@ TEST_F(WorldTest, FrameStepsFollowEveryChangeAfterTheSceneSettled) {
     EXPECT_EQ(frame(), (Journal{"a.frame", "still.frame"}));
     world.CreateObject("c", a)->AddComponent<Recorder>();
     EXPECT_EQ(frame(), (Journal{"c.start", "a.frame", "c.frame", "still.frame"}));
+}
+
+TEST_F(WorldTest, APausedFrameStepResumesInItsHierarchyPlace) {
+    GameObject* a = world.CreateObject("a");
+    auto* idle = a->AddComponent<Recorder>();
+    world.CreateObject("b")->AddComponent<Recorder>();
+    Recorder* waker = world.CreateObject("c")->AddComponent<Recorder>();
+    int wakeAt = -1;
+    int frames = 0;
+    waker->onFrame = [&](Recorder&) {
+        if (++frames == wakeAt) idle->ResumeFrameSteps();
+    };
+    idle->onFrame = [](Recorder& self) { self.PauseFrameSteps(); };
+    auto frame = [&] {
+        journal.clear();
+        world.Tick(1.0 / 60);
+        return journal;
+    };
+    using Journal = std::vector<std::string>;
+    EXPECT_EQ(frame(), (Journal{"a.start", "b.start", "c.start", "a.frame", "b.frame", "c.frame"}));
+    EXPECT_EQ(frame(), (Journal{"b.frame", "c.frame"}));
+    EXPECT_EQ(frame(), (Journal{"b.frame", "c.frame"}));
+    wakeAt = frames + 1;  // woken late in a frame: from the next one on, first again
+    EXPECT_EQ(frame(), (Journal{"b.frame", "c.frame"}));
+    EXPECT_EQ(frame(), (Journal{"a.frame", "b.frame", "c.frame"}));
+    EXPECT_EQ(frame(), (Journal{"b.frame", "c.frame"}));
 }
 
 TEST_F(WorldTest, DestroyDuringTheFrameStopsLaterStepsAndCallsBackOnce) {

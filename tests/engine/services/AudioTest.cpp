@@ -135,6 +135,17 @@ TEST_F(AudioTest, MuteAndVolumeReachEverySoundingVoiceAtTheNextFrame) {
     EXPECT_FLOAT_EQ(device->volumes[2], 0.8f);
 }
 
+TEST_F(AudioTest, APlayerSilentForFramesStillMutesItsNextSound) {
+    auto* device = new RecordingDevice;
+    AudioDevice::Install(std::unique_ptr<AudioDevice>(device));
+    AudioPlayer& player = MakePlayer(kClick, false);
+    for (int i = 0; i < 5; ++i) world.Tick(kFrame);  // nothing sounding: it waits outside the frame
+    player.PlayOneShot(kClick);
+    player.mute = true;
+    world.Tick(kFrame);
+    EXPECT_FLOAT_EQ(device->volumes[0], 0.0f) << "the sound woke the frame step that mutes it";
+}
+
 // The real mixer on SDL's dummy output: clips load from the assets, voices are channels.
 class SdlAudioTest : public AudioTest {
 protected:
