@@ -1,5 +1,14 @@
 #include "GameTypes.h"
 
+#include "ads/admanager.h"
+#include "hearts/AddHeartPanelController.h"
+#include "hearts/BuyHeart.h"
+#include "hearts/incorrectanswer.h"
+#include "rewards/RunWheel.h"
+#include "rewards/curreny.h"
+#include "rewards/givemoney.h"
+#include "rewards/luckyspin.h"
+
 #include "content/ChangeLanguage.h"
 #include "hearts/Heart.h"
 #include "engine/scene/TypeRegistry.h"
@@ -91,6 +100,14 @@ void RegisterGameTypes() {
     TypeRegistry::Register<ExampleButtonAreaPanelController>();
     TypeRegistry::Register<QuizPanelController>();
     TypeRegistry::Register<Heart>();
+    TypeRegistry::Register<admanager>();
+    TypeRegistry::Register<BuyHeart>();
+    TypeRegistry::Register<incorrectanswer>();
+    TypeRegistry::Register<AddHeartPanelController>();
+    TypeRegistry::Register<curreny>();
+    TypeRegistry::Register<givemoney>();
+    TypeRegistry::Register<luckyspin>();
+    TypeRegistry::Register<RunWheel>();
     TypeRegistry::Register<NextPanelController>();
     TypeRegistry::Register<MainCanvasController>();
     TypeRegistry::Register<CanvasManager>();

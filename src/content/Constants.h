@@ -20,6 +20,9 @@ struct PrefKeys {
     static constexpr const char* REWARD = "Reward";        ///< int, 0: kind of the rewarded video asked for
     static constexpr const char* FIRST_TIME_SPIN = "FirstTimeSpin";  ///< int, 0: 1 once the wheel was spun
     static constexpr const char* SPIN_TIME = "spintime";   ///< float, 0: seconds left of the wheel's wait
+    /// text, "": the piece won by a spin not yet paid, as "label amount" (set when the wheel starts)
+    static constexpr const char* SPIN_PRIZE = "SpinPrize";
+    static constexpr const char* LAST_BONUS_DAY = "LastBonusDay";  ///< text, "": local day ("YYYY-MM-DD") of the last daily bonus
     static constexpr const char* PIC_PATH = "PicPath";     ///< text: Base64 PNG of the profile picture
     static constexpr const char* PIC_WIDTH = "PicWidth";   ///< int: its width in pixels
     static constexpr const char* PIC_HEIGHT = "PicHeight";  ///< int: its height in pixels

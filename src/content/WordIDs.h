@@ -15,9 +15,10 @@ enum class WordIDs {
     ultimate, soundeffects, backmusic, evaluation, save, watchtospin, won10, practice, score, right,
     wrong, answer, menu, gallery, nogallery, on, off,
     avatars, name, contenterror, istrue, isfalse, notsaved, savedamaged,
+    advertisement, novideo, closevideo, resume, heartshint, notenoughcoins, freecoins, luckyspin, dailybonus, chances, wronganswer, houseadspin, houseadlearn, heartsadded,
 };
 
-inline constexpr int kWordCount = 64;
+inline constexpr int kWordCount = 78;
 
 /// The word names in number order, as the word tables in assets/Words key them.
 inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
@@ -28,9 +29,10 @@ inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
     "ultimate", "soundeffects", "backmusic", "evaluation", "save", "watchtospin", "won10", "practice", "score", "right",
     "wrong", "answer", "menu", "gallery", "nogallery", "on", "off",
     "avatars", "name", "contenterror", "istrue", "isfalse", "notsaved", "savedamaged",
+    "advertisement", "novideo", "closevideo", "resume", "heartshint", "notenoughcoins", "freecoins", "luckyspin", "dailybonus", "chances", "wronganswer", "houseadspin", "houseadlearn", "heartsadded",
 };
 
-static_assert(static_cast<int>(WordIDs::savedamaged) == kWordCount - 1);
+static_assert(static_cast<int>(WordIDs::heartsadded) == kWordCount - 1);
 
 /// Registers the word names and the two languages' tables with the localization service.
 void RegisterGameWords();

@@ -11,6 +11,8 @@
 #include "engine/services/PreferenceStore.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/World.h"
+#include "engine/services/PreferenceBatch.h"
+#include "rewards/DailyBonus.h"
 #include "screens/CanvasManager.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -24,6 +26,7 @@ constexpr float kReturnSeconds = 1.0f;
 constexpr float kLeaveSeconds = 0.4f;
 constexpr float kPanelSeconds = 0.4f;
 constexpr float kWaitSeconds = 0.5f;
+constexpr float kHintSeconds = 3.0f;
 
 /// The stage count of the current language's table; 0 (logged by the reader) when there is none.
 std::int32_t TotalStage() {
@@ -121,13 +124,13 @@ void MainCanvasController::StartMainCanvas() {
         // Under the dim panel, so that a newly offered practice button fades in with the menu.
         CheckPracticeButtons();
         dimPanel->Hide(kReturnSeconds, [this] {
-            state = State::IDLE;
             CheckPlayButtonState();
+            BecomeIdle();
         });
         return;
     }
     dimPanel->Hide(0.0f);
-    Initialize([this] { state = State::IDLE; });
+    Initialize([this] { BecomeIdle(); });
 }
 
 void MainCanvasController::Initialize(DidFinishedInitialize callback) {
@@ -186,7 +189,10 @@ void MainCanvasController::OnClickPlayButton() {
         return;
     }
     if (Informations::HeartAmount() <= 0) {
-        heart->NotEnough([this] { state = State::IDLE; });
+        heart->NotEnough([this] {
+            state = State::IDLE;
+            ShowNoHeartHint();
+        });
         return;
     }
     // The index is read when the heart is spent, not at the press.
@@ -226,6 +232,39 @@ void MainCanvasController::OnClickLevelsButton() { OpenPopup(levelsPopupControll
 void MainCanvasController::OnClickSettingsButton() { OpenPopup(settingsPopupController.Get(), "settings"); }
 void MainCanvasController::OnClickShopButton() { OpenPopup(shopPopupController.Get(), "shop"); }
 void MainCanvasController::OnClickProfileButton() { OpenPopup(profilePopupController.Get(), "profile"); }
+void MainCanvasController::OnClickSpinButton() {
+    // From the shop (or another popup) the wheel takes its place over the same dark panel.
+    PopupController* open = currentPopupController.Get();
+    PopupController* spin = luckySpinPopup.Get();
+    if (open && spin && open != spin) {
+        open->Hide(true);
+        currentPopupController = spin->Show();
+        return;
+    }
+    OpenPopup(spin, "lucky spin");
+}
+
+void MainCanvasController::BecomeIdle() {
+    state = State::IDLE;
+    if (!dailyBonusPopup || currentPopupController || !DailyBonus::IsDue()) return;
+    // The day and the bonus the panel pays when it opens are saved together.
+    PreferenceBatch batch;
+    DailyBonus::MarkShown();
+    OpenPopup(dailyBonusPopup.Get(), "daily bonus");
+    batch.Commit();
+}
+
+void MainCanvasController::ShowNoHeartHint() {
+    Element* hint = noHeartHint.Get();
+    if (!hint) return;
+    const int show = ++hintShows;
+    hint->Hide(0.0f);
+    hint->Show(kWaitSeconds, Ease::LINEAR);
+    After(kHintSeconds, [this, show] {
+        if (show != hintShows) return;
+        if (Element* h = noHeartHint.Get()) h->Hide(kWaitSeconds);
+    });
+}
 
 void MainCanvasController::HideModalPanel() {
     if (!currentPopupController) return;
@@ -281,12 +320,16 @@ void MainCanvasController::Reflect(TypeBuilder<MainCanvasController>& type) {
         .Field("dimPanel", &MainCanvasController::dimPanel)
         .Field("darkPanel", &MainCanvasController::darkPanel)
         .Field("waitPopupPanel", &MainCanvasController::waitPopupPanel)
+        .Field("dailyBonusPopup", &MainCanvasController::dailyBonusPopup)
+        .Field("luckySpinPopup", &MainCanvasController::luckySpinPopup)
+        .Field("noHeartHint", &MainCanvasController::noHeartHint)
         .Method("StartMainCanvas", &MainCanvasController::StartMainCanvas)
         .Method("OnClickPlayButton", &MainCanvasController::OnClickPlayButton)
         .Method("OnClickLevelsButton", &MainCanvasController::OnClickLevelsButton)
         .Method("OnClickSettingsButton", &MainCanvasController::OnClickSettingsButton)
         .Method("OnClickProfileButton", &MainCanvasController::OnClickProfileButton)
         .Method("OnClickShopButton", &MainCanvasController::OnClickShopButton)
+        .Method("OnClickSpinButton", &MainCanvasController::OnClickSpinButton)
         .Method("OnClickPracticeButton", &MainCanvasController::OnClickPracticeButton)
         .Method("HideModalPanel", &MainCanvasController::HideModalPanel)
         .Method("ShowDescriptions", &MainCanvasController::ShowDescriptions)

@@ -66,6 +66,12 @@ public:
     /// Behind the open popup.
     Ref<Element> darkPanel;
     Ref<Element> waitPopupPanel;
+    /// The daily bonus (the coin reward panel), opened by itself the first time the menu becomes
+    /// usable on a new local day.
+    Ref<PopupController> dailyBonusPopup;
+    Ref<PopupController> luckySpinPopup;
+    /// Says where hearts come from, after the shake of a refused play.
+    Ref<Element> noHeartHint;
     /// The open popup, or absent.
     Ref<PopupController> currentPopupController;
     State state = State::NONE;
@@ -83,6 +89,8 @@ public:
     void OnClickLevelsButton();
     void OnClickSettingsButton();
     void OnClickShopButton();
+    /// Opens the lucky spin; from another popup (the shop) it takes that popup's place.
+    void OnClickSpinButton();
     /// A practice run over the cleared stages: closes the open popup and asks the canvas manager
     /// for the practice screen. No heart is spent; nothing happens before a stage is cleared.
     void OnClickPracticeButton();
@@ -115,6 +123,10 @@ private:
     /// CanvasManager::ShowGame(levelIndex) on "/Canvas Manager".
     void ShowGame(int levelIndex);
     bool OnKey(std::string_view key);
+    /// The menu is usable again: opens the daily bonus when it is due.
+    void BecomeIdle();
+    void ShowNoHeartHint();
+    int hintShows = 0;
 };
 
 }  // namespace qd

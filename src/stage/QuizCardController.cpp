@@ -1,13 +1,21 @@
 #include "stage/QuizCardController.h"
 
+#include <string>
+
 #include "content/Constants.h"
 #include "content/Informations.h"
 #include "engine/core/Log.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/Device.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/core/World.h"
+#include "hearts/incorrectanswer.h"
 
 namespace qd {
+namespace {
+// The wrong-answer offer lives on the stage screen, not on the card: one panel for every card.
+constexpr const char* kWrongAnswerOfferPath = "/Game Canvas/Wrong Answer Offer";
+}  // namespace
 
 ResultPanelController* QuizCardController::ResultPanel() const { return nextPanelController.Get(); }
 
@@ -39,8 +47,27 @@ void QuizCardController::OnClickContinueButton() {
     });
 }
 
+void QuizCardController::OnClickContinueAfterAdsButton() {
+    GameObject* offerObject = GetWorld().Find(kWrongAnswerOfferPath);
+    incorrectanswer* offer = offerObject ? offerObject->GetComponent<incorrectanswer>() : nullptr;
+    if (!offer) {
+        LogError("OnClickContinueAfterAdsButton", std::string("no wrong-answer offer at \"") + kWrongAnswerOfferPath + "\"");
+        return;
+    }
+    Ref<NextPanelController> panel = nextPanelController;
+    offer->Open([panel] {
+        if (!panel || Informations::HeartAmount() <= 0) return;
+        if (GameObject* button = panel->continueButton.Get()) button->SetActive(true);
+        if (GameObject* button = panel->continueAfterAdsButton.Get()) button->SetActive(false);
+        if (Heart* counter = panel->heart.Get()) counter->SetHeartAmount(Informations::HeartAmount());
+        panel->SetInteractableButtons(true);
+    });
+}
+
 void QuizCardController::Reflect(TypeBuilder<QuizCardController>& type) {
-    type.Base<AnswerCardController>().Field("nextPanelController", &QuizCardController::nextPanelController);
+    type.Base<AnswerCardController>()
+        .Field("nextPanelController", &QuizCardController::nextPanelController)
+        .Method("OnClickContinueAfterAdsButton", &QuizCardController::OnClickContinueAfterAdsButton);
 }
 
 }  // namespace qd

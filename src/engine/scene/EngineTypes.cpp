@@ -2,6 +2,9 @@
 // member names, enumerations by their value names.
 
 #include "engine/anim/Animator.h"
+#include "engine/services/SimulatedPlacementNetwork.h"
+#include "engine/services/SimulatedUnitNetwork.h"
+#include "engine/widgets/AdOverlay.h"
 #include "engine/widgets/AudioPlayer.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CountdownRing.h"
@@ -10,6 +13,7 @@
 #include "engine/widgets/LocalizedLabel.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "engine/widgets/PointerClickTrigger.h"
+#include "engine/widgets/PrizeWheel.h"
 #include "engine/widgets/RawImage.h"
 #include "engine/widgets/ScrollView.h"
 #include "engine/widgets/TextEntry.h"
@@ -120,6 +124,12 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<LocalizedLabel>(
         [](TypeBuilder<LocalizedLabel>& t) { t.Field("wordId", &LocalizedLabel::wordId); });
     TypeRegistry::Register<CountdownRing>();
+    TypeRegistry::Register<AdOverlay>();
+    TypeRegistry::Register<PrizeWheel>();
+    TypeRegistry::Register<UnitAdNetwork>();
+    TypeRegistry::Register<PlacementAdNetwork>();
+    TypeRegistry::Register<SimulatedUnitNetwork>();
+    TypeRegistry::Register<SimulatedPlacementNetwork>();
 }
 
 }  // namespace qd

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -116,6 +117,13 @@ struct PreferenceStore::Impl {
     bool lockCreated = false;  // the lock file is ours to remove if the save turns out not to be
     PreferenceHealth health;
     std::chrono::steady_clock::time_point nextRetry{};
+    // The open batch: its depth, whether an inner batch gave it up, its writes (kept out of
+    // `pending` until it ends, so none of them reaches the disk alone) and what each key it wrote
+    // held before (absent: the key did not exist), to restore the mirror when it is undone.
+    int batchDepth = 0;
+    bool batchGivenUp = false;
+    Mirror batch;
+    std::vector<std::pair<std::string, std::optional<Value>>> undo;
 
     Impl() = default;
     Impl(const Impl&) = delete;
@@ -430,6 +438,7 @@ struct PreferenceStore::Impl {
     }
 
     bool Write(std::string_view key, Value value) {
+        if (batchDepth > 0) RememberForUndo(key);
         // What the game wrote is the truth from now on, saved or not.
         auto it = mirror.find(key);
         if (it != mirror.end()) {
@@ -437,17 +446,17 @@ struct PreferenceStore::Impl {
         } else {
             mirror.emplace(std::string(key), value);
         }
+        if (batchDepth > 0) {
+            Keep(batch, key, std::move(value));
+            return true;
+        }
         if (db == nullptr) {
             Failed(key, "the store is not open");
             return false;
         }
         int rc = SQLITE_OK;
         if (pending.empty() && upsert != nullptr && !readOnly && (rc = Step(key, value)) == SQLITE_DONE) return true;
-        if (auto p = pending.find(key); p != pending.end()) {
-            p->second = std::move(value);
-        } else {
-            pending.emplace(std::string(key), std::move(value));
-        }
+        Keep(pending, key, std::move(value));
         if (readOnly) {
             Failed(key, health.cannotSave.empty() ? "the save is read-only" : health.cannotSave);
             return false;
@@ -458,6 +467,67 @@ struct PreferenceStore::Impl {
             return false;
         }
         return CommitPending(false);
+    }
+
+    static void Keep(Mirror& values, std::string_view key, Value value) {
+        if (auto it = values.find(key); it != values.end()) {
+            it->second = std::move(value);
+        } else {
+            values.emplace(std::string(key), std::move(value));
+        }
+    }
+
+    void RememberForUndo(std::string_view key) {
+        for (const auto& entry : undo) {
+            if (entry.first == key) return;
+        }
+        const auto it = mirror.find(key);
+        undo.emplace_back(std::string(key), it != mirror.end() ? std::optional<Value>(it->second) : std::nullopt);
+    }
+
+    void Begin() {
+        if (batchDepth++ > 0) return;
+        batchGivenUp = false;
+        batch.clear();
+        undo.clear();
+    }
+
+    // NOTE: a batch that cannot reach the disk is not undone: like any failed write its values
+    // stay the truth in memory, now pending, and every pending value is committed in a single
+    // transaction. So the disk goes from before the batch to after it in one step, whenever that
+    // happens, and a payout is neither taken back from the player nor saved in part (which could
+    // pay it again after a restart).
+    bool End(bool commit) {
+        if (batchDepth == 0) {
+            Log::Error("preferences: a batch ended that was never begun");
+            return false;
+        }
+        if (!commit) batchGivenUp = true;
+        if (--batchDepth > 0) return !batchGivenUp;
+        if (batchGivenUp) {
+            for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+                if (it->second) {
+                    Keep(mirror, it->first, *it->second);
+                } else if (auto found = mirror.find(it->first); found != mirror.end()) {
+                    mirror.erase(found);
+                }
+            }
+        } else {
+            for (auto& [key, value] : batch) Keep(pending, key, std::move(value));
+        }
+        batch.clear();
+        undo.clear();
+        if (batchGivenUp) return false;
+        if (pending.empty()) return true;
+        if (db == nullptr || readOnly) {
+            const std::string why = db == nullptr ? std::string("the store is not open")
+                                    : health.cannotSave.empty() ? std::string("the save is read-only")
+                                                                : health.cannotSave;
+            Failed(pending.begin()->first, why);
+            return false;
+        }
+        // A batch is a save point the game asked for: tried now, not at the next retry time.
+        return CommitPending(true);
     }
 
     template <typename T>
@@ -657,6 +727,11 @@ std::vector<PreferenceEntry> PreferenceStore::All() const {
 }
 
 bool PreferenceStore::IsInMemory() const { return impl->inMemory; }
+
+void PreferenceStore::BeginBatch() { impl->Begin(); }
+bool PreferenceStore::CommitBatch() { return impl->End(true); }
+void PreferenceStore::RollbackBatch() { impl->End(false); }
+bool PreferenceStore::InBatch() const { return impl->batchDepth > 0; }
 
 PreferenceHealth PreferenceStore::Health() const { return impl->health; }
 

@@ -71,6 +71,20 @@ public:
     bool SetFloat(std::string_view key, float value);
     bool SetString(std::string_view key, std::string_view value);
 
+    /// Opens a batch: the writes until the matching CommitBatch reach the disk in one transaction,
+    /// all or none, so a kill between two of them keeps neither. Reads see a batch's writes at
+    /// once; inside a batch a Set only answers whether it was taken. Batches nest; only the
+    /// outermost commits. See PreferenceBatch for the scoped form.
+    void BeginBatch();
+    /// Ends the batch; the outermost commits. False in two cases. A batch given up (by an inner
+    /// RollbackBatch) has every write undone, also in what reads see. A batch that cannot reach
+    /// the disk is kept like any failed write: in memory, pending, and committed later together
+    /// with every other pending value, never in part.
+    bool CommitBatch();
+    /// Ends the batch undoing its writes; an inner rollback makes the outer batch fail too.
+    void RollbackBatch();
+    bool InBatch() const;
+
     /// Every saved value, ordered by key.
     std::vector<PreferenceEntry> All() const;
     /// True when the store lives in memory only (asked for, or the fallback after an error).

@@ -1,0 +1,35 @@
+#pragma once
+// One heart offer of the shop: `heartamount` hearts for `heartprice` coins, or the not-enough-coins
+// panel when the balance is short; beside it a button that asks for a rewarded video worth one
+// heart (kind 3, paid by the heart top-up panel when the video has been watched).
+//
+// It keeps nothing of its own: the balance and the hearts are read and written in the store at
+// the press, the two writes of an exchange in one transaction.
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+
+namespace qd {
+
+class BuyHeart : public Component {
+    QD_COMPONENT(BuyHeart)
+public:
+    int heartprice = 0;
+    int heartamount = 0;
+    Ref<GameObject> nocoinpanel;
+
+    /// Buys `heartamount` hearts for `heartprice` coins, or shows `nocoinpanel`.
+    void BuySomeHeart();
+    /// Asks the facade for a rewarded video of kind 3.
+    void watchad();
+    /// Switches `nocoinpanel` off again (its close button).
+    void CloseNoCoinPanel();
+
+    static void Reflect(TypeBuilder<BuyHeart>& type);
+
+protected:
+    void OnCreate() override;
+};
+
+}  // namespace qd

@@ -1,0 +1,59 @@
+#include "hearts/incorrectanswer.h"
+
+#include <utility>
+
+#include "ads/admanager.h"
+#include "content/Informations.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace qd {
+
+void incorrectanswer::Reflect(TypeBuilder<incorrectanswer>& type) {
+    type.Field("watchad", &incorrectanswer::watchad)
+        .Method("Watchincad", &incorrectanswer::Watchincad)
+        .Method("giveincreard", &incorrectanswer::giveincreard)
+        .Method("Close", &incorrectanswer::Close);
+}
+
+void incorrectanswer::OnActivate() {
+    if (admanager* ads = admanager::instance.Get()) {
+        ads->ShowGenericVideoAd();
+    } else {
+        LogError("no advertising facade for the interstitial");
+    }
+    if (Button* button = watchad.Get()) {
+        button->interactable = true;
+    } else {
+        LogError("no watchad button");
+    }
+}
+
+void incorrectanswer::Open(std::function<void()> whenPaid) {
+    paid = std::move(whenPaid);
+    Owner().SetActive(true);
+}
+
+void incorrectanswer::Close() {
+    paid = nullptr;
+    Owner().SetActive(false);
+}
+
+void incorrectanswer::Watchincad() {
+    if (admanager* ads = admanager::instance.Get()) {
+        ads->ShowRewardedVideAdGeneric(1);
+    } else {
+        LogError("Watchincad", "no advertising facade");
+    }
+}
+
+void incorrectanswer::giveincreard() {
+    Informations::SetHeartAmount(Informations::HeartAmount() + 1);
+    if (Button* button = watchad.Get()) button->interactable = false;
+    auto done = std::move(paid);
+    paid = nullptr;
+    if (Owner().ActiveSelf()) Owner().SetActive(false);
+    if (done) done();
+}
+
+}  // namespace qd

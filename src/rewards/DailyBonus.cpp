@@ -1,0 +1,19 @@
+#include "rewards/DailyBonus.h"
+
+#include "content/Constants.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/services/WallClock.h"
+
+namespace qd {
+
+bool DailyBonus::IsDue() {
+    if (!Prefs::HasKey(PrefKeys::LAST_BONUS_DAY)) {
+        MarkShown();
+        return false;
+    }
+    return Prefs::GetString(PrefKeys::LAST_BONUS_DAY) != WallClock::Today();
+}
+
+void DailyBonus::MarkShown() { Prefs::SetString(PrefKeys::LAST_BONUS_DAY, WallClock::Today()); }
+
+}  // namespace qd
