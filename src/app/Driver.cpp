@@ -27,6 +27,7 @@
 #include "engine/widgets/OpacityGroup.h"
 #include "engine/widgets/PointerClickTrigger.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/services/WallClock.h"
 #include "engine/render/Renderer.h"
 #include "engine/widgets/TextLabel.h"
 #include "engine/anim/Tween.h"
@@ -218,7 +219,7 @@ Json Driver::Execute(const Json& command) {
         {"setpref", &Driver::SetPref},   {"log", &Driver::LogLines},  {"screenshot", &Driver::Screenshot},
         {"render", &Driver::Render},     {"stats", &Driver::Stats},   {"quit", &Driver::Quit},
         {"drag", &Driver::Drag},         {"wheel", &Driver::Wheel},   {"pick", &Driver::Pick},
-        {"text", &Driver::Text},         {"sounds", &Driver::Sounds},
+        {"text", &Driver::Text},         {"sounds", &Driver::Sounds}, {"clock", &Driver::SetClock},
     };
     try {
         if (!command.is_object()) Fail("a command is a JSON object such as {\"cmd\":\"step\",\"frames\":1}");
@@ -451,6 +452,26 @@ Json Driver::Prefs(const Json&) {
         }, e.value);
     }
     return {{"ok", true}, {"prefs", std::move(values)}};
+}
+
+// {"cmd":"clock","unix":T} sets the wall clock to T seconds since 1970 (UTC) and keeps it there;
+// {"cmd":"clock","system":true} returns to the system clock; {"cmd":"clock"} only reads it.
+Json Driver::SetClock(const Json& c) {
+    const Json* system = Field(c, "system");
+    const Json* unixTime = Field(c, "unix");
+    if (system && unixTime) Fail("clock takes \"unix\" or \"system\", not both");
+    if (system) {
+        if (!system->is_boolean() || !system->get<bool>()) Fail("\"system\" must be true");
+        WallClock::UseSystem();
+    } else if (unixTime) {
+        const double v = RequireNumber(c, "unix");
+        if (v < 0.0 || v > 253402300799.0) {
+            Fail("\"unix\" must lie between 0 and 253402300799 (the year 9999), got " + unixTime->dump());
+        }
+        WallClock::Set(static_cast<std::int64_t>(v));
+    }
+    const std::int64_t now = WallClock::Get().Now();
+    return {{"ok", true}, {"unix", now}, {"day", WallClock::LocalDay(now)}};
 }
 
 Json Driver::SetPref(const Json& c) {

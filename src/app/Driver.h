@@ -77,6 +77,7 @@ private:
     nlohmann::json Invoke(const nlohmann::json& c);
     nlohmann::json Prefs(const nlohmann::json& c);
     nlohmann::json SetPref(const nlohmann::json& c);
+    nlohmann::json SetClock(const nlohmann::json& c);
     nlohmann::json LogLines(const nlohmann::json& c);
     nlohmann::json Screenshot(const nlohmann::json& c);
     nlohmann::json Render(const nlohmann::json& c);

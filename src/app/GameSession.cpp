@@ -10,6 +10,7 @@
 #include "engine/services/InputRouter.h"
 #include "engine/services/Localization.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/services/WallClock.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
@@ -98,6 +99,8 @@ std::unique_ptr<GameSession> GameSession::Start(const Options& options, const ch
     }
     Prefs::Install(std::move(store));
     if (options.seed) Random::Seed(*options.seed);
+    // A clock set by an earlier session (the driver's "clock") does not carry over.
+    WallClock::UseSystem();
     RegisterTypesOnce();
     Localization::Reset();
     RegisterGameWords();

@@ -90,6 +90,7 @@ void luckyspin::FillChances() {
     PrizeWheel* wheel = prizeWheel.Get();
     if (!label || !wheel) return;
     std::string text;
+    const std::size_t perLine = (wheel->pieces.size() + 1) / 2;
     for (std::size_t i = 0; i < wheel->pieces.size(); ++i) {
         const WheelPiece& piece = wheel->pieces[i];
         const float percent = wheel->ChancePercent(static_cast<int>(i));
@@ -99,7 +100,12 @@ void luckyspin::FillChances() {
         } else {
             std::snprintf(number, sizeof number, "%.1f%%", static_cast<double>(percent));
         }
-        if (!text.empty()) text += "   ";
+        // Two lines, broken between entries, never inside one.
+        if (i == perLine) {
+            text += "\n";
+        } else if (i > 0) {
+            text += "   ";
+        }
         text +=
             (piece.caption.empty() ? std::to_string(piece.amount) + " " + piece.label : piece.caption) + " " + number;
     }
