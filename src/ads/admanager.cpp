@@ -217,7 +217,7 @@ bool admanager::ShowFirstInterstitial() {
 }
 
 bool admanager::ShowSecondInterstitial() {
-    LogError("ShowSecondInterstitial", "showing the second network's interstitial");
+    LogInfo("ShowSecondInterstitial");
     PlacementAdNetwork* second = secondNetwork.Get();
     if (second && SecondInterReady) {
         secondRewarded = false;
@@ -253,7 +253,7 @@ void admanager::ShowRewardedVideAdGeneric(int i) {
 }
 
 bool admanager::ShowFirstRewarded() {
-    LogError("ShowFirstRewarded", "showing the first network's rewarded video");
+    LogInfo("ShowFirstRewarded");
     if (FirstRewardedLoaded()) {
         rewardedAd->Show();
         return true;
@@ -264,7 +264,7 @@ bool admanager::ShowFirstRewarded() {
 }
 
 bool admanager::ShowSecondRewarded() {
-    LogError("ShowSecondRewarded", "showing the second network's rewarded video");
+    LogInfo("ShowSecondRewarded");
     PlacementAdNetwork* second = secondNetwork.Get();
     if (second && SecondRewardedReady) {
         secondRewarded = true;

@@ -174,7 +174,9 @@ TEST(StageSoakTest, RandomPlayLeavesNothingBehindAndKeepsTheSavedProgressInRange
             std::vector<std::string> buttons;
             const json found = ask({{"cmd", "find"}, {"component", "Button"}});
             for (const json& path : found["paths"]) {
-                if (path.get<std::string>().rfind(kCanvas + "/", 0) == 0) buttons.push_back(path);
+                // The stage's adverts (the wrong-answer offer's) are closed as a player would.
+                const std::string at = path.get<std::string>();
+                if (at.rfind(kCanvas + "/", 0) == 0 || at.rfind("/Ad Overlay/", 0) == 0) buttons.push_back(path);
             }
             if (buttons.empty()) continue;
             const json a = ask({{"cmd", "click"}, {"path", buttons[static_cast<std::size_t>(uniform(0, static_cast<int>(buttons.size()) - 1))]}});

@@ -12,6 +12,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/widgets/ScrollView.h"
 #include "engine/core/World.h"
+#include "hearts/BuyHeart.h"
 #include "screens/ShopPopupController.h"
 #include "support/WorldTest.h"
 
@@ -35,7 +36,20 @@ protected:
     ScrollView* scroll = nullptr;
 };
 
-TEST_F(ShopPopupTest, ShipsWithoutOffers) { EXPECT_EQ(scroll->content->Owner().ChildCount(), 0u); }
+TEST_F(ShopPopupTest, ListsFiveHeartOffersAtRisingPricesAndFallingCostPerHeart) {
+    ASSERT_EQ(scroll->content->Owner().ChildCount(), 5u);
+    int lastAmount = 0;
+    double lastPerHeart = 1e9;
+    for (std::size_t i = 0; i < 5; ++i) {
+        auto* offer = scroll->content->Owner().Child(i)->GetComponent<BuyHeart>();
+        ASSERT_NE(offer, nullptr) << i;
+        EXPECT_GT(offer->heartamount, lastAmount);
+        const double perHeart = static_cast<double>(offer->heartprice) / offer->heartamount;
+        EXPECT_LE(perHeart, lastPerHeart) << "a bigger pack never costs more per heart";
+        lastAmount = offer->heartamount;
+        lastPerHeart = perHeart;
+    }
+}
 
 TEST_F(ShopPopupTest, FirstOpeningShowsTheTopAndLaterOnesKeepThePlace) {
     // A list long enough to scroll, left scrolled down before the popup was ever shown.
