@@ -1,0 +1,143 @@
+// The heart top-ups: the coin exchange of a heart offer, the wrong-answer offer's one payout per
+// showing, and the top-up panel that writes the hearts at once and then counts them up.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ads/AdsTestScene.h"
+#include "content/Constants.h"
+#include "content/Informations.h"
+#include "hearts/AddHeartPanelController.h"
+#include "hearts/BuyHeart.h"
+#include "hearts/incorrectanswer.h"
+
+namespace qd {
+namespace {
+
+using adstest::AdsTest;
+
+class BuyHeartTest : public AdsTest {
+protected:
+    void SetUp() override {
+        AdsTest::SetUp();
+        noCoins = world.CreateObject("No Coins");
+        noCoins->SetActive(false);
+        offer = world.CreateObject("Offer")->AddComponent<BuyHeart>();
+        offer->heartprice = 50;
+        offer->heartamount = 5;
+        offer->nocoinpanel = noCoins;
+    }
+    GameObject* noCoins = nullptr;
+    BuyHeart* offer = nullptr;
+};
+
+TEST_F(BuyHeartTest, ExchangesCoinsForHeartsOrShowsThePanelWhenShort) {
+    struct Case {
+        int balance;
+        int hearts;  // -1: nothing saved
+        int balanceAfter, heartsAfter;
+        bool panel;
+    };
+    for (const Case& c : {Case{50, 0, 0, 5, false}, Case{40, 2, 40, 2, true}, Case{120, -1, 70, 8, false}}) {
+        Prefs::Install(PreferenceStore::OpenInMemory());
+        noCoins->SetActive(false);
+        Prefs::SetInt(PrefKeys::QUIZ_CASH, c.balance);
+        if (c.hearts >= 0) Informations::SetHeartAmount(c.hearts);
+        offer->BuySomeHeart();
+        EXPECT_EQ(Prefs::GetInt(PrefKeys::QUIZ_CASH), c.balanceAfter) << c.balance;
+        EXPECT_EQ(Informations::HeartAmount(), c.heartsAfter) << c.balance;
+        EXPECT_EQ(noCoins->ActiveSelf(), c.panel) << c.balance;
+    }
+    offer->CloseNoCoinPanel();
+    EXPECT_FALSE(noCoins->ActiveSelf());
+}
+
+TEST_F(BuyHeartTest, AnOfferWithoutAPriceGivesNothing) {
+    offer->heartprice = 0;
+    Prefs::SetInt(PrefKeys::QUIZ_CASH, 10);
+    offer->BuySomeHeart();
+    EXPECT_EQ(Informations::HeartAmount(), 3);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::QUIZ_CASH), 10);
+}
+
+TEST_F(AdsTest, TheWrongAnswerOfferAsksForAnInterstitialThenPaysOneHeartPerShowing) {
+    Start({});
+    auto* offer = world.Find("/Kind 1")->GetComponent<incorrectanswer>();
+    Button* watch = offer->watchad.Get();
+    Informations::SetHeartAmount(0);
+    int paid = 0;
+    offer->Open([&] { ++paid; });
+    Seconds(0.1);
+    EXPECT_EQ(Showing(), "Alpha") << "an interstitial first";
+    EXPECT_TRUE(watch->interactable);
+    Seconds(3.0);
+    overlay->Close();
+    Seconds(0.1);
+
+    offer->Watchincad();
+    Seconds(0.1);
+    ASSERT_TRUE(overlay->IsShowing());
+    WatchToTheEnd();
+    EXPECT_EQ(Informations::HeartAmount(), 1);
+    EXPECT_EQ(paid, 1);
+    EXPECT_FALSE(watch->interactable);
+    EXPECT_FALSE(offer->Owner().ActiveSelf()) << "its work done, the offer closes";
+
+    offer->Open(nullptr);
+    Seconds(0.1);
+    EXPECT_TRUE(watch->interactable) << "a new showing takes presses again";
+    EXPECT_EQ(Showing(), "Alpha");
+}
+
+class TopUpTest : public AdsTest {
+protected:
+    void SetUp() override {
+        AdsTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(SceneLoader::LoadSceneText(world, R"({"objects": [{"name": "Top-up", "template": "templates/HeartTopUpPanel"}]})",
+                                               "topup.json", error))
+            << error;
+        panel = world.Find("/Top-up")->GetComponent<AddHeartPanelController>();
+        shown = panel->heart->heartText.Get();
+    }
+    AddHeartPanelController* panel = nullptr;
+    TextLabel* shown = nullptr;
+};
+
+TEST_F(TopUpTest, SavesTheHeartsAtOnceCountsThemUpAndCallsBackAtThreeSeconds) {
+    EXPECT_FALSE(panel->Owner().ActiveSelf()) << "hidden after creation";
+    Informations::SetHeartAmount(2);
+    int calls = 0;
+    panel->Show();
+    panel->AddHeart(3, [&] { ++calls; });
+    EXPECT_EQ(Informations::HeartAmount(), 5) << "a kill now keeps every heart";
+    EXPECT_EQ(shown->text, "2");
+    std::vector<std::string> seen;
+    for (int frame = 1; frame <= 305; ++frame) {
+        Seconds(1.0 / 60.0);
+        if (seen.empty() || seen.back() != shown->text) seen.push_back(shown->text);
+        if (frame == 179) {
+            EXPECT_EQ(calls, 0);
+        }
+        if (frame == 181) {
+            EXPECT_EQ(calls, 1);
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"2", "3", "4", "5"}));
+    EXPECT_FALSE(panel->Owner().ActiveSelf()) << "faded out by 5 s (and a frame or two)";
+    EXPECT_EQ(Informations::HeartAmount(), 5);
+}
+
+TEST_F(TopUpTest, TheHeartOffersVideoPaysOneHeartThroughThePanel) {
+    Informations::SetHeartAmount(0);
+    panel->PayHearts(1);
+    EXPECT_TRUE(panel->Owner().ActiveSelf());
+    EXPECT_EQ(Informations::HeartAmount(), 1);
+    Seconds(2.3);
+    EXPECT_EQ(shown->text, "1");
+}
+
+}  // namespace
+}  // namespace qd
