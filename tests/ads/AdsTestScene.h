@@ -97,6 +97,14 @@ protected:
         }
         return paid;
     }
+    /// Makes `method` of `component` on `target` the payout of `kind` (instead of its probe).
+    void BindPayout(int kind, GameObject& target, const std::string& component, const std::string& method) {
+        Binding& b = ads->payouts[static_cast<std::size_t>(kind)];
+        b.targetPath = target.Path();
+        b.target = &target;
+        b.component = component;
+        b.method = method;
+    }
     bool NoticeShown() { return world.Find("/Notice")->ActiveSelf(); }
     /// Watches the showing video to its end and closes it.
     void WatchToTheEnd() {

@@ -1,0 +1,259 @@
+// Coins and the lucky spin: the coin display, the coin reward panel's showing and doubling, the
+// spin panel's wait, prizes and free spin, and a spin whose process is killed at any moment,
+// which is paid exactly once at the next start.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "ads/AdsTestScene.h"
+#include "content/ChangeLanguage.h"
+#include "content/Constants.h"
+#include "content/Informations.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "rewards/curreny.h"
+#include "ui/PopupController.h"
+#include "rewards/givemoney.h"
+#include "rewards/luckyspin.h"
+
+namespace qd {
+namespace {
+
+namespace fs = std::filesystem;
+using adstest::AdsTest;
+
+TEST_F(AdsTest, TheCoinDisplayShowsTheSavedBalanceFromTheNextFrame) {
+    GameObject* object = world.CreateObject("Coins");
+    auto* label = object->AddComponent<TextLabel>();
+    auto* display = object->AddComponent<curreny>();
+    display->currenytext = label;
+    Seconds(1.0 / 60.0);
+    EXPECT_EQ(label->text, "0");
+    Prefs::SetInt(PrefKeys::QUIZ_CASH, 75);
+    Seconds(1.0 / 60.0);
+    EXPECT_EQ(label->text, "75");
+}
+
+TEST_F(AdsTest, EachShowingOfTheCoinPanelPaysTenAndAsksForAnInterstitialAndTheVideoDoublesIt) {
+    Start({});
+    GameObject* panel = world.CreateObject("Coin Panel");
+    panel->SetActive(false);
+    GameObject* button = world.CreateObject("Watch", panel);
+    auto* message = world.CreateObject("Message", panel)->AddComponent<TextLabel>();
+    auto* coins = panel->AddComponent<givemoney>();
+    coins->doublectest = message;
+    coins->watchvideobtn = button;
+    BindPayout(0, *panel, "givemoney", "GiveReward");
+    for (int showing = 1; showing <= 3; ++showing) {
+        panel->SetActive(true);
+        Seconds(0.1);
+        EXPECT_EQ(Showing(), "Alpha") << "showing " << showing;
+        Seconds(3.0);
+        overlay->Close();
+        Seconds(1.5);  // the next interstitial loads
+        panel->SetActive(false);
+    }
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::QUIZ_CASH), 30) << "whether or not a video is watched";
+
+    panel->SetActive(true);
+    Seconds(3.1);
+    overlay->Close();
+    coins->WatchVideo();
+    Seconds(0.1);
+    ASSERT_TRUE(overlay->IsShowing());
+    WatchToTheEnd();
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::QUIZ_CASH), 50) << "20 more than before that showing";
+    EXPECT_FALSE(button->ActiveSelf());
+    for (bool english : {true, false}) {
+        GameObject* languageObject = world.CreateObject("Language");
+        languageObject->AddComponent<ChangeLanguage>()->isEnglish = english;
+        ChangeLanguage::ins = languageObject->GetComponent<ChangeLanguage>();
+        coins->GiveReward();
+        EXPECT_EQ(message->text, english ? "You won 20" : "20 kazandın");
+        world.Destroy(languageObject);
+    }
+}
+
+TEST(LuckySpinTimeTest, ShowsWholeMinutesAndSecondsWithTwoDigits) {
+    struct Case {
+        float seconds;
+        const char* shown;
+    };
+    for (const Case& c : {Case{1800.0f, "30:00"}, Case{1799.4f, "29:59"}, Case{61.0f, "01:01"}, Case{0.0f, "00:00"},
+                          Case{-3.0f, "00:00"}}) {
+        EXPECT_EQ(luckyspin::FormatTime(c.seconds), c.shown) << c.seconds;
+    }
+    std::string label;
+    int amount = 0;
+    WheelPiece piece;
+    piece.label = "UC";
+    piece.amount = 50;
+    EXPECT_TRUE(luckyspin::DecodePrize(luckyspin::EncodePrize(piece), label, amount));
+    EXPECT_EQ(label, "UC");
+    EXPECT_EQ(amount, 50);
+    for (const char* bad : {"", "UC", " 5", "5x heart", "x 5"}) EXPECT_FALSE(luckyspin::DecodePrize(bad, label, amount)) << bad;
+}
+
+/// The spin panel from its template, with one piece, a heart counter and the facade's world.
+class LuckySpinTest : public AdsTest {
+protected:
+    void Load(const std::string& piece) {
+        Start({});
+        std::string error;
+        const std::string scene = R"({"objects": [
+            {"name": "Counter", "template": "templates/HeartCounter"},
+            {"name": "Spin", "template": "templates/LuckySpinPopup", "overrides": [
+                {"path": "", "component": "luckyspin", "fields": {"heartCounter": "/Counter"}},
+                {"path": "Wheel", "component": "PrizeWheel", "fields": {"pieces": [)" + piece + "]}}]}]}";
+        ASSERT_TRUE(SceneLoader::LoadSceneText(world, scene, "spin.json", error)) << error;
+        spin = world.Find("/Spin")->GetComponent<luckyspin>();
+        world.Find("/Spin")->GetComponent<PopupController>()->Show();
+    }
+    bool SpinShown() { return spin->spinbtn->Owner().ActiveSelf(); }
+    bool WatchShown() { return spin->watchvideobtn->Owner().ActiveSelf(); }
+    luckyspin* spin = nullptr;
+};
+
+TEST_F(LuckySpinTest, AHeartPiecePaysAtTheStopAndTheWaitCountsOnlyWhileOpen) {
+    Load(R"({"label": "heart", "amount": 2})");
+    Seconds(0.1);
+    EXPECT_EQ(spin->spintime->text, "00:00");
+    EXPECT_TRUE(SpinShown()) << "as authored before the first spin";
+    EXPECT_FALSE(WatchShown());
+    Informations::SetHeartAmount(3);
+    spin->spinthewheel();
+    EXPECT_EQ(Prefs::GetString(PrefKeys::SPIN_PRIZE), "2 heart") << "saved when the wheel starts";
+    EXPECT_FALSE(spin->exitbtn ? spin->exitbtn->ActiveSelf() : false);
+    Seconds(0.5);
+    EXPECT_EQ(spin->spintime->text, "29:59");
+    EXPECT_FALSE(SpinShown());
+    EXPECT_EQ(Informations::HeartAmount(), 3);
+    Seconds(3.6);
+    EXPECT_EQ(Informations::HeartAmount(), 5);
+    EXPECT_EQ(world.Find("/Counter/Amount")->GetComponent<TextLabel>()->text, "5") << "the counter's number at once";
+    EXPECT_EQ(Prefs::GetString(PrefKeys::SPIN_PRIZE), "");
+    EXPECT_TRUE(WatchShown());
+
+    const std::string left = spin->spintime->text;
+    spin->Owner().SetActive(false);
+    Seconds(600);
+    spin->Owner().SetActive(true);
+    Seconds(1.0 / 60.0);
+    EXPECT_EQ(spin->spintime->text, left) << "the wait does not run while the panel is closed";
+    EXPECT_TRUE(WatchShown());
+    EXPECT_FALSE(SpinShown());
+
+    spin->givefreespin();
+    Seconds(1.0 / 60.0);
+    EXPECT_EQ(spin->spintime->text, "00:00");
+    EXPECT_TRUE(SpinShown());
+    EXPECT_TRUE(spin->spinbtn->interactable);
+    EXPECT_FALSE(WatchShown());
+}
+
+TEST_F(LuckySpinTest, CoinPiecesPayCoinsOtherLabelsNothingAndTheWaitEndsAtZero) {
+    Load(R"({"label": "UC", "amount": 50, "weight": 1}, {"label": "UC", "amount": 50, "weight": 1})");
+    spin->spinthewheel();
+    Seconds(4.2);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::QUIZ_CASH), 50);
+    Prefs::SetFloat(PrefKeys::SPIN_TIME, 0.5f);
+    Seconds(1.0);
+    EXPECT_EQ(Prefs::GetFloat(PrefKeys::SPIN_TIME), 0.0f) << "never below 0";
+    EXPECT_EQ(spin->spintime->text, "00:00");
+    EXPECT_TRUE(SpinShown());
+}
+
+TEST_F(LuckySpinTest, TheFreeSpinIsTheVideosPayout) {
+    Load(R"({"label": "none", "amount": 0})");
+    BindPayout(2, spin->Owner(), "luckyspin", "givefreespin");
+    spin->spinthewheel();
+    Seconds(4.2);
+    EXPECT_TRUE(WatchShown());
+    spin->Watchad();
+    Seconds(0.1);
+    ASSERT_TRUE(overlay->IsShowing());
+    WatchToTheEnd();
+    EXPECT_EQ(Prefs::GetFloat(PrefKeys::SPIN_TIME), 0.0f);
+    EXPECT_TRUE(SpinShown());
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::REWARD), 0);
+}
+
+// The child: spins a wheel of one "UC 1" piece again and again (the free spin after each), and
+// reports each spin once spinthewheel has returned.
+[[noreturn]] void SpinUntilKilled(const fs::path& file, int reportFd) {
+    Log::SetEchoInfo(false);
+    Prefs::Install(PreferenceStore::Open(file));
+    World world;
+    std::string error;
+    const std::string scene = R"({"objects": [{"name": "Spin", "template": "templates/LuckySpinPopup", "overrides": [
+        {"path": "Wheel", "component": "PrizeWheel", "fields": {"pieces": [{"label": "UC", "amount": 1}]}}]}]})";
+    if (!SceneLoader::LoadSceneText(world, scene, "spin.json", error)) _exit(2);
+    auto* spin = world.Find("/Spin")->GetComponent<luckyspin>();
+    world.Find("/Spin")->GetComponent<PopupController>()->Show();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        spin->givefreespin();
+        spin->spinthewheel();
+        const char started = 1;
+        if (write(reportFd, &started, 1) != 1) _exit(3);
+        for (int i = 0; i < 260; ++i) world.Tick(1.0 / 60.0);
+    }
+    _exit(4);
+}
+
+TEST(LuckySpinKillTest, ASpinCutShortByAKillIsPaidOnceAtTheNextStart) {
+    adstest::RegisterTypesOnce();
+    Resources::SetRoot(QD_TEST_ASSETS);
+    std::string pattern = (fs::path(testing::TempDir()) / "qd-spin-kill-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path file = fs::path(pattern) / "prefs.sqlite3";
+    std::mt19937 random(7);
+    int started = 0;
+    for (int round = 0; round < 6; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            SpinUntilKilled(file, pipeFds[1]);
+        }
+        close(pipeFds[1]);
+        char report = 0;
+        ASSERT_EQ(read(pipeFds[0], &report, 1), 1) << "the child never spun";
+        ++started;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 400)(random)));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        // Every spin reported before the kill, and perhaps one more started just before it.
+        while (read(pipeFds[0], &report, 1) == 1) ++started;
+        close(pipeFds[0]);
+
+        for (int restart = 0; restart < 2; ++restart) {
+            Prefs::Install(PreferenceStore::Open(file));
+            World world;
+            std::string error;
+            ASSERT_TRUE(SceneLoader::LoadSceneText(world, R"({"objects": [{"name": "Spin", "template": "templates/LuckySpinPopup"}]})",
+                                                   "spin.json", error))
+                << error;
+            const int coins = Prefs::GetInt(PrefKeys::QUIZ_CASH);
+            EXPECT_EQ(Prefs::GetString(PrefKeys::SPIN_PRIZE), "") << "round " << round;
+            EXPECT_GE(coins, started) << "round " << round << ": a prize was lost";
+            EXPECT_LE(coins, started + 1) << "round " << round << ": a prize was paid twice";
+            started = coins;  // a spin started unreported in this round is now counted
+        }
+    }
+    Prefs::Install(PreferenceStore::OpenInMemory());
+    fs::remove_all(pattern);
+}
+
+}  // namespace
+}  // namespace qd
