@@ -1,0 +1,189 @@
+// The reward economy from launch, in process through the automation driver on the real scene:
+// a player with no heart gets one by video, buys hearts with coins, is sent to the wheel when
+// short of coins and spins it, continues after a wrong answer with a watched video, and finds the
+// daily bonus once on a new day. Buttons are pressed as soon as a player could press them; every
+// advert is watched to its end or closed as a player would.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Driver.h"
+#include "app/GameSession.h"
+#include "app/Options.h"
+#include "e2e/TableAssets.h"
+
+namespace qd {
+namespace {
+
+using nlohmann::json;
+
+const std::string kPlay = "/Main Canvas/Buttons/Play";
+const std::string kShop = "/Main Canvas/Shop Popup";
+const std::string kOverlay = "/Ad Overlay";
+const std::string kFace = "/Game Canvas/Game Panel/Quiz Card/Next Panel/Incorrect Area";
+// One true/false stage whose right answer is O.
+const std::string kTable = "question,description,type,answer,e01,e02,e03,e04\nThe sun is a star.,It is.,1,1";
+// Noon, so the local day is the same in every time zone within twelve hours of UTC.
+constexpr long long kDayOne = 1767268800;  // 2026-01-01 12:00 UTC
+constexpr long long kDay = 86400;
+
+class RewardsPlayTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Options options;
+        options.assets = assets.root.string();
+        options.prefs = ":memory:";
+        options.seed = 5;
+        std::string error;
+        session = GameSession::Start(options, QD_BINARY, error);
+        ASSERT_NE(session, nullptr) << error;
+        driver = std::make_unique<Driver>(*session, Driver::Echo::QUIET);
+        ASSERT_TRUE(Run({{"cmd", "clock"}, {"unix", kDayOne}})["ok"]);
+    }
+    void TearDown() override {
+        Run({{"cmd", "clock"}, {"system", true}});
+        driver.reset();
+        session.reset();
+    }
+    json Run(json command) { return driver->Execute(command); }
+    void Step(int frames) { ASSERT_TRUE(Run({{"cmd", "step"}, {"frames", frames}})["ok"]); }
+    bool Shown(const std::string& path) { return Run({{"cmd", "get"}, {"path", path}})["activeInHierarchy"] == true; }
+    int Pref(const std::string& key, int absent) { return Run({{"cmd", "prefs"}})["prefs"].value(key, absent); }
+    int Hearts() { return Pref("CURRENT_HEART_AMOUNT", 3); }
+    int Coins() { return Pref("QuizCash", 0); }
+    void SetPref(const std::string& key, int value) { ASSERT_TRUE(Run({{"cmd", "setpref"}, {"key", key}, {"int", value}})["ok"]); }
+    int StepUntil(const std::function<bool()>& done, int limit = 1800) {
+        for (int frame = 1; frame <= limit; ++frame) {
+            Step(1);
+            if (done()) return frame;
+        }
+        return limit + 1;
+    }
+    void ClickWhenReady(const std::string& path, int limit = 1800) {
+        for (int frame = 0; frame <= limit; ++frame) {
+            if (Run({{"cmd", "click"}, {"path", path}})["ok"] == true) return;
+            Step(1);
+        }
+        ADD_FAILURE() << "never clickable: " << path << ": " << Run({{"cmd", "click"}, {"path", path}}).dump();
+    }
+    /// Waits for the advert now on its way, watches it to its end and closes it.
+    void WatchTheAdvert() {
+        ASSERT_LT(StepUntil([&] { return Shown(kOverlay); }, 120), 120) << "no advert came";
+        StepUntil([&] { return Run({{"cmd", "get"}, {"path", kOverlay + "/Seconds/Value"}})["text"] == "0"; }, 60 * 20);
+        ClickWhenReady(kOverlay + "/Close", 10);
+        StepUntil([&] { return !Shown(kOverlay); }, 10);
+        EXPECT_FALSE(Shown(kOverlay));
+    }
+    /// Lets the menu become usable (and the networks load).
+    void WaitForTheMenu() { ClickWhenReady("/Main Canvas/Buttons/Levels"), Run({{"cmd", "key"}, {"key", "escape"}}), Step(30); }
+
+    TableAssets assets{"qd_rewards_play", kTable};
+    std::unique_ptr<GameSession> session;
+    std::unique_ptr<Driver> driver;
+};
+
+TEST_F(RewardsPlayTest, WithoutHeartsTheShopsVideoGivesOneAndPlayThenWorks) {
+    SetPref("CURRENT_HEART_AMOUNT", 0);
+    WaitForTheMenu();
+    ClickWhenReady(kPlay);
+    EXPECT_LT(StepUntil([&] { return Shown("/Main Canvas/Heart Hint"); }, 90), 90) << "after the shake, where hearts come from";
+
+    ClickWhenReady("/Main Canvas/Buttons/Shop");
+    ClickWhenReady(kShop + "/Scroll/Content/Offer 3/Video");
+    WatchTheAdvert();
+    EXPECT_EQ(Hearts(), 1);
+    EXPECT_EQ(Pref("Reward", -1), 0);
+    EXPECT_TRUE(Shown("/Main Canvas/Heart Top-up")) << "counted up on the top-up panel";
+    ClickWhenReady(kShop + "/Close");
+    ClickWhenReady(kPlay);
+    EXPECT_LT(StepUntil([&] { return Shown("/Game Canvas"); }, 300), 300);
+    EXPECT_EQ(Hearts(), 0);
+}
+
+TEST_F(RewardsPlayTest, CoinsBuyHeartsAndWhenShortTheWheelIsOneStepAway) {
+    SetPref("QuizCash", 100);
+    WaitForTheMenu();
+    ClickWhenReady("/Main Canvas/Buttons/Shop");
+    EXPECT_EQ(Run({{"cmd", "get"}, {"path", kShop + "/Coins/Amount"}})["text"], "100");
+    ClickWhenReady(kShop + "/Scroll/Content/Offer 6/Buy");
+    EXPECT_EQ(Coins(), 45);
+    EXPECT_EQ(Hearts(), 9);
+    ClickWhenReady(kShop + "/Scroll/Content/Offer 15/Buy");
+    EXPECT_TRUE(Shown(kShop + "/No Coin Panel"));
+    EXPECT_EQ(Coins(), 45);
+
+    ClickWhenReady(kShop + "/No Coin Panel/Box/Free Coins");
+    Step(30);
+    EXPECT_TRUE(Shown("/Main Canvas/Lucky Spin Popup"));
+    EXPECT_FALSE(Shown(kShop));
+    EXPECT_TRUE(Shown("/Main Canvas/Dark Panel"));
+    const int hearts = Hearts(), coins = Coins();
+    ClickWhenReady("/Main Canvas/Lucky Spin Popup/Spin");
+    EXPECT_FALSE(Shown("/Main Canvas/Lucky Spin Popup/Close")) << "no way out while the wheel turns";
+    EXPECT_TRUE(Run({{"cmd", "key"}, {"key", "escape"}})["handled"]);
+    Step(30);
+    EXPECT_TRUE(Shown("/Main Canvas/Lucky Spin Popup")) << "back waits for the wheel";
+    StepUntil([&] { return Shown("/Main Canvas/Lucky Spin Popup/Close"); }, 300);
+    EXPECT_GE(Hearts() + Coins(), hearts + coins) << "a prize or the empty piece, never a loss";
+    EXPECT_EQ(Run({{"cmd", "prefs"}})["prefs"].value("SpinPrize", "?"), "");
+    EXPECT_TRUE(Shown("/Main Canvas/Lucky Spin Popup/Watch"));
+    ClickWhenReady("/Main Canvas/Lucky Spin Popup/Close");
+}
+
+TEST_F(RewardsPlayTest, AfterAWrongAnswerWithoutHeartsAWatchedVideoLetsThePlayerContinue) {
+    SetPref("CURRENT_HEART_AMOUNT", 1);
+    ClickWhenReady(kPlay);
+    ClickWhenReady("/Game Canvas/Game Panel/Quiz Card/Quiz Panel/Quiz Area/OX Buttons/X");
+    StepUntil([&] { return Shown(kFace + "/Finish"); });
+    ASSERT_TRUE(Shown(kFace + "/Continue After Ads"));
+    ClickWhenReady(kFace + "/Continue After Ads");
+    EXPECT_TRUE(Shown("/Game Canvas/Wrong Answer Offer"));
+    WatchTheAdvert();  // the interstitial first
+    ClickWhenReady("/Game Canvas/Wrong Answer Offer/Box/Watch");
+    WatchTheAdvert();
+    EXPECT_EQ(Hearts(), 1);
+    EXPECT_FALSE(Shown("/Game Canvas/Wrong Answer Offer"));
+    EXPECT_TRUE(Shown(kFace + "/Continue"));
+    ClickWhenReady(kFace + "/Continue");
+    EXPECT_LT(StepUntil([&] { return Hearts() == 0; }), 120);
+    EXPECT_LT(StepUntil([&] { return Shown("/Game Canvas/Game Panel/Quiz Card/Quiz Panel"); }), 300) << "back to the quiz";
+}
+
+TEST_F(RewardsPlayTest, TheDailyBonusOpensOnceOnANewDayAndItsVideoDoublesIt) {
+    WaitForTheMenu();
+    EXPECT_FALSE(Shown("/Main Canvas/Daily Bonus Popup")) << "not on the first day of a fresh install";
+    EXPECT_EQ(Coins(), 0);
+
+    // The next day, the next time the menu becomes usable: back from a stage.
+    Run({{"cmd", "clock"}, {"unix", kDayOne + kDay}});
+    ClickWhenReady(kPlay);
+    ClickWhenReady("/Game Canvas/Game Panel/Quiz Card/Quiz Panel/Quiz Area/OX Buttons/X");
+    ClickWhenReady(kFace + "/Finish");
+    ClickWhenReady("/Game Canvas/Game Panel/Confirm Popup/Box/Confirm");
+    EXPECT_LT(StepUntil([&] { return Shown("/Main Canvas/Daily Bonus Popup"); }, 300), 300);
+    EXPECT_EQ(Coins(), 10);
+    WatchTheAdvert();  // its interstitial
+    EXPECT_EQ(Run({{"cmd", "get"}, {"path", "/Main Canvas/Daily Bonus Popup/Message"}})["text"], "You won 10 coins!");
+    ClickWhenReady("/Main Canvas/Daily Bonus Popup/Double");
+    WatchTheAdvert();
+    EXPECT_EQ(Coins(), 20);
+    EXPECT_EQ(Run({{"cmd", "get"}, {"path", "/Main Canvas/Daily Bonus Popup/Message"}})["text"], "You won 20");
+    EXPECT_FALSE(Shown("/Main Canvas/Daily Bonus Popup/Double"));
+    EXPECT_EQ(Run({{"cmd", "key"}, {"key", "escape"}})["handled"], true) << "closes like any popup";
+    Step(30);
+    EXPECT_FALSE(Shown("/Main Canvas/Daily Bonus Popup"));
+
+    // Once a day: another return the same day opens nothing.
+    ClickWhenReady("/Main Canvas/Buttons/Levels");
+    Run({{"cmd", "key"}, {"key", "escape"}});
+    Step(60);
+    EXPECT_FALSE(Shown("/Main Canvas/Daily Bonus Popup"));
+    EXPECT_EQ(Coins(), 20);
+}
+
+}  // namespace
+}  // namespace qd
