@@ -7,11 +7,11 @@
 namespace qd {
 
 bool DailyBonus::IsDue() {
-    if (!Prefs::HasKey(PrefKeys::LAST_BONUS_DAY)) {
-        MarkShown();
-        return false;
-    }
-    return Prefs::GetString(PrefKeys::LAST_BONUS_DAY) != WallClock::Today();
+    return Prefs::HasKey(PrefKeys::LAST_BONUS_DAY) && Prefs::GetString(PrefKeys::LAST_BONUS_DAY) != WallClock::Today();
+}
+
+void DailyBonus::WriteFirstDay() {
+    if (!Prefs::HasKey(PrefKeys::LAST_BONUS_DAY)) MarkShown();
 }
 
 void DailyBonus::MarkShown() { Prefs::SetString(PrefKeys::LAST_BONUS_DAY, WallClock::Today()); }

@@ -10,9 +10,11 @@ namespace qd {
 struct DailyBonus {
     DailyBonus() = delete;
 
-    /// True when the panel has not been shown today. A fresh install records its first day
-    /// without a bonus: no advert before the first game.
+    /// True when the panel has not been shown today (and a first day is saved).
     static bool IsDue();
+    /// Saves today as the first day when no day is saved: a fresh install has no bonus (and no
+    /// advert) before its first game. Written with the menu's other defaults at its start.
+    static void WriteFirstDay();
     /// Saves today as the day it was shown.
     static void MarkShown();
 };

@@ -9,7 +9,6 @@
 
 #include <string>
 
-#include "GameTypes.h"
 #include "ads/admanager.h"
 #include "engine/core/World.h"
 #include "engine/scene/Resources.h"
@@ -18,6 +17,7 @@
 #include "engine/services/PreferenceStore.h"
 #include "engine/widgets/AdOverlay.h"
 #include "engine/widgets/Button.h"
+#include "support/WorldTest.h"
 
 namespace qd::adstest {
 
@@ -33,15 +33,18 @@ inline std::string AdsScene(const AdsConfig& c) {
     std::string payouts;
     for (int k = 0; k < 4; ++k) {
         const std::string name = "Kind " + std::to_string(k);
-        kinds += R"(, {"name": ")" + name + R"(", "active": false, "components": [{"type": "incorrectanswer", "watchad": "Watch"}],
+        kinds += R"(, {"name": ")" + name +
+                 R"(", "active": false, "components": [{"type": "incorrectanswer", "watchad": "Watch"}],
             "children": [{"name": "Watch", "components": [{"type": "Image"}, {"type": "Button"}]}]})";
-        payouts += std::string(k ? ", " : "") + R"({"target": "/)" + name + R"(", "component": "incorrectanswer", "method": "giveincreard"})";
+        payouts += std::string(k ? ", " : "") + R"({"target": "/)" + name +
+                   R"(", "component": "incorrectanswer", "method": "giveincreard"})";
     }
     return R"({"objects": [
         {"name": "Ads", "components": [{"type": "admanager", "InterstitialAdID": "u-inter", "rewarded_Ad_ID": "u-video",
             "SecondGameId": "game", "androidInterstialAdID": "p-inter", "androidRewardedAdID": "p-video",
             "firstNetwork": "First", "secondNetwork": "Second", "noVideoNotice": "/Notice",
-            "payouts": [)" + payouts + "]" + c.facadeFields + R"(}],
+            "payouts": [)" +
+           payouts + "]" + c.facadeFields + R"(}],
          "children": [
             {"name": "First", "components": [{"type": "SimulatedUnitNetwork", "networkName": "Alpha", "fillRate": )" +
            std::to_string(c.firstFill) + R"(, "loadSeconds": 1, "videoSeconds": 10, "interstitialSeconds": 5,
@@ -58,19 +61,8 @@ inline std::string AdsScene(const AdsConfig& c) {
             {"name": "Close", "components": [{"type": "Image"}, {"type": "Button"}]}, {"name": "Confirm"}]}]})";
 }
 
-inline void RegisterTypesOnce() {
-    static const bool done = (RegisterGameTypes(), true);
-    (void)done;
-}
-
-class AdsTest : public testing::Test {
+class AdsTest : public WorldTest {
 protected:
-    void SetUp() override {
-        RegisterTypesOnce();
-        Prefs::Install(PreferenceStore::OpenInMemory());
-        Resources::SetRoot(QD_TEST_ASSETS);
-        AudioDevice::Install(nullptr);
-    }
     /// Loads the world and lets both networks initialise and load (2 s).
     void Start(const AdsConfig& config) {
         std::string error;
@@ -80,9 +72,7 @@ protected:
         overlay = world.Find("/Overlay")->GetComponent<AdOverlay>();
         Seconds(2.0);
     }
-    void Seconds(double s) {
-        for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) world.Tick(1.0 / 60.0);
-    }
+    void Seconds(double s) { Step(s); }
     /// The network on screen now, "" when none.
     std::string Showing() {
         return overlay->IsShowing() ? world.Find("/Overlay/Network")->GetComponent<TextLabel>()->text : "";
@@ -113,7 +103,6 @@ protected:
         Seconds(0.2);
     }
 
-    World world;
     admanager* ads = nullptr;
     AdOverlay* overlay = nullptr;
 };

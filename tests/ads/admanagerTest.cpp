@@ -41,15 +41,15 @@ TEST_P(RouteTest, ARewardedVideoGoesToTheNetworkTheFlagsAndReadinessChoose) {
     EXPECT_EQ(Prefs::GetInt(PrefKeys::REWARD), 2) << "the kind is saved whatever happens";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rewarded, RouteTest,
-    testing::Values(Route{"SecondFirstWhenReady", Flags(true, false, false, true), 1, 1, "Beta"},
-                    Route{"FirstWhenSecondIsEmpty", Flags(true, false, false, true), 1, 0, "Alpha"},
-                    Route{"NoticeWhenBothAreEmpty", Flags(true, false, false, true), 0, 0, ""},
-                    Route{"FirstAloneWhenReady", Flags(true, false, true, false), 1, 1, "Alpha"},
-                    Route{"SecondWhenFirstIsEmpty", Flags(true, false, true, false), 0, 1, "Beta"},
-                    Route{"NoticeWithoutFlags", Flags(true, false, false, false), 1, 1, ""}),
-    [](const testing::TestParamInfo<Route>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rewarded, RouteTest,
+                         testing::Values(Route{"SecondFirstWhenReady", Flags(true, false, false, true), 1, 1, "Beta"},
+                                         Route{"FirstWhenSecondIsEmpty", Flags(true, false, false, true), 1, 0,
+                                               "Alpha"},
+                                         Route{"NoticeWhenBothAreEmpty", Flags(true, false, false, true), 0, 0, ""},
+                                         Route{"FirstAloneWhenReady", Flags(true, false, true, false), 1, 1, "Alpha"},
+                                         Route{"SecondWhenFirstIsEmpty", Flags(true, false, true, false), 0, 1, "Beta"},
+                                         Route{"NoticeWithoutFlags", Flags(true, false, false, false), 1, 1, ""}),
+                         [](const testing::TestParamInfo<Route>& p) { return std::string(p.param.name); });
 
 class InterRouteTest : public AdsTest, public testing::WithParamInterface<Route> {};
 
@@ -62,14 +62,14 @@ TEST_P(InterRouteTest, AnInterstitialGoesToTheNetworkTheFlagsAndReadinessChoose)
     EXPECT_FALSE(NoticeShown()) << "an interstitial the game asked for itself is no loss when missing";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Interstitial, InterRouteTest,
-    testing::Values(Route{"FirstFirstWhenReady", Flags(true, false, false, true), 1, 1, "Alpha"},
-                    Route{"SecondWhenFirstIsEmpty", Flags(true, false, false, true), 0, 1, "Beta"},
-                    Route{"SecondAloneWhenReady", Flags(false, true, false, true), 1, 1, "Beta"},
-                    Route{"FirstWhenSecondIsEmpty", Flags(false, true, false, true), 1, 0, "Alpha"},
-                    Route{"NothingWithoutFlags", Flags(false, false, false, true), 1, 1, ""}),
-    [](const testing::TestParamInfo<Route>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Interstitial, InterRouteTest,
+                         testing::Values(Route{"FirstFirstWhenReady", Flags(true, false, false, true), 1, 1, "Alpha"},
+                                         Route{"SecondWhenFirstIsEmpty", Flags(true, false, false, true), 0, 1, "Beta"},
+                                         Route{"SecondAloneWhenReady", Flags(false, true, false, true), 1, 1, "Beta"},
+                                         Route{"FirstWhenSecondIsEmpty", Flags(false, true, false, true), 1, 0,
+                                               "Alpha"},
+                                         Route{"NothingWithoutFlags", Flags(false, false, false, true), 1, 1, ""}),
+                         [](const testing::TestParamInfo<Route>& p) { return std::string(p.param.name); });
 
 class PayoutTest : public AdsTest, public testing::WithParamInterface<bool> {
 protected:

@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(GameSoakTest, RandomPlayFromLaunchKeepsTheGameWhole) {
-    std::mt19937 rng(20261223);
+    std::mt19937 rng(20261224);
     auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     ASSERT_EQ(Run({{"cmd", "step"}, {"frames", 240}})["ok"], true);  // past the entrance
     const std::size_t baseline = Object::LiveCount();
@@ -60,7 +60,11 @@ TEST_F(GameSoakTest, RandomPlayFromLaunchKeepsTheGameWhole) {
 
     while (time < kSimulatedSeconds) {
         const int kind = uniform(0, 9);
-        if (kind <= 5) {
+        if (Shown("/Ad Overlay") && kind <= 5) {
+            // An advert takes every press: the player closes it (or leaves the video) first.
+            const char* way = Shown("/Ad Overlay/Confirm") ? "/Ad Overlay/Confirm/Box/Skip" : "/Ad Overlay/Close";
+            if (Run({{"cmd", "click"}, {"path", way}})["ok"] == true) ++clicks;
+        } else if (kind <= 5) {
             // A button a player could see: any button of the scene, clicked only if it would fire.
             json found = Run({{"cmd", "find"}, {"component", "Button"}});
             // Hidden popups hold many buttons; a player only reaches those on screen.

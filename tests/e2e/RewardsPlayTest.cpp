@@ -5,21 +5,17 @@
 // advert is watched to its end or closed as a player would.
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "app/Driver.h"
-#include "app/GameSession.h"
-#include "app/Options.h"
-#include "e2e/TableAssets.h"
+#include "support/GameHarness.h"
 
 namespace qd {
 namespace {
-
-using nlohmann::json;
 
 const std::string kPlay = "/Main Canvas/Buttons/Play";
 const std::string kShop = "/Main Canvas/Shop Popup";
@@ -31,31 +27,26 @@ const std::string kTable = "question,description,type,answer,e01,e02,e03,e04\nTh
 constexpr long long kDayOne = 1767268800;  // 2026-01-01 12:00 UTC
 constexpr long long kDay = 86400;
 
-class RewardsPlayTest : public testing::Test {
+class RewardsPlayTest : public GameHarness {
 protected:
     void SetUp() override {
-        Options options;
-        options.assets = assets.root.string();
-        options.prefs = ":memory:";
-        options.seed = 5;
-        std::string error;
-        session = GameSession::Start(options, QD_BINARY, error);
-        ASSERT_NE(session, nullptr) << error;
-        driver = std::make_unique<Driver>(*session, Driver::Echo::QUIET);
+        GameHarness::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(Run({{"cmd", "clock"}, {"unix", kDayOne}})["ok"]);
     }
     void TearDown() override {
         Run({{"cmd", "clock"}, {"system", true}});
-        driver.reset();
-        session.reset();
+        GameHarness::TearDown();
     }
-    json Run(json command) { return driver->Execute(command); }
+    Options GameOptions() override { return TestOptions(5, assets.root.string()); }
     void Step(int frames) { ASSERT_TRUE(Run({{"cmd", "step"}, {"frames", frames}})["ok"]); }
     bool Shown(const std::string& path) { return Run({{"cmd", "get"}, {"path", path}})["activeInHierarchy"] == true; }
     int Pref(const std::string& key, int absent) { return Run({{"cmd", "prefs"}})["prefs"].value(key, absent); }
     int Hearts() { return Pref("CURRENT_HEART_AMOUNT", 3); }
     int Coins() { return Pref("QuizCash", 0); }
-    void SetPref(const std::string& key, int value) { ASSERT_TRUE(Run({{"cmd", "setpref"}, {"key", key}, {"int", value}})["ok"]); }
+    void SetPref(const std::string& key, int value) {
+        ASSERT_TRUE(Run({{"cmd", "setpref"}, {"key", key}, {"int", value}})["ok"]);
+    }
     int StepUntil(const std::function<bool()>& done, int limit = 1800) {
         for (int frame = 1; frame <= limit; ++frame) {
             Step(1);
@@ -79,18 +70,19 @@ protected:
         EXPECT_FALSE(Shown(kOverlay));
     }
     /// Lets the menu become usable (and the networks load).
-    void WaitForTheMenu() { ClickWhenReady("/Main Canvas/Buttons/Levels"), Run({{"cmd", "key"}, {"key", "escape"}}), Step(30); }
+    void WaitForTheMenu() {
+        ClickWhenReady("/Main Canvas/Buttons/Levels"), Run({{"cmd", "key"}, {"key", "escape"}}), Step(30);
+    }
 
     TableAssets assets{"qd_rewards_play", kTable};
-    std::unique_ptr<GameSession> session;
-    std::unique_ptr<Driver> driver;
 };
 
 TEST_F(RewardsPlayTest, WithoutHeartsTheShopsVideoGivesOneAndPlayThenWorks) {
     SetPref("CURRENT_HEART_AMOUNT", 0);
     WaitForTheMenu();
     ClickWhenReady(kPlay);
-    EXPECT_LT(StepUntil([&] { return Shown("/Main Canvas/Heart Hint"); }, 90), 90) << "after the shake, where hearts come from";
+    EXPECT_LT(StepUntil([&] { return Shown("/Main Canvas/Heart Hint"); }, 90), 90)
+        << "after the shake, where hearts come from";
 
     ClickWhenReady("/Main Canvas/Buttons/Shop");
     ClickWhenReady(kShop + "/Scroll/Content/Offer 3/Video");
@@ -150,7 +142,8 @@ TEST_F(RewardsPlayTest, AfterAWrongAnswerWithoutHeartsAWatchedVideoLetsThePlayer
     EXPECT_TRUE(Shown(kFace + "/Continue"));
     ClickWhenReady(kFace + "/Continue");
     EXPECT_LT(StepUntil([&] { return Hearts() == 0; }), 120);
-    EXPECT_LT(StepUntil([&] { return Shown("/Game Canvas/Game Panel/Quiz Card/Quiz Panel"); }), 300) << "back to the quiz";
+    EXPECT_LT(StepUntil([&] { return Shown("/Game Canvas/Game Panel/Quiz Card/Quiz Panel"); }), 300)
+        << "back to the quiz";
 }
 
 TEST_F(RewardsPlayTest, TheDailyBonusOpensOnceOnANewDayAndItsVideoDoublesIt) {

@@ -96,8 +96,9 @@ protected:
     void SetUp() override {
         AdsTest::SetUp();
         std::string error;
-        ASSERT_TRUE(SceneLoader::LoadSceneText(world, R"({"objects": [{"name": "Top-up", "template": "templates/HeartTopUpPanel"}]})",
-                                               "topup.json", error))
+        ASSERT_TRUE(SceneLoader::LoadSceneText(
+            world, R"({"objects": [{"name": "Top-up", "template": "templates/HeartTopUpPanel"}]})", "topup.json",
+            error))
             << error;
         panel = world.Find("/Top-up")->GetComponent<AddHeartPanelController>();
         shown = panel->heart->heartText.Get();

@@ -3,15 +3,15 @@
 // which is paid exactly once at the next start.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <random>
+#include <signal.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include "ads/AdsTestScene.h"
 #include "content/ChangeLanguage.h"
@@ -20,9 +20,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "rewards/curreny.h"
-#include "ui/PopupController.h"
 #include "rewards/givemoney.h"
 #include "rewards/luckyspin.h"
+#include "ui/PopupController.h"
 
 namespace qd {
 namespace {
@@ -99,7 +99,8 @@ TEST(LuckySpinTimeTest, ShowsWholeMinutesAndSecondsWithTwoDigits) {
     EXPECT_TRUE(luckyspin::DecodePrize(luckyspin::EncodePrize(piece), label, amount));
     EXPECT_EQ(label, "UC");
     EXPECT_EQ(amount, 50);
-    for (const char* bad : {"", "UC", " 5", "5x heart", "x 5"}) EXPECT_FALSE(luckyspin::DecodePrize(bad, label, amount)) << bad;
+    for (const char* bad : {"", "UC", " 5", "5x heart", "x 5"})
+        EXPECT_FALSE(luckyspin::DecodePrize(bad, label, amount)) << bad;
 }
 
 /// The spin panel from its template, with one piece, a heart counter and the facade's world.
@@ -112,7 +113,8 @@ protected:
             {"name": "Counter", "template": "templates/HeartCounter"},
             {"name": "Spin", "template": "templates/LuckySpinPopup", "overrides": [
                 {"path": "", "component": "luckyspin", "fields": {"heartCounter": "/Counter"}},
-                {"path": "Wheel", "component": "PrizeWheel", "fields": {"pieces": [)" + piece + "]}}]}]}";
+                {"path": "Wheel", "component": "PrizeWheel", "fields": {"pieces": [)" +
+                                  piece + "]}}]}]}";
         ASSERT_TRUE(SceneLoader::LoadSceneText(world, scene, "spin.json", error)) << error;
         spin = world.Find("/Spin")->GetComponent<luckyspin>();
         world.Find("/Spin")->GetComponent<PopupController>()->Show();
@@ -210,8 +212,7 @@ TEST_F(LuckySpinTest, TheFreeSpinIsTheVideosPayout) {
 }
 
 TEST(LuckySpinKillTest, ASpinCutShortByAKillIsPaidOnceAtTheNextStart) {
-    adstest::RegisterTypesOnce();
-    Resources::SetRoot(QD_TEST_ASSETS);
+    ProcessState state;
     std::string pattern = (fs::path(testing::TempDir()) / "qd-spin-kill-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path file = fs::path(pattern) / "prefs.sqlite3";
@@ -241,8 +242,9 @@ TEST(LuckySpinKillTest, ASpinCutShortByAKillIsPaidOnceAtTheNextStart) {
             Prefs::Install(PreferenceStore::Open(file));
             World world;
             std::string error;
-            ASSERT_TRUE(SceneLoader::LoadSceneText(world, R"({"objects": [{"name": "Spin", "template": "templates/LuckySpinPopup"}]})",
-                                                   "spin.json", error))
+            ASSERT_TRUE(SceneLoader::LoadSceneText(
+                world, R"({"objects": [{"name": "Spin", "template": "templates/LuckySpinPopup"}]})", "spin.json",
+                error))
                 << error;
             const int coins = Prefs::GetInt(PrefKeys::QUIZ_CASH);
             EXPECT_EQ(Prefs::GetString(PrefKeys::SPIN_PRIZE), "") << "round " << round;
@@ -251,7 +253,6 @@ TEST(LuckySpinKillTest, ASpinCutShortByAKillIsPaidOnceAtTheNextStart) {
             started = coins;  // a spin started unreported in this round is now counted
         }
     }
-    Prefs::Install(PreferenceStore::OpenInMemory());
     fs::remove_all(pattern);
 }
 

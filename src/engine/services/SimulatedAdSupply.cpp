@@ -1,7 +1,8 @@
 #include "engine/services/SimulatedAdSupply.h"
 
-#include <cmath>
 #include <nlohmann/json.hpp>
+
+#include <cmath>
 
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/SimulatedPlacementNetwork.h"
@@ -80,7 +81,6 @@ void ReflectSimulatedSupply(TypeBuilder<T>& type) {
             return FieldCodec<Ref<GameObject>>::Read(j, s.bannerLayer, ctx, e);
         });
 }
-
 
 template void ReflectSimulatedSupply(TypeBuilder<SimulatedUnitNetwork>& type);
 template void ReflectSimulatedSupply(TypeBuilder<SimulatedPlacementNetwork>& type);

@@ -8,10 +8,11 @@
 // the field): fillRate 0..1, loadSeconds, videoSeconds, interstitialSeconds and closableAfter not
 // negative.
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <random>
 #include <string>
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"

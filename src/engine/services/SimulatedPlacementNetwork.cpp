@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/scene/TypeRegistry.h"
-
 #include <algorithm>
 #include <utility>
+
+#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 

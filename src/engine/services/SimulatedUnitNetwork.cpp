@@ -1,10 +1,9 @@
 #include "engine/services/SimulatedUnitNetwork.h"
 
-#include "engine/scene/TypeRegistry.h"
-
 #include <utility>
 
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/TextLabel.h"

@@ -1,21 +1,20 @@
 // Batched preference writes: committed together, undone together (also in what reads see), nested
 // batches commit once, and a process killed at any moment keeps a batch whole or not at all.
 
-#include "engine/services/PreferenceBatch.h"
-
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <random>
+#include <signal.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
+#include "engine/services/PreferenceBatch.h"
 
 namespace qd {
 namespace {

@@ -19,36 +19,22 @@
 #include "engine/services/SimulatedUnitNetwork.h"
 #include "engine/widgets/AdOverlay.h"
 #include "engine/widgets/LayoutRect.h"
-#include "engine/widgets/PrizeWheel.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
-
-void RegisterOnce() {
-    static const bool done = [] {
-        RegisterEngineTypes();
-        TypeRegistry::Register<AdOverlay>();
-        TypeRegistry::Register<PrizeWheel>();
-        TypeRegistry::Register<UnitAdNetwork>();
-        TypeRegistry::Register<PlacementAdNetwork>();
-        TypeRegistry::Register<SimulatedUnitNetwork>();
-        TypeRegistry::Register<SimulatedPlacementNetwork>();
-        return true;
-    }();
-    (void)done;
-}
 
 std::string Scene(const std::string& unitFields, const std::string& placementFields) {
     return R"({"objects": [
         {"name": "Networks", "components": [
             {"type": "SimulatedUnitNetwork", "networkName": "Alpha", "fillRate": 1, "loadSeconds": 1,
              "videoSeconds": 10, "interstitialSeconds": 5, "closableAfter": 3, "seed": 1,
-             "overlay": "/Overlay", "bannerLayer": "/Banners")" + unitFields + R"(},
+             "overlay": "/Overlay", "bannerLayer": "/Banners")" +
+           unitFields + R"(},
             {"type": "SimulatedPlacementNetwork", "networkName": "Beta", "fillRate": 1, "loadSeconds": 1,
              "videoSeconds": 10, "interstitialSeconds": 5, "closableAfter": 3, "seed": 2,
-             "overlay": "/Overlay", "rewardedPlacements": ["video"])" + placementFields + R"(}]},
+             "overlay": "/Overlay", "rewardedPlacements": ["video"])" +
+           placementFields + R"(}]},
         {"name": "Banners"},
         {"name": "Overlay", "components": [{"type": "AdOverlay", "networkText": "Network",
             "secondsText": "Seconds", "closeButton": "Close", "confirmPanel": "Confirm"}],
@@ -59,13 +45,9 @@ std::string Scene(const std::string& unitFields, const std::string& placementFie
             {"name": "Confirm"}]}]})";
 }
 
-class AdOverlayTest : public testing::Test {
+class AdOverlayTest : public WorldTest {
 protected:
-    void SetUp() override {
-        RegisterOnce();
-        AudioDevice::Install(nullptr);
-        Load("", "");
-    }
+    void SetUp() override { Load("", ""); }
     void Load(const std::string& unitFields, const std::string& placementFields) {
         std::string error;
         ASSERT_TRUE(SceneLoader::LoadSceneText(world, Scene(unitFields, placementFields), "ads.json", error)) << error;
@@ -74,9 +56,7 @@ protected:
         placement = networks->GetComponent<SimulatedPlacementNetwork>();
         overlay = world.Find("/Overlay")->GetComponent<AdOverlay>();
     }
-    void Seconds(double s) {
-        for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) world.Tick(kFrame);
-    }
+    void Seconds(double s) { Step(s); }
     bool CloseShown() { return world.Find("/Overlay/Close")->ActiveInHierarchy(); }
     bool ConfirmShown() { return world.Find("/Overlay/Confirm")->ActiveInHierarchy(); }
     /// A loaded rewarded video of the unit network whose events land in `events`.
@@ -106,7 +86,6 @@ protected:
         return l;
     }
 
-    World world;
     SimulatedUnitNetwork* unit = nullptr;
     SimulatedPlacementNetwork* placement = nullptr;
     AdOverlay* overlay = nullptr;
@@ -283,7 +262,7 @@ TEST_F(AdOverlayTest, BannersAppearAtTheirPlaceWithTheirSizeUntilHidden) {
 }
 
 TEST(AdNetworkSceneTest, ValuesOutOfRangeFailTheLoadNamingTheField) {
-    RegisterOnce();
+    ProcessState state;
     struct Case {
         std::string unit, placement, field;
     };

@@ -17,11 +17,10 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/widgets/PrizeWheel.h"
+#include "support/WorldTest.h"
 
 namespace qd {
 namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
 
 std::string WheelScene(const std::string& pieces, const std::string& more = "") {
     return R"({"objects": [{"name": "Wheel", "components": [{"type": "PrizeWheel", "duration": 4,
@@ -32,20 +31,15 @@ std::string WheelScene(const std::string& pieces, const std::string& more = "") 
 const std::string kPieces = R"([{"label": "a", "amount": 1, "weight": 50}, {"label": "b", "amount": 2, "weight": 30},
     {"label": "c", "amount": 3, "weight": 20}, {"label": "never", "amount": 9, "weight": 0}])";
 
-class PrizeWheelTest : public testing::Test {
+class PrizeWheelTest : public WorldTest {
 protected:
     void SetUp() override {
-        static const bool registered = (RegisterEngineTypes(), TypeRegistry::Register<PrizeWheel>(), true);
-        (void)registered;
-        Resources::SetRoot(QD_TEST_ASSETS);
-        AudioDevice::Install(nullptr);
-        AudioDevice::ClearHistory();
         std::string error;
         ASSERT_TRUE(SceneLoader::LoadSceneText(world, WheelScene(kPieces), "wheel.json", error)) << error;
         wheel = world.Find("/Wheel")->GetComponent<PrizeWheel>();
     }
-    int Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Tick(kFrame);
+    int Ticked(int n) {
+        Frames(n);
         return n;
     }
     static int Ticks() {
@@ -54,7 +48,6 @@ protected:
         return n;
     }
 
-    World world;
     PrizeWheel* wheel = nullptr;
 };
 
@@ -63,7 +56,8 @@ TEST_F(PrizeWheelTest, PicksByWeightAndShowsEachChanceInPercent) {
         float draw;
         int piece;
     };
-    for (const Case& c : {Case{0.0f, 0}, Case{0.49f, 0}, Case{0.5f, 1}, Case{0.79f, 1}, Case{0.8f, 2}, Case{0.9999f, 2}}) {
+    for (const Case& c :
+         {Case{0.0f, 0}, Case{0.49f, 0}, Case{0.5f, 1}, Case{0.79f, 1}, Case{0.8f, 2}, Case{0.9999f, 2}}) {
         EXPECT_EQ(wheel->PickByWeight(c.draw), c.piece) << c.draw;
     }
     EXPECT_FLOAT_EQ(wheel->ChancePercent(0), 50.0f);
@@ -81,7 +75,7 @@ TEST_F(PrizeWheelTest, EverySpinStopsInsideTheWinnersSliceUnderThePointerAfterIt
         wheel->onSpinEnd = [&](const WheelPiece& piece) { ended = piece.amount; };
         ASSERT_TRUE(wheel->Spin());
         const int winner = wheel->WinnerIndex();
-        while (wheel->IsSpinning() && frames < 600) frames += Frames(1);
+        while (wheel->IsSpinning() && frames < 600) frames += Ticked(1);
         EXPECT_NEAR(frames, 240, 2) << "about 4 s";
         EXPECT_GE(wheel->Turned() - before, 5 * 360.0f) << "several full turns";
         ASSERT_EQ(wheel->PieceAtPointer(), winner);
