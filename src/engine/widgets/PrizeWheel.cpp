@@ -102,8 +102,8 @@ void PrizeWheel::Reflect(TypeBuilder<PrizeWheel>& type) {
         .Field("turns", &PrizeWheel::turns,
                [](const Json& j, int& out, FieldContext& ctx, std::string& e) {
                    if (!FieldCodec<int>::Read(j, out, ctx, e)) return false;
-                   if (out >= 1) return true;
-                   e = "must be at least 1, got " + j.dump();
+                   if (out >= 1 && out <= 100) return true;
+                   e = "must lie between 1 and 100, got " + j.dump();
                    return false;
                })
         .Field("tickSound", &PrizeWheel::tickSound)
@@ -224,9 +224,14 @@ bool PrizeWheel::Spin() {
     const float inside = kBorderMargin + (1.0f - 2.0f * kBorderMargin) * Random::Value();
     // The pointer sees disc angle a when the disc has turned 360 k - a clockwise.
     const float target = slice * (static_cast<float>(winner) + inside);
+    // Only the angle matters: starting from it keeps the numbers small however many spins came
+    // before, so the float arithmetic below stays exact to well under a degree.
+    turned = std::fmod(turned, 360.0f);
+    if (turned < 0.0f) turned += 360.0f;
     const float start = turned;
     float end = std::ceil((start + target) / 360.0f) * 360.0f - target;
-    while (end - start < 360.0f * static_cast<float>(turns)) end += 360.0f;
+    const float atLeast = 360.0f * static_cast<float>(turns);
+    if (end - start < atLeast) end += 360.0f * std::ceil((atLeast - (end - start)) / 360.0f);
 
     GetWorld().Tweens().To(*this, kTurn, end, duration).SetEase(Ease::OUT_QUART).OnComplete([this] { End(); });
     if (onSpinStart) {

@@ -13,7 +13,7 @@
 // (with the piece's colour, caption and icon) under a "Disc" child of its own object when created.
 //
 // Authored fields, checked when the scene loads (a bad value fails the load and names the field):
-// at least one piece, weights not negative and not all 0, duration not negative, turns >= 1.
+// at least one piece, weights not negative and not all 0, duration not negative, turns 1..100.
 //
 // The wheel turns on scaled time: it waits while game time stands still.
 

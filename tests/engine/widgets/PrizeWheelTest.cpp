@@ -69,11 +69,11 @@ TEST_F(PrizeWheelTest, EverySpinStopsInsideTheWinnersSliceUnderThePointerAfterIt
     Random::Seed(99);
     std::map<int, int> wins;
     for (int spin = 0; spin < 60; ++spin) {
-        const float before = wheel->Turned();
         int ended = -1;
         int frames = 0;
         wheel->onSpinEnd = [&](const WheelPiece& piece) { ended = piece.amount; };
         ASSERT_TRUE(wheel->Spin());
+        const float before = wheel->Turned();
         const int winner = wheel->WinnerIndex();
         while (wheel->IsSpinning() && frames < 600) frames += Ticked(1);
         EXPECT_NEAR(frames, 240, 2) << "about 4 s";
@@ -137,6 +137,7 @@ TEST_F(PrizeWheelTest, BadPiecesAndDurationsFailTheLoadNamingTheField) {
         {WheelScene(R"([{"label": "a", "weight": -1}])"), "weight"},
         {WheelScene(kPieces, R"(, "duration": -4)"), "duration"},
         {WheelScene(kPieces, R"(, "turns": 0)"), "turns"},
+        {WheelScene(kPieces, R"(, "turns": 2000000000)"), "turns"},
     };
     for (const Case& c : cases) {
         World other;
