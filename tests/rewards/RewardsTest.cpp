@@ -188,6 +188,25 @@ TEST_F(LuckySpinTest, TheFreeSpinIsTheVideosPayout) {
     EXPECT_EQ(Prefs::GetInt(PrefKeys::REWARD), 0);
 }
 
+TEST_F(AdsTest, RunWheelLogsWhereAWheelStopsUntilSomethingElseTakesTheHandler) {
+    std::string error;
+    ASSERT_TRUE(SceneLoader::LoadSceneText(world, R"({"objects": [{"name": "Wheel", "components": [
+        {"type": "PrizeWheel", "duration": 1, "pieces": [{"label": "UC", "amount": 7}]},
+        {"type": "RunWheel", "pkw": "."}]}]})",
+                                           "runwheel.json", error))
+        << error;
+    auto* wheel = world.Find("/Wheel")->GetComponent<PrizeWheel>();
+    LogCapture log;
+    Seconds(1.0 / 60.0);  // its start step sets the handler
+    wheel->Spin();
+    Seconds(1.2);
+    EXPECT_TRUE(log.HasError("Wheel Label UCWheel Amount7"));
+    log.Clear();
+    wheel->Spin();
+    Seconds(1.2);
+    EXPECT_FALSE(log.HasError("Wheel Label")) << "the wheel emptied the handler after its spin";
+}
+
 // The child: spins a wheel of one "UC 1" piece again and again (the free spin after each), and
 // reports each spin once spinthewheel has returned.
 [[noreturn]] void SpinUntilKilled(const fs::path& file, int reportFd) {
