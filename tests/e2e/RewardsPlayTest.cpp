@@ -21,8 +21,6 @@ const std::string kPlay = "/Main Canvas/Buttons/Play";
 const std::string kShop = "/Main Canvas/Shop Popup";
 const std::string kOverlay = "/Ad Overlay";
 const std::string kFace = "/Game Canvas/Game Panel/Quiz Card/Next Panel/Incorrect Area";
-// One true/false stage whose right answer is O.
-const std::string kTable = "question,description,type,answer,e01,e02,e03,e04\nThe sun is a star.,It is.,1,1";
 // Noon, so the local day is the same in every time zone within twelve hours of UTC.
 constexpr long long kDayOne = 1767268800;  // 2026-01-01 12:00 UTC
 constexpr long long kDay = 86400;
@@ -39,8 +37,6 @@ protected:
         GameHarness::TearDown();
     }
     Options GameOptions() override { return TestOptions(5, assets.root.string()); }
-    void Step(int frames) { ASSERT_TRUE(Run({{"cmd", "step"}, {"frames", frames}})["ok"]); }
-    bool Shown(const std::string& path) { return Run({{"cmd", "get"}, {"path", path}})["activeInHierarchy"] == true; }
     int Pref(const std::string& key, int absent) { return Run({{"cmd", "prefs"}})["prefs"].value(key, absent); }
     int Hearts() { return Pref("CURRENT_HEART_AMOUNT", 3); }
     int Coins() { return Pref("QuizCash", 0); }
@@ -49,17 +45,10 @@ protected:
     }
     int StepUntil(const std::function<bool()>& done, int limit = 1800) {
         for (int frame = 1; frame <= limit; ++frame) {
-            Step(1);
+            Frames(1);
             if (done()) return frame;
         }
         return limit + 1;
-    }
-    void ClickWhenReady(const std::string& path, int limit = 1800) {
-        for (int frame = 0; frame <= limit; ++frame) {
-            if (Run({{"cmd", "click"}, {"path", path}})["ok"] == true) return;
-            Step(1);
-        }
-        ADD_FAILURE() << "never clickable: " << path << ": " << Run({{"cmd", "click"}, {"path", path}}).dump();
     }
     /// Waits for the advert now on its way, watches it to its end and closes it.
     void WatchTheAdvert() {
@@ -71,10 +60,11 @@ protected:
     }
     /// Lets the menu become usable (and the networks load).
     void WaitForTheMenu() {
-        ClickWhenReady("/Main Canvas/Buttons/Levels"), Run({{"cmd", "key"}, {"key", "escape"}}), Step(30);
+        ClickWhenReady("/Main Canvas/Buttons/Levels"), Run({{"cmd", "key"}, {"key", "escape"}}), Frames(30);
     }
 
-    TableAssets assets{"qd_rewards_play", kTable};
+    // One true/false stage whose right answer is O.
+    TableAssets assets{"qd_rewards_play", SmallQuizTable(1)};
 };
 
 TEST_F(RewardsPlayTest, WithoutHeartsTheShopsVideoGivesOneAndPlayThenWorks) {
@@ -109,7 +99,7 @@ TEST_F(RewardsPlayTest, CoinsBuyHeartsAndWhenShortTheWheelIsOneStepAway) {
     EXPECT_EQ(Coins(), 45);
 
     ClickWhenReady(kShop + "/No Coin Panel/Box/Free Coins");
-    Step(30);
+    Frames(30);
     EXPECT_TRUE(Shown("/Main Canvas/Lucky Spin Popup"));
     EXPECT_FALSE(Shown(kShop));
     EXPECT_TRUE(Shown("/Main Canvas/Dark Panel"));
@@ -117,7 +107,7 @@ TEST_F(RewardsPlayTest, CoinsBuyHeartsAndWhenShortTheWheelIsOneStepAway) {
     ClickWhenReady("/Main Canvas/Lucky Spin Popup/Spin");
     EXPECT_FALSE(Shown("/Main Canvas/Lucky Spin Popup/Close")) << "no way out while the wheel turns";
     EXPECT_TRUE(Run({{"cmd", "key"}, {"key", "escape"}})["handled"]);
-    Step(30);
+    Frames(30);
     EXPECT_TRUE(Shown("/Main Canvas/Lucky Spin Popup")) << "back waits for the wheel";
     StepUntil([&] { return Shown("/Main Canvas/Lucky Spin Popup/Close"); }, 300);
     EXPECT_GE(Hearts() + Coins(), hearts + coins) << "a prize or the empty piece, never a loss";
@@ -167,13 +157,13 @@ TEST_F(RewardsPlayTest, TheDailyBonusOpensOnceOnANewDayAndItsVideoDoublesIt) {
     EXPECT_EQ(Run({{"cmd", "get"}, {"path", "/Main Canvas/Daily Bonus Popup/Message"}})["text"], "You won 20");
     EXPECT_FALSE(Shown("/Main Canvas/Daily Bonus Popup/Double"));
     EXPECT_EQ(Run({{"cmd", "key"}, {"key", "escape"}})["handled"], true) << "closes like any popup";
-    Step(30);
+    Frames(30);
     EXPECT_FALSE(Shown("/Main Canvas/Daily Bonus Popup"));
 
     // Once a day: another return the same day opens nothing.
     ClickWhenReady("/Main Canvas/Buttons/Levels");
     Run({{"cmd", "key"}, {"key", "escape"}});
-    Step(60);
+    Frames(60);
     EXPECT_FALSE(Shown("/Main Canvas/Daily Bonus Popup"));
     EXPECT_EQ(Coins(), 20);
 }
