@@ -238,6 +238,8 @@ TEST(LuckySpinKillTest, ASpinCutShortByAKillIsPaidOnceAtTheNextStart) {
     std::mt19937 random(7);
     int started = 0;
     for (int round = 0; round < 6; ++round) {
+        // The child's game needs the save to itself.
+        Prefs::Install(PreferenceStore::OpenInMemory());
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
         const pid_t child = fork();
@@ -258,6 +260,8 @@ TEST(LuckySpinKillTest, ASpinCutShortByAKillIsPaidOnceAtTheNextStart) {
         close(pipeFds[0]);
 
         for (int restart = 0; restart < 2; ++restart) {
+            // The last start holds the save's lock: it goes first, as a quitting game does.
+            Prefs::Install(PreferenceStore::OpenInMemory());
             Prefs::Install(PreferenceStore::Open(file));
             World world;
             std::string error;
