@@ -184,6 +184,11 @@ void admanager::LoadSecond(const std::string& placementId) {
 // ---- interstitials ----
 
 void admanager::ShowGenericVideoAd() {
+    // A press that arrived with the one that opened the showing advert.
+    if (AdOverlay::AnyShowing()) {
+        LogInfo("an advert is showing already; no interstitial asked for");
+        return;
+    }
     bool shown = false;
     if (FirstPriorityInter) {
         if (FirstInterstitialLoaded()) {
@@ -232,6 +237,12 @@ bool admanager::ShowSecondInterstitial() {
 // ---- rewarded videos ----
 
 void admanager::ShowRewardedVideAdGeneric(int i) {
+    // A press that arrived with the one that opened the showing advert: it must not change the
+    // kind that video pays.
+    if (AdOverlay::AnyShowing()) {
+        LogInfo("an advert is showing already; no video of kind " + std::to_string(i) + " asked for");
+        return;
+    }
     Prefs::SetInt(PrefKeys::REWARD, i);
     bool shown = false;
     if (SecondPriorityRewarded) {
@@ -325,7 +336,10 @@ void admanager::OnRewardedFinished() {
         LogError("OnRewardedFinished", "no payout is authored for kind " + std::to_string(kind));
     }
     Prefs::SetInt(PrefKeys::REWARD, 0);
-    if (!batch.Commit()) LogError("OnRewardedFinished", "the payout could not be saved; nothing was paid");
+    if (!batch.Commit()) {
+        LogError("OnRewardedFinished",
+                 "the payout is not saved yet; it is kept and saved whole with its clearing later");
+    }
 }
 
 void admanager::ShowNoVideoNotice() {

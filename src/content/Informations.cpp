@@ -1,10 +1,10 @@
 #include "content/Informations.h"
 
-#include "content/Constants.h"
-#include "content/CSVReader.h"
-#include "engine/services/PreferenceStore.h"
-
 #include <algorithm>
+
+#include "content/CSVReader.h"
+#include "content/Constants.h"
+#include "engine/services/PreferenceStore.h"
 
 namespace qd {
 
@@ -28,6 +28,32 @@ void Informations::SetStageIndex(std::int32_t value) {
 std::int32_t Informations::HeartAmount() { return Guarded(Constants::CurrentHeartAmountKey, 3, 0, kMaxHearts); }
 void Informations::SetHeartAmount(std::int32_t value) {
     Prefs::SetInt(Constants::CurrentHeartAmountKey, std::clamp(value, 0, kMaxHearts));
+}
+
+namespace {
+
+// A saved amount moved by `delta`, kept inside [0, high]: the sum is taken in 64 bits, so an
+// authored amount as large as an int cannot wrap it.
+std::int32_t Moved(std::int32_t amount, std::int32_t delta, std::int32_t high) {
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(amount) + delta, 0, static_cast<std::int64_t>(high)));
+}
+
+}  // namespace
+
+std::int32_t Informations::AddHearts(std::int32_t delta) {
+    const std::int32_t hearts = Moved(HeartAmount(), delta, kMaxHearts);
+    SetHeartAmount(hearts);
+    return hearts;
+}
+
+std::int32_t Informations::Coins() { return Guarded(PrefKeys::QUIZ_CASH, 0, 0, kMaxCoins); }
+void Informations::SetCoins(std::int32_t value) { Prefs::SetInt(PrefKeys::QUIZ_CASH, std::clamp(value, 0, kMaxCoins)); }
+
+std::int32_t Informations::AddCoins(std::int32_t delta) {
+    const std::int32_t coins = Moved(Coins(), delta, kMaxCoins);
+    SetCoins(coins);
+    return coins;
 }
 
 bool Informations::IsPlayBGM() { return Prefs::GetInt(Constants::IsPlayBGMKey, 1) == 1; }

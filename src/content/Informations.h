@@ -29,6 +29,15 @@ struct Informations {
     /// 0 and kMaxHearts, read and written.
     static std::int32_t HeartAmount();
     static void SetHeartAmount(std::int32_t value);
+    /// Adds `delta` (negative takes away) within 0 and kMaxHearts, without overflow; the new amount.
+    static std::int32_t AddHearts(std::int32_t delta);
+
+    /// The player's coins. Default 0. Within 0 and kMaxCoins, read and written, so no payout can
+    /// overflow the counter.
+    static std::int32_t Coins();
+    static void SetCoins(std::int32_t value);
+    /// Adds `delta` (negative takes away) within 0 and kMaxCoins, without overflow; the new balance.
+    static std::int32_t AddCoins(std::int32_t delta);
 
     /// Whether the background music may play: true exactly when the stored value is 1 (default 1).
     static bool IsPlayBGM();

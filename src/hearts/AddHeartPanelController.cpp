@@ -62,8 +62,8 @@ void AddHeartPanelController::AddHeart(int heartAmount, Heart::AfterAddHeart cal
         return;
     }
     const int before = Informations::HeartAmount();
-    const int after = before + heartAmount;
-    Informations::SetHeartAmount(after);
+    // At the cap the count stops there: the counter never shows hearts the save does not hold.
+    const int after = Informations::AddHearts(heartAmount);
 
     const int mine = ++run;
     Heart* counter = heart.Get();
@@ -73,7 +73,7 @@ void AddHeartPanelController::AddHeart(int heartAmount, Heart::AfterAddHeart cal
     } else {
         LogError("AddHeart", "no heart counter to count up on");
     }
-    const int rolls = std::min(heartAmount, kMaxRolls);
+    const int rolls = std::min(after - before, kMaxRolls);
     for (int k = 1; k <= rolls; ++k) {
         const float at = kFirstRoll + kRollGap * static_cast<float>(kMaxRolls - rolls + k - 1);
         const int shown = after - (rolls - k);

@@ -1,13 +1,16 @@
 #include "hearts/BuyHeart.h"
 
 #include <string>
+#include <vector>
 
 #include "ads/admanager.h"
 #include "content/Constants.h"
 #include "content/Informations.h"
+#include "engine/anim/Tween.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/PreferenceBatch.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/widgets/Button.h"
 
 namespace qd {
 
@@ -32,7 +35,13 @@ void BuyHeart::BuySomeHeart() {
         LogError("BuySomeHeart", "the offer is not authored properly");
         return;
     }
-    const std::int32_t balance = Prefs::GetInt(PrefKeys::QUIZ_CASH);
+    const std::int32_t balance = Informations::Coins();
+    // Hearts past the cap would be cut off after the coins were spent on them.
+    if (Informations::HeartAmount() > Informations::kMaxHearts - heartamount) {
+        LogInfo("BuySomeHeart: " + std::to_string(heartamount) + " more hearts would pass the most a save holds (" +
+                std::to_string(Informations::kMaxHearts) + "); nothing is bought");
+        return;
+    }
     if (balance < heartprice) {
         if (GameObject* panel = nocoinpanel.Get()) {
             panel->SetActive(true);
@@ -41,10 +50,34 @@ void BuyHeart::BuySomeHeart() {
         }
         return;
     }
+    LockOffers();
     PreferenceBatch batch;
-    Prefs::SetInt(PrefKeys::QUIZ_CASH, balance - heartprice);
-    Informations::SetHeartAmount(Informations::HeartAmount() + heartamount);
-    if (!batch.Commit()) LogError("BuySomeHeart", "the exchange could not be saved; nothing changed");
+    Informations::SetCoins(balance - heartprice);
+    Informations::AddHearts(heartamount);
+    if (!batch.Commit()) LogError("BuySomeHeart", "the exchange is not saved yet; it is kept and saved whole later");
+}
+
+void BuyHeart::LockOffers() {
+    GameObject* list = Owner().Parent();
+    std::vector<GameObject*> below{list ? list : &Owner()};
+    std::vector<Ref<Button>> locked;
+    while (!below.empty()) {
+        GameObject* object = below.back();
+        below.pop_back();
+        if (Button* button = object->GetComponent<Button>(); button && button->interactable) {
+            button->interactable = false;
+            locked.emplace_back(button);
+        }
+        object->ForEachChild([&below](GameObject& child) { below.push_back(&child); });
+    }
+    After(
+        0.0f,
+        [locked = std::move(locked)] {
+            for (const Ref<Button>& button : locked) {
+                if (Button* b = button.Get()) b->interactable = true;
+            }
+        },
+        TimeMode::UNSCALED);
 }
 
 void BuyHeart::watchad() {

@@ -4,7 +4,8 @@
 // heart (kind 3, paid by the heart top-up panel when the video has been watched).
 //
 // It keeps nothing of its own: the balance and the hearts are read and written in the store at
-// the press, the two writes of an exchange in one transaction.
+// the press, the two writes of an exchange in one transaction. A purchase makes the shop's offers
+// inert for the rest of its frame; an offer that would pass the heart cap is refused.
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -30,6 +31,11 @@ public:
 
 protected:
     void OnCreate() override;
+
+private:
+    /// Makes the buttons of every offer beside this one inert until the next frame, so presses
+    /// that arrived with a purchase (a double tap) buy nothing more.
+    void LockOffers();
 };
 
 }  // namespace qd

@@ -29,14 +29,19 @@ void incorrectanswer::OnActivate() {
     }
 }
 
-void incorrectanswer::Open(std::function<void()> whenPaid) {
+void incorrectanswer::Open(std::function<void()> whenPaid, std::function<void()> whenClosed) {
+    if (Owner().ActiveSelf()) return;
     paid = std::move(whenPaid);
+    closed = std::move(whenClosed);
     Owner().SetActive(true);
 }
 
 void incorrectanswer::Close() {
     paid = nullptr;
+    auto done = std::move(closed);
+    closed = nullptr;
     Owner().SetActive(false);
+    if (done) done();
 }
 
 void incorrectanswer::Watchincad() {
@@ -48,10 +53,11 @@ void incorrectanswer::Watchincad() {
 }
 
 void incorrectanswer::giveincreard() {
-    Informations::SetHeartAmount(Informations::HeartAmount() + 1);
+    Informations::AddHearts(1);
     if (Button* button = watchad.Get()) button->interactable = false;
     auto done = std::move(paid);
     paid = nullptr;
+    closed = nullptr;
     if (Owner().ActiveSelf()) Owner().SetActive(false);
     if (done) done();
 }

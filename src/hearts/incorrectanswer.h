@@ -21,8 +21,9 @@ class incorrectanswer : public Component {
 public:
     Ref<Button> watchad;
 
-    /// Switches the panel on; `whenPaid` (may be empty) runs once after its payout.
-    void Open(std::function<void()> whenPaid);
+    /// Switches the panel on; `whenPaid` (may be empty) runs once after its payout, `whenClosed`
+    /// (may be empty) once when it is closed without one. A second Open while open is ignored.
+    void Open(std::function<void()> whenPaid, std::function<void()> whenClosed = {});
     /// Switches the panel off without paying (its close button).
     void Close();
     /// Asks the facade for a rewarded video of kind 1.
@@ -37,6 +38,7 @@ protected:
 
 private:
     std::function<void()> paid;
+    std::function<void()> closed;
 };
 
 }  // namespace qd

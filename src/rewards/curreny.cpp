@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/Constants.h"
+#include "content/Informations.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/PreferenceStore.h"
 
@@ -17,7 +18,7 @@ void curreny::OnCreate() {
 void curreny::Redraw() {
     TextLabel* label = currenytext.Get();
     if (!label) return;
-    std::string text = std::to_string(Prefs::GetInt(PrefKeys::QUIZ_CASH));
+    std::string text = std::to_string(Informations::Coins());
     // Assigning the same text still costs nothing to draw, but skip it anyway.
     if (label->text != text) label->text = std::move(text);
 }

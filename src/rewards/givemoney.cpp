@@ -3,6 +3,7 @@
 #include "ads/admanager.h"
 #include "content/ChangeLanguage.h"
 #include "content/Constants.h"
+#include "content/Informations.h"
 #include "content/WordIDs.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/Localization.h"
@@ -28,7 +29,7 @@ void givemoney::OnActivate() {
     } else {
         LogError("no watchvideobtn");
     }
-    Prefs::SetInt(PrefKeys::QUIZ_CASH, Prefs::GetInt(PrefKeys::QUIZ_CASH) + kCoins);
+    Informations::AddCoins(kCoins);
     if (TextLabel* label = doublectest.Get()) label->text = Localization::Text(static_cast<int>(WordIDs::won10));
 }
 
@@ -41,7 +42,7 @@ void givemoney::WatchVideo() {
 }
 
 void givemoney::GiveReward() {
-    Prefs::SetInt(PrefKeys::QUIZ_CASH, Prefs::GetInt(PrefKeys::QUIZ_CASH) + kCoins);
+    Informations::AddCoins(kCoins);
     ChangeLanguage* language = ChangeLanguage::ins.Get();
     const bool english = language == nullptr || language->isEnglish;
     if (TextLabel* label = doublectest.Get()) label->text = english ? "You won 20" : "20 kazandın";

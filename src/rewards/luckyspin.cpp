@@ -149,6 +149,8 @@ void luckyspin::spinthewheel() {
         LogError("spinthewheel", "no prizeWheel");
         return;
     }
+    // A press that came with the one that started this spin: the spin and its saves are that one's.
+    if (wheel->IsSpinning()) return;
     PreferenceBatch batch;
     Prefs::SetInt(PrefKeys::FIRST_TIME_SPIN, 1);
     Prefs::SetFloat(PrefKeys::SPIN_TIME, kWaitSeconds);
@@ -169,16 +171,14 @@ int luckyspin::Pay(const std::string& label, int amount) {
     PreferenceBatch batch;
     int hearts = -1;
     if (label == kHeartLabel) {
-        hearts = Informations::HeartAmount() + amount;
-        Informations::SetHeartAmount(hearts);
+        hearts = Informations::AddHearts(amount);
     } else if (label == kCoinLabel) {
-        Prefs::SetInt(PrefKeys::QUIZ_CASH, Prefs::GetInt(PrefKeys::QUIZ_CASH) + amount);
+        Informations::AddCoins(amount);
     }
     Prefs::SetString(PrefKeys::SPIN_PRIZE, "");
-    if (!batch.Commit()) {
-        LogError("the prize could not be saved; it stays due");
-        return -1;
-    }
+    // Not on disk yet: the prize is the player's in this run and reaches the save whole with its
+    // clearing, or not at all (then it is paid at the next start).
+    if (!batch.Commit()) LogError("the prize is not saved yet; it is kept and saved whole later");
     return hearts;
 }
 

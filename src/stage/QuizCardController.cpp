@@ -5,10 +5,10 @@
 #include "content/Constants.h"
 #include "content/Informations.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/Device.h"
 #include "engine/services/PreferenceStore.h"
-#include "engine/core/World.h"
 #include "hearts/incorrectanswer.h"
 
 namespace qd {
@@ -51,17 +51,30 @@ void QuizCardController::OnClickContinueAfterAdsButton() {
     GameObject* offerObject = GetWorld().Find(kWrongAnswerOfferPath);
     incorrectanswer* offer = offerObject ? offerObject->GetComponent<incorrectanswer>() : nullptr;
     if (!offer) {
-        LogError("OnClickContinueAfterAdsButton", std::string("no wrong-answer offer at \"") + kWrongAnswerOfferPath + "\"");
+        LogError("OnClickContinueAfterAdsButton",
+                 std::string("no wrong-answer offer at \"") + kWrongAnswerOfferPath + "\"");
         return;
     }
+    // The result panel's buttons stay inert while the offer is up: a press that came with this
+    // one, or after it, must not continue (or open the offer) a second time.
+    if (nextPanelController) nextPanelController->SetInteractableButtons(false);
     Ref<NextPanelController> panel = nextPanelController;
-    offer->Open([panel] {
-        if (!panel || Informations::HeartAmount() <= 0) return;
-        if (GameObject* button = panel->continueButton.Get()) button->SetActive(true);
-        if (GameObject* button = panel->continueAfterAdsButton.Get()) button->SetActive(false);
-        if (Heart* counter = panel->heart.Get()) counter->SetHeartAmount(Informations::HeartAmount());
-        panel->SetInteractableButtons(true);
-    });
+    auto giveBack = [panel] {
+        if (panel) panel->SetInteractableButtons(true);
+    };
+    offer->Open(
+        [panel, giveBack] {
+            if (!panel) return;
+            if (Informations::HeartAmount() <= 0) {
+                giveBack();
+                return;
+            }
+            if (GameObject* button = panel->continueButton.Get()) button->SetActive(true);
+            if (GameObject* button = panel->continueAfterAdsButton.Get()) button->SetActive(false);
+            if (Heart* counter = panel->heart.Get()) counter->SetHeartAmount(Informations::HeartAmount());
+            panel->SetInteractableButtons(true);
+        },
+        giveBack);
 }
 
 void QuizCardController::Reflect(TypeBuilder<QuizCardController>& type) {

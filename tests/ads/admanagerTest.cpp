@@ -90,8 +90,11 @@ TEST_P(PayoutTest, AWatchedVideoPaysItsKindOnceAndClearsTheKind) {
     Seconds(20.0);
     EXPECT_EQ(Informations::HeartAmount(), hearts + 1) << "paid once";
 
-    // The used video loads again, and the next one pays its own kind.
+    // The used video loads again, and the next one pays its own kind, even when a press for
+    // another kind came while it showed.
     ads->ShowRewardedVideAdGeneric(1);
+    Seconds(0.1);
+    ads->ShowRewardedVideAdGeneric(0);
     Seconds(0.1);
     ASSERT_TRUE(overlay->IsShowing());
     WatchToTheEnd();

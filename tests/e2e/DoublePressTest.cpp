@@ -9,10 +9,12 @@
 #include <string>
 
 #include "content/CSVReader.h"
+#include "content/Constants.h"
 #include "content/Informations.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/services/InputRouter.h"
+#include "engine/services/PreferenceStore.h"
 #include "engine/widgets/LayoutRect.h"
 #include "screens/CanvasManager.h"
 #include "screens/MainCanvasController.h"
@@ -82,6 +84,19 @@ TEST_F(DoublePressTest, FiveContinuePressesWithOneHeartLeftSpendItOnceAndNeverGo
     Frames(300);
     EXPECT_EQ(Informations::HeartAmount(), 0);
     EXPECT_TRUE(Shown(kCard + "/Quiz Panel/Quiz Area")) << "turned back to the quiz once";
+}
+
+TEST_F(DoublePressTest, ThreeBuyPressesInOneFrameBuyOnce) {
+    Prefs::SetInt(PrefKeys::QUIZ_CASH, 100);
+    Informations::SetHeartAmount(0);
+    Menu().OnClickShopButton();
+    Frames(60);
+    PressTogether("/Main Canvas/Shop Popup/Scroll/Content/Offer 3/Buy", 3);
+    Frames(2);
+    EXPECT_EQ(Informations::Coins(), 70);
+    EXPECT_EQ(Informations::HeartAmount(), 3);
+    PressTogether("/Main Canvas/Shop Popup/Scroll/Content/Offer 3/Buy", 1);
+    EXPECT_EQ(Informations::Coins(), 40) << "the next frame's press buys again";
 }
 
 TEST_F(DoublePressTest, TwoClearedStagePressesInOneFrameOpenOneReview) {

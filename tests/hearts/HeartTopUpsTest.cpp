@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,20 @@ TEST_F(BuyHeartTest, ExchangesCoinsForHeartsOrShowsThePanelWhenShort) {
     EXPECT_FALSE(noCoins->ActiveSelf());
 }
 
+TEST_F(BuyHeartTest, HeartsPastTheCapAreNotSoldAndCoinsStayWithinTheirs) {
+    Prefs::SetInt(PrefKeys::QUIZ_CASH, 500);
+    Informations::SetHeartAmount(Informations::kMaxHearts - 2);  // the offer gives 5
+    offer->BuySomeHeart();
+    EXPECT_EQ(Informations::Coins(), 500) << "no coins for hearts the save cannot hold";
+    EXPECT_EQ(Informations::HeartAmount(), Informations::kMaxHearts - 2);
+
+    EXPECT_EQ(Informations::AddCoins(std::numeric_limits<std::int32_t>::max()), Informations::kMaxCoins);
+    EXPECT_EQ(Informations::AddCoins(std::numeric_limits<std::int32_t>::min()), 0);
+    EXPECT_EQ(Informations::AddHearts(std::numeric_limits<std::int32_t>::max()), Informations::kMaxHearts);
+    Prefs::SetInt(PrefKeys::QUIZ_CASH, std::numeric_limits<std::int32_t>::max());  // edited by hand
+    EXPECT_EQ(Informations::Coins(), Informations::kMaxCoins);
+}
+
 TEST_F(BuyHeartTest, AnOfferWithoutAPriceGivesNothing) {
     offer->heartprice = 0;
     Prefs::SetInt(PrefKeys::QUIZ_CASH, 10);
@@ -89,6 +105,19 @@ TEST_F(AdsTest, TheWrongAnswerOfferAsksForAnInterstitialThenPaysOneHeartPerShowi
     Seconds(0.1);
     EXPECT_TRUE(watch->interactable) << "a new showing takes presses again";
     EXPECT_EQ(Showing(), "Alpha");
+
+    // Closed unpaid, it says so once; a second Open while open keeps the first one's callbacks.
+    int closed = 0;
+    overlay->Close();
+    offer->Close();
+    offer->Open(nullptr, [&] { ++closed; });
+    offer->Open(nullptr, [&] { closed += 10; });
+    Seconds(0.1);
+    overlay->Close();
+    Seconds(3.0);
+    overlay->Close();
+    offer->Close();
+    EXPECT_EQ(closed, 1);
 }
 
 class TopUpTest : public AdsTest {

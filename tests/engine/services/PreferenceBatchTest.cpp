@@ -13,6 +13,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include "engine/core/Log.h"
 #include "engine/services/PreferenceBatch.h"
 
@@ -70,6 +72,56 @@ TEST(PreferenceBatchTest, NestedBatchesCommitWithTheOutermostAndAnInnerRollbackF
     { PreferenceBatch inner(*store); }  // given up
     EXPECT_FALSE(outer.Commit());
     EXPECT_EQ(store->GetInt("A"), 1);
+}
+
+// What another connection reads on disk for `key`; -1 when it is not there.
+int OnDisk(const fs::path& file, const char* key) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    int value = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return value;
+}
+
+// A payout whose commit fails is neither taken back from the player nor saved in part: it stays in
+// memory, pending, and reaches the disk whole once writing works.
+TEST(PreferenceBatchTest, ABatchThatCannotReachTheDiskIsKeptWholeAndSavedWholeLater) {
+    std::string pattern = (fs::path(testing::TempDir()) / "qd-prefs-batch-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path file = fs::path(pattern) / "prefs.sqlite3";
+    auto store = PreferenceStore::Open(file);
+    ASSERT_TRUE(store->SetInt("Gold", 5));
+    ASSERT_TRUE(store->SetInt("Reward", 2));
+
+    sqlite3* other = nullptr;  // holds the write lock, so the store's commit times out
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        LogCapture log;
+        PreferenceBatch batch(*store);
+        store->SetInt("Gold", 15);
+        store->SetInt("Reward", 0);
+        EXPECT_FALSE(batch.Commit());
+    }
+    EXPECT_EQ(store->GetInt("Gold"), 15) << "the player keeps the payout";
+    EXPECT_EQ(store->GetInt("Reward"), 0);
+    EXPECT_EQ(store->PendingWrites(), 2u);
+    EXPECT_EQ(OnDisk(file, "Gold"), 5) << "the disk holds the state before the batch";
+    EXPECT_EQ(OnDisk(file, "Reward"), 2);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_TRUE(store->RetryPendingWrites());
+    EXPECT_EQ(OnDisk(file, "Gold"), 15);
+    EXPECT_EQ(OnDisk(file, "Reward"), 0);
+    store.reset();
+    fs::remove_all(pattern);
 }
 
 // The child: moves one unit from "From" to "To" per batch, forever; the two always sum to 1000
