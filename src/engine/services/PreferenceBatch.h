@@ -26,7 +26,8 @@ public:
     PreferenceBatch(const PreferenceBatch&) = delete;
     PreferenceBatch& operator=(const PreferenceBatch&) = delete;
 
-    /// Commits (the outermost batch) and closes the scope; false when the writes were undone.
+    /// Commits (the outermost batch) and closes the scope; false when it was given up (its writes
+    /// undone) or could not reach the disk yet (its writes kept, pending; see CommitBatch).
     bool Commit() {
         if (!open) return false;
         open = false;

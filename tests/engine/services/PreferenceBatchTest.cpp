@@ -1,7 +1,10 @@
 // Batched preference writes: committed together, undone together (also in what reads see), nested
-// batches commit once, and a process killed at any moment keeps a batch whole or not at all.
+// batches commit once, a batch the disk refuses is kept and saved whole later, and a process
+// killed at any moment keeps a batch whole or not at all.
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdint>
@@ -12,8 +15,6 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-#include <sqlite3.h>
 
 #include "engine/core/Log.h"
 #include "engine/services/PreferenceBatch.h"
