@@ -15,17 +15,17 @@
 #include "GameTypes.h"
 #include "content/CSVReader.h"
 #include "content/ChangeLanguage.h"
-#include "content/WordIDs.h"
 #include "content/Informations.h"
-#include "engine/services/AudioDevice.h"
+#include "content/WordIDs.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/LayoutRect.h"
 #include "engine/core/Log.h"
-#include "engine/services/PreferenceStore.h"
-#include "engine/scene/Resources.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/services/AudioDevice.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/widgets/LayoutRect.h"
 #include "screens/LevelsPopupController.h"
 
 namespace {
@@ -42,11 +42,13 @@ fs::path AssetRoot(int stages) {
         fs::remove_all(dir);
         fs::create_directories(dir / "Data");
         const fs::path real = QD_TEST_ASSETS;
-        for (const char* sub : {"templates", "sounds", "fonts", "Words"}) fs::create_directory_symlink(real / sub, dir / sub);
+        for (const char* sub : {"templates", "sounds", "fonts", "Words"})
+            fs::create_directory_symlink(real / sub, dir / sub);
         std::ofstream table(dir / "Data" / "English_quizzes.csv", std::ios::binary);
         table << "question,description,type,answer,e01,e02,e03,e04";
         for (int i = 0; i < stages; ++i) {
-            table << "\nWhich of these is stage " << i << "?,Stage " << i << " explains itself at some length,2,3,One,Two,Three,Four";
+            table << "\nWhich of these is stage " << i << "?,Stage " << i
+                  << " explains itself at some length,2,3,One,Two,Three,Four";
         }
         return dir;
     }();
@@ -137,7 +139,8 @@ void BM_LevelsPopupButtons(benchmark::State& state) {
     for (auto _ : state) {
         {
             qd::CreationBatch batch(menu.world);  // as the popup makes them: one creation pass
-            for (int i = 0; i < stages; ++i) qd::SceneLoader::Instantiate(menu.world, qd::TemplateRef{"templates/LevelButton"}, content);
+            for (int i = 0; i < stages; ++i)
+                qd::SceneLoader::Instantiate(menu.world, qd::TemplateRef{"templates/LevelButton"}, content);
         }
         state.PauseTiming();
         menu.world.Destroy(content);

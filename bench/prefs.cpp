@@ -1,14 +1,14 @@
 // The preference store's two costs the game feels: a read (per-frame readers hit it every frame)
 // and a committed write (counters written as they change).
 
-#include "engine/services/PreferenceStore.h"
-
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
+
+#include "engine/services/PreferenceStore.h"
 
 namespace {
 
@@ -33,8 +33,18 @@ public:
 
 // The game's own keys plus a few hundred more, so the lookup is not into a nearly empty table.
 void Fill(qd::PreferenceStore& store) {
-    const char* keys[] = {"CURRENT_STAGE_INDEX", "CURRENT_HEART_AMOUNT", "PLAY_BGM", "Playbg", "PlaySound",
-                          "Vibration", "language", "QuizCash", "Reward", "FirstTimeSpin", "PicWidth", "PicHeight"};
+    const char* keys[] = {"CURRENT_STAGE_INDEX",
+                          "CURRENT_HEART_AMOUNT",
+                          "PLAY_BGM",
+                          "Playbg",
+                          "PlaySound",
+                          "Vibration",
+                          "language",
+                          "QuizCash",
+                          "Reward",
+                          "FirstTimeSpin",
+                          "PicWidth",
+                          "PicHeight"};
     for (const char* key : keys) store.SetInt(key, 1);
     store.SetFloat("spintime", 1800.0f);
     store.SetString("MyName", "Player");

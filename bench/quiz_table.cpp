@@ -35,7 +35,9 @@ std::string Table(int stages) {
     return text;
 }
 
-void QuietLog() { qd::Log::SetSink([](const qd::LogLine&) {}); }
+void QuietLog() {
+    qd::Log::SetSink([](const qd::LogLine&) {});
+}
 
 void BM_FieldsScanner2KB(benchmark::State& state) {
     const std::string line = StageLine(2048);
@@ -49,7 +51,8 @@ void BM_FieldsRegex2KB(benchmark::State& state) {
     const std::regex re(qd::CSVReader(std::make_shared<qd::TextResource>()).SPLIT_RE);
     for (auto _ : state) {
         std::vector<std::string> fields;
-        for (std::sregex_token_iterator it(line.begin(), line.end(), re, -1), end; it != end; ++it) fields.push_back(*it);
+        for (std::sregex_token_iterator it(line.begin(), line.end(), re, -1), end; it != end; ++it)
+            fields.push_back(*it);
         benchmark::DoNotOptimize(fields);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * line.size()));

@@ -8,15 +8,15 @@
 #include <memory>
 #include <string>
 
+#include "engine/anim/TweenProperties.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Resources.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "engine/widgets/ScrollView.h"
-#include "engine/scene/Resources.h"
-#include "engine/render/Renderer.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/anim/TweenProperties.h"
-#include "engine/core/World.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ public:
 protected:
     void OnFrame() override {
         phase += GetWorld().Time().deltaTime;
-        if (auto* rect = Owner().GetComponent<LayoutRect>()) rect->anchoredPosition.y = 4.0f * (phase - static_cast<int>(phase));
+        if (auto* rect = Owner().GetComponent<LayoutRect>())
+            rect->anchoredPosition.y = 4.0f * (phase - static_cast<int>(phase));
     }
 };
 
@@ -81,7 +82,8 @@ void BuildScreen(World& world) {
             Paint(dot, k == 1 ? ImageShape::RING : ImageShape::CIRCLE, k == 0 ? kPink : kLightBlue);
         }
         for (int k = 0; k < 2; ++k) {
-            GameObject* button = Place(world, card, "Button", {0.0f, static_cast<float>(k) * -80.0f - 40.0f}, {200, 64});
+            GameObject* button =
+                Place(world, card, "Button", {0.0f, static_cast<float>(k) * -80.0f - 40.0f}, {200, 64});
             Paint(button, ImageShape::ROUNDED_RECT, k == 0 ? kPink : kLightBlue);
             auto* group = button->AddComponent<OpacityGroup>();
             world.Tweens().To(*group, kOpacity, 0.4f, 1.5f).SetLoops(-1, LoopType::YOYO);
@@ -96,7 +98,9 @@ void BuildScreen(World& world) {
         GameObject* tagText = Place(world, tag, "Text", {0.0f, 0.0f}, {100, 44});
         Write(tagText, "Yeni", 30);
         GameObject* badge = Place(world, card, "Badge", {90.0f, 150.0f}, {48, 48});
-        world.Tweens().To(*Paint(badge, ImageShape::CIRCLE, kPink), kImageColor, kLightBlue, 0.8f).SetLoops(-1, LoopType::YOYO);
+        world.Tweens()
+            .To(*Paint(badge, ImageShape::CIRCLE, kPink), kImageColor, kLightBlue, 0.8f)
+            .SetLoops(-1, LoopType::YOYO);
     }
 }
 
@@ -195,11 +199,13 @@ struct ScrolledList {
                 Paint(dot, k == 1 ? ImageShape::RING : ImageShape::CIRCLE, k == 0 ? kPink : kLightBlue);
             }
             for (int k = 0; k < 2; ++k) {
-                GameObject* button = Place(world, row, "Button", {static_cast<float>(k) * 220.0f + 150.0f, 0.0f}, {200, 64});
+                GameObject* button =
+                    Place(world, row, "Button", {static_cast<float>(k) * 220.0f + 150.0f, 0.0f}, {200, 64});
                 Paint(button, ImageShape::ROUNDED_RECT, k == 0 ? kPink : kLightBlue);
                 Write(Place(world, button, "Label", {0, 0}, {200, 64}), k == 0 ? "Oyna" : "Seviyeler", 36);
             }
-            Write(Place(world, row, "Title", {-120.0f, 0.0f}, {260, 60}), "Satir " + std::to_string(r + 1), 40)->color = kDarkBlue;
+            Write(Place(world, row, "Title", {-120.0f, 0.0f}, {260, 60}), "Satir " + std::to_string(r + 1), 40)->color =
+                kDarkBlue;
             Paint(Place(world, row, "Tag", {440.0f, 40.0f}, {40, 40}), ImageShape::CIRCLE, kPink);
         }
         scroll->SetNormalizedPosition(0.5f);

@@ -19,12 +19,12 @@
 #include "app/Options.h"
 #include "content/CSVReader.h"
 #include "content/Informations.h"
-#include "engine/widgets/Button.h"
+#include "engine/anim/Tween.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/render/Renderer.h"
-#include "engine/anim/Tween.h"
 #include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/widgets/Button.h"
 #include "stage/GameCanvasController.h"
 
 namespace {

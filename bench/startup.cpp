@@ -10,10 +10,10 @@
 #include "app/Driver.h"
 #include "app/GameSession.h"
 #include "app/Options.h"
-#include "engine/services/InputRouter.h"
 #include "engine/core/Log.h"
-#include "engine/render/Renderer.h"
 #include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/services/InputRouter.h"
 
 namespace {
 

@@ -17,7 +17,7 @@ struct Gauge : qd::Component {
     float value = 0.0f;
 };
 constexpr qd::TweenProperty<Gauge, float> kGaugeValue{[](const Gauge& g) { return g.value; },
-                                                       [](Gauge& g, const float& v) { g.value = v; }};
+                                                      [](Gauge& g, const float& v) { g.value = v; }};
 
 void BM_EngineFrame(benchmark::State& state) {
     qd::World world;

@@ -15,14 +15,14 @@
 #include <unistd.h>
 
 #include "engine/anim/Animator.h"
-#include "engine/services/AudioDevice.h"
-#include "engine/widgets/Button.h"
 #include "engine/core/Log.h"
-#include "engine/widgets/PointerClickTrigger.h"
+#include "engine/core/World.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
-#include "engine/core/World.h"
+#include "engine/services/AudioDevice.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/PointerClickTrigger.h"
 
 namespace {
 

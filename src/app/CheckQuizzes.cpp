@@ -19,13 +19,19 @@ constexpr std::size_t kColumns = 8;
 Json TextOrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
 Json QuizJson(const Quiz& q) {
-    return Json{{"type", q.type},          {"description", TextOrNull(q.description)},
-                {"question", TextOrNull(q.question)}, {"answer", q.answer},
-                {"e01", TextOrNull(q.e01)}, {"e02", TextOrNull(q.e02)},
-                {"e03", TextOrNull(q.e03)}, {"e04", TextOrNull(q.e04)}};
+    return Json{{"type", q.type},
+                {"description", TextOrNull(q.description)},
+                {"question", TextOrNull(q.question)},
+                {"answer", q.answer},
+                {"e01", TextOrNull(q.e01)},
+                {"e02", TextOrNull(q.e02)},
+                {"e03", TextOrNull(q.e03)},
+                {"e04", TextOrNull(q.e04)}};
 }
 
-std::string StageName(int stage) { return "stage " + std::to_string(stage) + " (line " + std::to_string(stage + 2) + ")"; }
+std::string StageName(int stage) {
+    return "stage " + std::to_string(stage) + " (line " + std::to_string(stage + 2) + ")";
+}
 
 // What the game would accept but a player would find broken.
 void QuizWarnings(int stage, const Quiz& q, Json& warnings) {
@@ -34,7 +40,8 @@ void QuizWarnings(int stage, const Quiz& q, Json& warnings) {
     if (q.type == 2) {
         const std::optional<std::string>* choices[] = {&q.e01, &q.e02, &q.e03, &q.e04};
         for (int i = 0; i < 4; ++i) {
-            if (!*choices[i] || (*choices[i])->empty()) warnings.push_back(where + "choice e0" + std::to_string(i + 1) + " is empty");
+            if (!*choices[i] || (*choices[i])->empty())
+                warnings.push_back(where + "choice e0" + std::to_string(i + 1) + " is empty");
         }
     }
 }

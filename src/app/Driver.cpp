@@ -1,5 +1,7 @@
 #include "app/Driver.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -7,7 +9,6 @@
 #include <functional>
 #include <limits>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -16,23 +17,23 @@
 
 #include "app/DriverPaths.h"
 #include "app/GameSession.h"
-#include "engine/widgets/Button.h"
+#include "engine/anim/Tween.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/Image.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/services/FilePicker.h"
 #include "engine/services/InputRouter.h"
-#include "engine/widgets/TextEntry.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/services/WallClock.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "engine/widgets/PointerClickTrigger.h"
-#include "engine/services/PreferenceStore.h"
-#include "engine/services/WallClock.h"
-#include "engine/render/Renderer.h"
+#include "engine/widgets/TextEntry.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/anim/Tween.h"
-#include "engine/scene/TypeRegistry.h"
-#include "engine/core/World.h"
 
 namespace qd {
 namespace {
@@ -66,8 +67,10 @@ bool NestsTooDeep(std::string_view line) {
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -141,7 +144,8 @@ Json ComponentNames(const GameObject& o) {
 
 Json TreeOf(const GameObject& o, const std::string& path) {
     Json children = Json::array();
-    o.ForEachChild([&](const GameObject& child) { children.push_back(TreeOf(child, DriverPaths::ChildOf(path, child))); });
+    o.ForEachChild(
+        [&](const GameObject& child) { children.push_back(TreeOf(child, DriverPaths::ChildOf(path, child))); });
     return {{"name", o.Name()},
             {"path", path},
             {"active", o.ActiveSelf()},
@@ -163,9 +167,12 @@ Json Ok() { return {{"ok", true}}; }
 
 const char* LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::ERROR: return "error";
-        case LogLevel::DEBUG: return "debug";
-        case LogLevel::INFO: break;
+        case LogLevel::ERROR:
+            return "error";
+        case LogLevel::DEBUG:
+            return "debug";
+        case LogLevel::INFO:
+            break;
     }
     return "info";
 }
@@ -176,9 +183,7 @@ const char* LinePrefix(LogLevel level) {
     return level == LogLevel::ERROR ? "error: " : level == LogLevel::DEBUG ? "debug: " : "";
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 Driver::Driver(GameSession& s, Echo e, std::vector<LogLine> earlier)
     : session(s), echo(e), step(1.0 / s.GetOptions().fps), logLines(earlier.begin(), earlier.end()) {
@@ -198,7 +203,8 @@ Driver::~Driver() { Log::SetSink({}); }
 
 std::string Driver::Handle(std::string_view line) {
     if (NestsTooDeep(line)) {
-        return Json{{"ok", false}, {"error", "the command nests deeper than " + std::to_string(kMaxNesting) + " levels"}}
+        return Json{{"ok", false},
+                    {"error", "the command nests deeper than " + std::to_string(kMaxNesting) + " levels"}}
             .dump(-1, ' ', false, Json::error_handler_t::replace);
     }
     Json command = Json::parse(line, nullptr, /*allow_exceptions=*/false);
@@ -213,13 +219,13 @@ std::string Driver::Handle(std::string_view line) {
 Json Driver::Execute(const Json& command) {
     using Handler = Json (Driver::*)(const Json&);
     static const std::map<std::string, Handler, std::less<>> handlers = {
-        {"step", &Driver::Step},         {"find", &Driver::Find},     {"get", &Driver::Get},
-        {"tree", &Driver::Tree},         {"click", &Driver::Click},   {"tap", &Driver::Tap},
-        {"key", &Driver::Key},           {"invoke", &Driver::Invoke}, {"prefs", &Driver::Prefs},
-        {"setpref", &Driver::SetPref},   {"log", &Driver::LogLines},  {"screenshot", &Driver::Screenshot},
-        {"render", &Driver::Render},     {"stats", &Driver::Stats},   {"quit", &Driver::Quit},
-        {"drag", &Driver::Drag},         {"wheel", &Driver::Wheel},   {"pick", &Driver::Pick},
-        {"text", &Driver::Text},         {"sounds", &Driver::Sounds}, {"clock", &Driver::SetClock},
+        {"step", &Driver::Step},       {"find", &Driver::Find},     {"get", &Driver::Get},
+        {"tree", &Driver::Tree},       {"click", &Driver::Click},   {"tap", &Driver::Tap},
+        {"key", &Driver::Key},         {"invoke", &Driver::Invoke}, {"prefs", &Driver::Prefs},
+        {"setpref", &Driver::SetPref}, {"log", &Driver::LogLines},  {"screenshot", &Driver::Screenshot},
+        {"render", &Driver::Render},   {"stats", &Driver::Stats},   {"quit", &Driver::Quit},
+        {"drag", &Driver::Drag},       {"wheel", &Driver::Wheel},   {"pick", &Driver::Pick},
+        {"text", &Driver::Text},       {"sounds", &Driver::Sounds}, {"clock", &Driver::SetClock},
     };
     try {
         if (!command.is_object()) Fail("a command is a JSON object such as {\"cmd\":\"step\",\"frames\":1}");
@@ -294,9 +300,8 @@ Json Driver::Step(const Json& c) {
     }
     World& world = session.GetWorld();
     for (long long i = 0; i < count; ++i) world.Tick(step);
-    return {{"ok", true},
-            {"time", std::round(world.Time().unscaledTime * 1e9) / 1e9},
-            {"frame", world.Time().frameCount}};
+    return {
+        {"ok", true}, {"time", std::round(world.Time().unscaledTime * 1e9) / 1e9}, {"frame", world.Time().frameCount}};
 }
 
 Json Driver::Find(const Json& c) {
@@ -357,8 +362,10 @@ Json Driver::Get(const Json& c) {
     const Image* image = o.GetComponent<Image>();
     const TextLabel* label = o.GetComponent<TextLabel>();
     if (label) a["text"] = label->text;
-    if (image) a["color"] = Rgba8(image->color);
-    else if (label) a["color"] = Rgba8(label->color);
+    if (image)
+        a["color"] = Rgba8(image->color);
+    else if (label)
+        a["color"] = Rgba8(label->color);
     if (const Button* button = o.GetComponent<Button>()) {
         a["interactable"] = button->IsInteractable();
         a["pressed"] = button->pressed;
@@ -374,8 +381,12 @@ Json Driver::Tree(const Json& c) {
         for (GameObject* root : session.GetWorld().Roots()) roots.push_back(TreeOf(*root, DriverPaths::Of(*root)));
         return {{"ok", true},
                 {"tree",
-                 {{"name", ""}, {"path", "/"}, {"active", true}, {"activeInHierarchy", true},
-                  {"components", Json::array()}, {"children", std::move(roots)}}}};
+                 {{"name", ""},
+                  {"path", "/"},
+                  {"active", true},
+                  {"activeInHierarchy", true},
+                  {"components", Json::array()},
+                  {"children", std::move(roots)}}}};
     }
     GameObject& o = RequireObject(c);
     return {{"ok", true}, {"tree", TreeOf(o, DriverPaths::Of(o))}};
@@ -446,10 +457,14 @@ Json Driver::Invoke(const Json& c) {
 Json Driver::Prefs(const Json&) {
     Json values = Json::object();
     for (const PreferenceEntry& e : Prefs::Store().All()) {
-        std::visit([&](const auto& v) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, float>) values[e.key] = static_cast<double>(v);
-            else values[e.key] = v;
-        }, e.value);
+        std::visit(
+            [&](const auto& v) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, float>)
+                    values[e.key] = static_cast<double>(v);
+                else
+                    values[e.key] = v;
+            },
+            e.value);
     }
     return {{"ok", true}, {"prefs", std::move(values)}};
 }
@@ -480,15 +495,17 @@ Json Driver::SetPref(const Json& c) {
     const Json* i = Field(c, "int");
     const Json* f = Field(c, "float");
     const Json* s = Field(c, "string");
-    if ((i ? 1 : 0) + (f ? 1 : 0) + (s ? 1 : 0) != 1) Fail("setpref needs exactly one of \"int\", \"float\" or \"string\"");
+    if ((i ? 1 : 0) + (f ? 1 : 0) + (s ? 1 : 0) != 1)
+        Fail("setpref needs exactly one of \"int\", \"float\" or \"string\"");
     PreferenceStore& store = Prefs::Store();
     bool written = false;
     if (i) {
         if (!i->is_number_integer()) Fail("\"int\" must be a whole number, got " + Shown(*i));
-        const bool fits = i->is_number_unsigned()
-                              ? i->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
-                              : i->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
-                                    i->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+        const bool fits =
+            i->is_number_unsigned()
+                ? i->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
+                : i->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                      i->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
         if (!fits) Fail("\"int\" does not fit in 32 bits: " + Shown(*i));
         written = store.SetInt(key, static_cast<std::int32_t>(i->get<std::int64_t>()));
     } else if (f) {
@@ -569,8 +586,10 @@ Json Driver::Pick(const Json& c) {
     if (file.has_value() == cancels) Fail("pick needs either \"file\" or \"cancel\": true");
     if (file && file->empty()) Fail("\"file\" is empty");
     const bool waiting = picker->Busy();
-    if (file) picker->AnswerWith(*file);
-    else picker->AnswerCancel();
+    if (file)
+        picker->AnswerWith(*file);
+    else
+        picker->AnswerCancel();
     return {{"ok", true}, {"waiting", waiting}};
 }
 

@@ -20,11 +20,12 @@
 // NOTE: lifetime rule: the driver refers to the session's World and InputRouter; the session must
 // outlive it. While alive it owns the log sink (lines are kept for "log" and echoed to stderr).
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdio>
 #include <deque>
 #include <istream>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>

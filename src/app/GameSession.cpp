@@ -6,15 +6,15 @@
 
 #include "GameTypes.h"
 #include "content/WordIDs.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/services/FilePicker.h"
 #include "engine/services/InputRouter.h"
 #include "engine/services/Localization.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/services/WallClock.h"
-#include "engine/core/Random.h"
-#include "engine/scene/Resources.h"
-#include "engine/scene/SceneLoader.h"
-#include "engine/core/World.h"
 
 namespace qd {
 namespace {
@@ -84,7 +84,8 @@ std::unique_ptr<GameSession> GameSession::Start(const Options& options, const ch
     if (!UseAssets(options, executablePath, error)) return nullptr;
     // The last session's store goes first: it holds the lock on its save, which may be this one.
     Prefs::Install(nullptr);
-    auto store = PreferenceStore::Open(options.prefs.empty() ? PreferenceStore::DefaultPath() : fs::path(options.prefs));
+    auto store =
+        PreferenceStore::Open(options.prefs.empty() ? PreferenceStore::DefaultPath() : fs::path(options.prefs));
     const PreferenceHealth health = store->Health();
     if (health.heldByAnother) {
         error = "the game is already running on this save (" + options.prefs + "); close it first";

@@ -6,8 +6,8 @@
 
 #include "app/GameSession.h"
 #include "engine/core/Clock.h"
-#include "engine/render/Renderer.h"
 #include "engine/core/World.h"
+#include "engine/render/Renderer.h"
 
 namespace qd {
 
@@ -26,7 +26,8 @@ int HeadlessApp::Run(GameSession& session) {
     for (int i = 0; i < options.frames; ++i) world.Tick(clock);
     world.SetRenderPhase({});
     if (!options.screenshot.empty() && !renderer->SaveScreenshot(options.screenshot, error)) {
-        std::fprintf(stderr, "quizdeck: cannot write the screenshot %s: %s\n", options.screenshot.c_str(), error.c_str());
+        std::fprintf(stderr, "quizdeck: cannot write the screenshot %s: %s\n", options.screenshot.c_str(),
+                     error.c_str());
         return 1;
     }
     return 0;

@@ -166,7 +166,9 @@ bool Options::Parse(const std::vector<std::string>& args, Options& out, std::str
     }
     if (headless && drive) return Fail(error, "--headless and --drive are separate modes; choose one");
     if (!headless && (framesGiven || !out.screenshot.empty())) {
-        return Fail(error, "--frames and --screenshot belong to --headless (the driver takes screenshots with its screenshot command)");
+        return Fail(error,
+                    "--frames and --screenshot belong to --headless (the driver takes screenshots with its screenshot "
+                    "command)");
     }
     out.mode = headless ? Mode::HEADLESS : drive ? Mode::DRIVE : Mode::WINDOW;
     return true;

@@ -11,17 +11,17 @@
 
 #include "app/GameSession.h"
 #include "app/WindowPause.h"
+#include "engine/anim/Tween.h"
 #include "engine/core/Application.h"
-#include "engine/services/AudioDevice.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/services/AudioDevice.h"
 #include "engine/services/DesktopFilePicker.h"
 #include "engine/services/Device.h"
 #include "engine/services/FilePicker.h"
 #include "engine/services/InputRouter.h"
-#include "engine/core/Log.h"
-#include "engine/render/Renderer.h"
-#include "engine/anim/Tween.h"
-#include "engine/core/World.h"
 
 namespace qd {
 namespace {
@@ -123,25 +123,44 @@ private:
         const char* key = nullptr;
         // Held editing keys repeat, as they do in any text field; the others act once per press.
         switch (k.keysym.sym) {
-        case SDLK_BACKSPACE: key = "backspace"; break;
-        case SDLK_DELETE: key = "delete"; break;
-        case SDLK_LEFT: key = "left"; break;
-        case SDLK_RIGHT: key = "right"; break;
-        case SDLK_HOME: key = "home"; break;
-        case SDLK_END: key = "end"; break;
-        default: break;
+            case SDLK_BACKSPACE:
+                key = "backspace";
+                break;
+            case SDLK_DELETE:
+                key = "delete";
+                break;
+            case SDLK_LEFT:
+                key = "left";
+                break;
+            case SDLK_RIGHT:
+                key = "right";
+                break;
+            case SDLK_HOME:
+                key = "home";
+                break;
+            case SDLK_END:
+                key = "end";
+                break;
+            default:
+                break;
         }
         if (key) {
             session.Input().Queue({InputEvent::Kind::KEY, {}, 0, std::string(key)});
             return;
         }
         if (k.repeat) return;
-        if (k.keysym.sym == SDLK_ESCAPE || k.keysym.scancode == SDL_SCANCODE_AC_BACK) key = "back";
-        else if (k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER) key = "enter";
-        else if (k.keysym.sym == SDLK_1 || k.keysym.sym == SDLK_KP_1) key = "1";
-        else if (k.keysym.sym == SDLK_2 || k.keysym.sym == SDLK_KP_2) key = "2";
-        else if (k.keysym.sym == SDLK_3 || k.keysym.sym == SDLK_KP_3) key = "3";
-        else if (k.keysym.sym == SDLK_4 || k.keysym.sym == SDLK_KP_4) key = "4";
+        if (k.keysym.sym == SDLK_ESCAPE || k.keysym.scancode == SDL_SCANCODE_AC_BACK)
+            key = "back";
+        else if (k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER)
+            key = "enter";
+        else if (k.keysym.sym == SDLK_1 || k.keysym.sym == SDLK_KP_1)
+            key = "1";
+        else if (k.keysym.sym == SDLK_2 || k.keysym.sym == SDLK_KP_2)
+            key = "2";
+        else if (k.keysym.sym == SDLK_3 || k.keysym.sym == SDLK_KP_3)
+            key = "3";
+        else if (k.keysym.sym == SDLK_4 || k.keysym.sym == SDLK_KP_4)
+            key = "4";
         if (key) session.Input().Queue({InputEvent::Kind::KEY, {}, 0, std::string(key)});
     }
 
@@ -163,13 +182,18 @@ private:
     void WindowEvent(const SDL_WindowEvent& w) {
         pause.OnWindowEvent(w.event, HasFocus());
         switch (w.event) {
-        case SDL_WINDOWEVENT_EXPOSED:
-            // Paused frames are not ticked, but a window uncovered meanwhile still needs its picture.
-            if (pause.Paused()) renderer.Render(session.GetWorld());
-            else renderer.Invalidate();
-            break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: renderer.Invalidate(); break;
-        default: break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                // Paused frames are not ticked, but a window uncovered meanwhile still needs its picture.
+                if (pause.Paused())
+                    renderer.Render(session.GetWorld());
+                else
+                    renderer.Invalidate();
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                renderer.Invalidate();
+                break;
+            default:
+                break;
         }
     }
 
@@ -177,34 +201,53 @@ private:
         using Kind = InputEvent::Kind;
         woken = true;
         switch (e.type) {
-        case SDL_QUIT: running = false; break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            // Touches also arrive as mouse events; the finger events below already carry them.
-            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                Pointer(e.type == SDL_MOUSEBUTTONDOWN ? Kind::POINTER_DOWN : Kind::POINTER_UP, static_cast<float>(e.button.x),
-                        static_cast<float>(e.button.y));
-            }
-            break;
-        case SDL_MOUSEMOTION:
-            if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID) {
-                Pointer(Kind::POINTER_MOVE, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-            }
-            break;
-        case SDL_FINGERDOWN: Finger(Kind::POINTER_DOWN, e.tfinger); break;
-        case SDL_FINGERMOTION: Finger(Kind::POINTER_MOVE, e.tfinger); break;
-        case SDL_FINGERUP: Finger(Kind::POINTER_UP, e.tfinger); break;
-        case SDL_MOUSEWHEEL:
-            if (e.wheel.which != SDL_TOUCH_MOUSEID) Wheel(e.wheel);
-            break;
-        case SDL_KEYDOWN: Key(e.key); break;
-        case SDL_TEXTINPUT: session.Input().Queue({Kind::TEXT, {}, 0, std::string(e.text.text)}); break;
-        case SDL_TEXTEDITING: session.Input().Queue({Kind::COMPOSITION, {}, 0, std::string(e.edit.text)}); break;
-        case SDL_WINDOWEVENT: WindowEvent(e.window); break;
-        case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND:
-        case SDL_APP_DIDENTERFOREGROUND: pause.OnAppEvent(e.type); break;
-        default: break;
+            case SDL_QUIT:
+                running = false;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Touches also arrive as mouse events; the finger events below already carry them.
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    Pointer(e.type == SDL_MOUSEBUTTONDOWN ? Kind::POINTER_DOWN : Kind::POINTER_UP,
+                            static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID) {
+                    Pointer(Kind::POINTER_MOVE, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                }
+                break;
+            case SDL_FINGERDOWN:
+                Finger(Kind::POINTER_DOWN, e.tfinger);
+                break;
+            case SDL_FINGERMOTION:
+                Finger(Kind::POINTER_MOVE, e.tfinger);
+                break;
+            case SDL_FINGERUP:
+                Finger(Kind::POINTER_UP, e.tfinger);
+                break;
+            case SDL_MOUSEWHEEL:
+                if (e.wheel.which != SDL_TOUCH_MOUSEID) Wheel(e.wheel);
+                break;
+            case SDL_KEYDOWN:
+                Key(e.key);
+                break;
+            case SDL_TEXTINPUT:
+                session.Input().Queue({Kind::TEXT, {}, 0, std::string(e.text.text)});
+                break;
+            case SDL_TEXTEDITING:
+                session.Input().Queue({Kind::COMPOSITION, {}, 0, std::string(e.edit.text)});
+                break;
+            case SDL_WINDOWEVENT:
+                WindowEvent(e.window);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+            case SDL_APP_DIDENTERFOREGROUND:
+                pause.OnAppEvent(e.type);
+                break;
+            default:
+                break;
         }
         UpdatePause();
     }
@@ -241,7 +284,8 @@ void WindowApp::ShowError(const std::string& message) {
 
 int WindowApp::Run(GameSession& session) {
     if (!HasDisplay()) {
-        std::fprintf(stderr, "quizdeck: no display to open the game window on (DISPLAY and WAYLAND_DISPLAY are unset).\n%s",
+        std::fprintf(stderr,
+                     "quizdeck: no display to open the game window on (DISPLAY and WAYLAND_DISPLAY are unset).\n%s",
                      kHeadlessHint);
         return 1;
     }
@@ -254,14 +298,16 @@ int WindowApp::Run(GameSession& session) {
     }
     // With no display server it can reach, SDL falls back to its off-screen video driver and the
     // "window" exists nowhere: that is no display either, unless someone asked for it.
-    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && !Set("SDL_VIDEODRIVER") &&
-                                                          (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
-        std::fprintf(stderr, "quizdeck: no display could be reached (SDL fell back to its %s video driver).\n%s", driver,
-                     kHeadlessHint);
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver && !Set("SDL_VIDEODRIVER") && (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
+        std::fprintf(stderr, "quizdeck: no display could be reached (SDL fell back to its %s video driver).\n%s",
+                     driver, kHeadlessHint);
         return 1;
     }
-    if (auto audio = AudioDevice::OpenSdl()) AudioDevice::Install(std::move(audio));
-    else Log::Info("no sound device: the game plays silently");
+    if (auto audio = AudioDevice::OpenSdl())
+        AudioDevice::Install(std::move(audio));
+    else
+        Log::Info("no sound device: the game plays silently");
     Device::SetLive(true);
     FilePicker::Install(std::make_unique<DesktopFilePicker>());
     // Text input runs only while an entry has the focus (on Android it is the soft keyboard).

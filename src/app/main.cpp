@@ -1,11 +1,10 @@
 // quizdeck: the game's one executable.
 
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 

@@ -19,7 +19,7 @@ constexpr std::string_view kTurkishTable = "Data/Turkish_quizzes";
 
 // Column names for format errors, in table order.
 constexpr std::array<std::string_view, 8> kColumnNames = {"question", "description", "type", "answer",
-                                                          "e01", "e02", "e03", "e04"};
+                                                          "e01",      "e02",         "e03",  "e04"};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -98,8 +98,12 @@ std::optional<std::vector<Quiz>> CSVReader::Read(int stageNum, std::string& erro
     for (std::size_t j = 0; j < used; ++j) {
         std::string text = CleanField(fields[j]);
         switch (j) {
-            case 0: quiz.question = std::move(text); break;
-            case 1: quiz.description = std::move(text); break;
+            case 0:
+                quiz.question = std::move(text);
+                break;
+            case 1:
+                quiz.description = std::move(text);
+                break;
             case 2:
             case 3: {
                 const auto value = ParseInteger(text);
@@ -112,11 +116,20 @@ std::optional<std::vector<Quiz>> CSVReader::Read(int stageNum, std::string& erro
                 (j == 2 ? quiz.type : quiz.answer) = *value;
                 break;
             }
-            case 4: quiz.e01 = std::move(text); break;
-            case 5: quiz.e02 = std::move(text); break;
-            case 6: quiz.e03 = std::move(text); break;
-            case 7: quiz.e04 = std::move(text); break;
-            default: break;
+            case 4:
+                quiz.e01 = std::move(text);
+                break;
+            case 5:
+                quiz.e02 = std::move(text);
+                break;
+            case 6:
+                quiz.e03 = std::move(text);
+                break;
+            case 7:
+                quiz.e04 = std::move(text);
+                break;
+            default:
+                break;
         }
     }
     quizzes.push_back(std::move(quiz));

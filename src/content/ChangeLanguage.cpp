@@ -2,9 +2,9 @@
 
 #include "content/Constants.h"
 #include "content/SupportedLanguages.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/services/Localization.h"
 #include "engine/services/PreferenceStore.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 Ref<ChangeLanguage> ChangeLanguage::ins;

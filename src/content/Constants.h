@@ -9,25 +9,26 @@ namespace qd {
 struct PrefKeys {
     PrefKeys() = delete;
 
-    static constexpr const char* CURRENT_STAGE_INDEX = "CURRENT_STAGE_INDEX";  ///< int, 0: next stage to play
+    static constexpr const char* CURRENT_STAGE_INDEX = "CURRENT_STAGE_INDEX";    ///< int, 0: next stage to play
     static constexpr const char* CURRENT_HEART_AMOUNT = "CURRENT_HEART_AMOUNT";  ///< int, 3: hearts
-    static constexpr const char* PLAY_BGM = "PLAY_BGM";    ///< int, 1: the canvas manager's music may play
-    static constexpr const char* PLAYBG = "Playbg";        ///< int, 1: music on
-    static constexpr const char* PLAY_SOUND = "PlaySound";  ///< int, 1: button clicks play
-    static constexpr const char* VIBRATION = "Vibration";  ///< int, 0 as read: vibrate on a wrong answer
-    static constexpr const char* LANGUAGE = "language";    ///< int, 0: English, anything else Turkish
-    static constexpr const char* QUIZ_CASH = "QuizCash";   ///< int, 0: coins
-    static constexpr const char* REWARD = "Reward";        ///< int, 0: kind of the rewarded video asked for
+    static constexpr const char* PLAY_BGM = "PLAY_BGM";              ///< int, 1: the canvas manager's music may play
+    static constexpr const char* PLAYBG = "Playbg";                  ///< int, 1: music on
+    static constexpr const char* PLAY_SOUND = "PlaySound";           ///< int, 1: button clicks play
+    static constexpr const char* VIBRATION = "Vibration";            ///< int, 0 as read: vibrate on a wrong answer
+    static constexpr const char* LANGUAGE = "language";              ///< int, 0: English, anything else Turkish
+    static constexpr const char* QUIZ_CASH = "QuizCash";             ///< int, 0: coins
+    static constexpr const char* REWARD = "Reward";                  ///< int, 0: kind of the rewarded video asked for
     static constexpr const char* FIRST_TIME_SPIN = "FirstTimeSpin";  ///< int, 0: 1 once the wheel was spun
-    static constexpr const char* SPIN_TIME = "spintime";   ///< float, 0: seconds left of the wheel's wait
+    static constexpr const char* SPIN_TIME = "spintime";             ///< float, 0: seconds left of the wheel's wait
     /// text, "": the piece won by a spin not yet paid, as "label amount" (set when the wheel starts)
     static constexpr const char* SPIN_PRIZE = "SpinPrize";
-    static constexpr const char* LAST_BONUS_DAY = "LastBonusDay";  ///< text, "": local day ("YYYY-MM-DD") of the last daily bonus
-    static constexpr const char* PIC_PATH = "PicPath";     ///< text: Base64 PNG of the profile picture
-    static constexpr const char* PIC_WIDTH = "PicWidth";   ///< int: its width in pixels
+    static constexpr const char* LAST_BONUS_DAY =
+        "LastBonusDay";                                 ///< text, "": local day ("YYYY-MM-DD") of the last daily bonus
+    static constexpr const char* PIC_PATH = "PicPath";  ///< text: Base64 PNG of the profile picture
+    static constexpr const char* PIC_WIDTH = "PicWidth";    ///< int: its width in pixels
     static constexpr const char* PIC_HEIGHT = "PicHeight";  ///< int: its height in pixels
-    static constexpr const char* MY_NAME = "MyName";       ///< text: the player's name
-    static constexpr const char* GRAPHICS = "Graphics";    ///< int, 1: decorative effects play; 0 stops them
+    static constexpr const char* MY_NAME = "MyName";        ///< text: the player's name
+    static constexpr const char* GRAPHICS = "Graphics";     ///< int, 1: decorative effects play; 0 stops them
 };
 
 struct Constants {

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "content/Informations.h"
-#include "engine/widgets/Image.h"
-#include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/widgets/Image.h"
 
 namespace qd {
 
@@ -15,7 +15,7 @@ namespace {
 
 // The number rolls vertically only; x stays where it was authored.
 constexpr TweenProperty<LayoutRect, float> kAnchoredY{[](const LayoutRect& r) { return r.anchoredPosition.y; },
-                                                       [](LayoutRect& r, const float& y) { r.anchoredPosition.y = y; }};
+                                                      [](LayoutRect& r, const float& y) { r.anchoredPosition.y = y; }};
 constexpr float kRollDistance = 40.0f;
 constexpr float kHalfRoll = 0.2f;
 
@@ -131,8 +131,11 @@ void Heart::NotEnough(AfterSubtractHeart callback) {
         LogError("no layout rectangle to shake");
         return;
     }
-    GetWorld().Tweens().Punch(*rect, kPosition3, Vec3{20.0f, 0.0f, 0.0f}, 1.0f, 7, 1.0f).SetLink(*this).OnComplete(
-        [done = std::move(callback)] {
+    GetWorld()
+        .Tweens()
+        .Punch(*rect, kPosition3, Vec3{20.0f, 0.0f, 0.0f}, 1.0f, 7, 1.0f)
+        .SetLink(*this)
+        .OnComplete([done = std::move(callback)] {
             if (done) done();
         });
 }

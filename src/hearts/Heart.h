@@ -9,13 +9,13 @@
 
 #include <functional>
 
-#include "engine/scene/AssetRefs.h"
-#include "engine/widgets/AudioPlayer.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/LayoutRect.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/scene/AssetRefs.h"
+#include "engine/widgets/AudioPlayer.h"
+#include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "engine/widgets/TextLabel.h"
 

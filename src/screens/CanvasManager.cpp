@@ -2,10 +2,10 @@
 
 #include "content/Informations.h"
 #include "engine/core/Log.h"
+#include "engine/scene/TypeRegistry.h"
 #include "screens/MainCanvasController.h"
 #include "slide/SlideGameCanvasController.h"
 #include "stage/GameCanvasController.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -42,7 +42,7 @@ void CanvasManager::OnStart() {
 bool CanvasManager::HasScreens(const char* operation) const {
     if (mainCanvasController && gameCanvasController) return true;
     LogError(operation, std::string(mainCanvasController ? "" : "mainCanvas carries no MainCanvasController; ") +
-             (gameCanvasController ? "" : "gameCanvas carries no GameCanvasController"));
+                            (gameCanvasController ? "" : "gameCanvas carries no GameCanvasController"));
     return false;
 }
 

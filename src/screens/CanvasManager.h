@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/widgets/AudioPlayer.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/widgets/AudioPlayer.h"
 
 namespace qd {
 

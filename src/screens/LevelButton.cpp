@@ -15,10 +15,17 @@ void LevelButton::SetType(LevelButtonType value) {
     bool clearOn = false;
     bool lockOn = false;
     switch (value) {
-        case LevelButtonType::NORMAL: normalOn = true; break;
-        case LevelButtonType::CLEAR: clearOn = true; break;
-        case LevelButtonType::LOCK: lockOn = true; break;
-        default: return;  // stored, but no look to switch to
+        case LevelButtonType::NORMAL:
+            normalOn = true;
+            break;
+        case LevelButtonType::CLEAR:
+            clearOn = true;
+            break;
+        case LevelButtonType::LOCK:
+            lockOn = true;
+            break;
+        default:
+            return;  // stored, but no look to switch to
     }
     if (normalButton) normalButton->SetActive(normalOn);
     if (clearButton) clearButton->SetActive(clearOn);

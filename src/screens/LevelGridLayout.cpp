@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/widgets/LayoutRect.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/widgets/LayoutRect.h"
 
 namespace qd {
 

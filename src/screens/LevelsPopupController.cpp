@@ -7,10 +7,10 @@
 #include "content/Informations.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/widgets/ScrollView.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/core/World.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/widgets/ScrollView.h"
 
 namespace qd {
 namespace {
@@ -31,8 +31,8 @@ void LevelsPopupController::OnCreate() {
     }
     const int total = CurrentTotalStage();
     const int rows = total / 3 + (total % 3 != 0 ? 1 : 0);
-    contentArea->sizeDelta = {0.0f, static_cast<float>(rows) * kRowHeight + static_cast<float>(rows - 1) * kRowGap +
-                                        kExtraHeight};
+    contentArea->sizeDelta = {
+        0.0f, static_cast<float>(rows) * kRowHeight + static_cast<float>(rows - 1) * kRowGap + kExtraHeight};
     if (!levelButtonTemplate) {
         LogError("no levelButtonTemplate");
         return;
@@ -58,9 +58,8 @@ PopupController* LevelsPopupController::Show() {
         const int stageIndex = Informations::StageIndex();
         const int index = static_cast<int>(i);
         if (!levelButtons[i]) continue;
-        levelButtons[i]->Show(index < stageIndex ? LevelButton::LevelButtonType::CLEAR
-                                                 : LevelButton::LevelButtonType::LOCK,
-                              index);
+        levelButtons[i]->Show(
+            index < stageIndex ? LevelButton::LevelButtonType::CLEAR : LevelButton::LevelButtonType::LOCK, index);
     }
     // The row of the last cleared stage (S - 1) comes to the top; C++ division truncates toward
     // zero, so S = 0 also gives row 0.

@@ -9,9 +9,9 @@
 
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/scene/AssetRefs.h"
 #include "engine/widgets/LayoutRect.h"
-#include "engine/core/Object.h"
 #include "screens/LevelButton.h"
 #include "ui/PopupController.h"
 

@@ -2,19 +2,19 @@
 
 #include <string>
 
-#include "content/Constants.h"
 #include "content/CSVReader.h"
+#include "content/Constants.h"
 #include "content/Informations.h"
-#include "engine/widgets/Button.h"
-#include "engine/services/InputRouter.h"
-#include "engine/core/Log.h"
-#include "engine/services/PreferenceStore.h"
 #include "engine/anim/Tween.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/services/InputRouter.h"
 #include "engine/services/PreferenceBatch.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/widgets/Button.h"
 #include "rewards/DailyBonus.h"
 #include "screens/CanvasManager.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 namespace {
@@ -106,7 +106,8 @@ void MainCanvasController::CheckPracticeButtons() {
 void MainCanvasController::CheckPlayButtonState() {
     // No table (or an empty one) is a failure, not every stage cleared: say so and offer no play.
     const bool readable = HasQuizContent();
-    if (!readable) LogError("the quiz table of the current language has no stage that can be read; play is unavailable");
+    if (!readable)
+        LogError("the quiz table of the current language has no stage that can be read; play is unavailable");
     const bool playable = readable && Informations::StageIndex() < TotalStage();
     if (playButtonObject) playButtonObject->SetActive(playable);
     if (allClearTextObject) allClearTextObject->SetActive(readable && !playable);

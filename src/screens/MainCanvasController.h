@@ -24,12 +24,12 @@
 #include "engine/widgets/TextLabel.h"
 #include "hearts/Heart.h"
 #include "screens/LevelsPopupController.h"
-#include "ui/PopupController.h"
 #include "screens/QuizLogo.h"
 #include "screens/SettingsPopupController.h"
 #include "screens/ShopPopupController.h"
 #include "ui/CircleEffect.h"
 #include "ui/Element.h"
+#include "ui/PopupController.h"
 
 namespace qd {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -68,16 +68,12 @@ void QuizLogo::Hide(float duration) {
     const float fade = kFadeShare * duration;
     TweenEngine& tweens = GetWorld().Tweens();
     tweens.To(*topRect, kAnchoredPosition, kClosed, kSplitShare * duration);
-    tweens.To(*bottomRect, kAnchoredPosition, kClosed, kSplitShare * duration)
-        .SetLink(*this)
-        .OnComplete([this, fade] {
-            if (!opacityGroup) return;
-            GetWorld()
-                .Tweens()
-                .To(*opacityGroup, kOpacity, 0.0f, fade)
-                .SetLink(*this)
-                .OnComplete([this] { Owner().SetActive(false); });
+    tweens.To(*bottomRect, kAnchoredPosition, kClosed, kSplitShare * duration).SetLink(*this).OnComplete([this, fade] {
+        if (!opacityGroup) return;
+        GetWorld().Tweens().To(*opacityGroup, kOpacity, 0.0f, fade).SetLink(*this).OnComplete([this] {
+            Owner().SetActive(false);
         });
+    });
 }
 
 // A Show during a Hide (or the reverse) must not be undone by the other's pending completion.

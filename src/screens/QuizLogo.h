@@ -7,8 +7,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/LayoutRect.h"
 #include "engine/core/Object.h"
+#include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/OpacityGroup.h"
 
 namespace qd {

@@ -3,17 +3,19 @@
 #include <utility>
 
 #include "content/ChangeLanguage.h"
-#include "engine/services/Device.h"
 #include "engine/core/Log.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/services/Device.h"
 #include "ui/Palette.h"
 
 namespace qd {
 
 PopupController* SettingsPopupController::Show() {
-    const std::pair<const Ref<GameObject>*, const std::string*> links[] = {
-        {&rateButton, &rateGameUrl}, {&cafeButton, &cafeUrl}, {&instagramButton, &instagramUrl},
-        {&facebookButton, &facebookUrl}, {&homepageButton, &homepageUrl}};
+    const std::pair<const Ref<GameObject>*, const std::string*> links[] = {{&rateButton, &rateGameUrl},
+                                                                           {&cafeButton, &cafeUrl},
+                                                                           {&instagramButton, &instagramUrl},
+                                                                           {&facebookButton, &facebookUrl},
+                                                                           {&homepageButton, &homepageUrl}};
     for (const auto& [button, url] : links) {
         if (GameObject* object = button->Get()) object->SetActive(!url->empty());
     }

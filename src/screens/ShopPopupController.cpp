@@ -1,4 +1,5 @@
 #include "screens/ShopPopupController.h"
+
 #include "engine/scene/TypeRegistry.h"
 
 namespace qd {

@@ -4,15 +4,15 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "stage/ExampleButton.h"
 #include "engine/scene/TypeRegistry.h"
+#include "stage/ExampleButton.h"
 
 namespace qd {
 
 void ButtonAreaPanelController::SetCorrectIncorrectButton(int index, bool isCorrect) {
     if (index < 0 || static_cast<std::size_t>(index) >= buttons.size()) {
-        LogError("no answer button " +
-                 std::to_string(index) + " (the area has " + std::to_string(buttons.size()) + ")");
+        LogError("no answer button " + std::to_string(index) + " (the area has " + std::to_string(buttons.size()) +
+                 ")");
         return;
     }
     Button* button = buttons[static_cast<std::size_t>(index)].Get();

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "engine/widgets/Button.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/widgets/Button.h"
 
 namespace qd {
 

@@ -4,14 +4,14 @@
 #include <utility>
 
 #include "content/ChangeLanguage.h"
+#include "engine/anim/TweenProperties.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/scene/SceneLoader.h"
-#include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
-#include "ui/ConfirmPopupController.h"
-#include "stage/GameCanvasController.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
+#include "stage/GameCanvasController.h"
+#include "ui/ConfirmPopupController.h"
 
 namespace qd {
 namespace {
@@ -54,7 +54,8 @@ void CardController::OnCreate() {
     }
     if (canvasGroup) canvasGroup->alpha = 0.0f;
     Owner().SetSiblingIndex(0);
-    if (GameObject* stage = GetWorld().Find("/Game Canvas")) gameCanvasController = stage->GetComponent<GameCanvasController>();
+    if (GameObject* stage = GetWorld().Find("/Game Canvas"))
+        gameCanvasController = stage->GetComponent<GameCanvasController>();
     if (!gameCanvasController) LogError("no GameCanvasController at \"/Game Canvas\"");
     audioSource = Owner().GetComponent<AudioPlayer>();
 }
@@ -90,33 +91,35 @@ void CardController::SetNextPosition(PositionType type, FinishedMove callback) {
     OpacityGroup& group = *canvasGroup;
     currentPositionType = type;
     switch (type) {
-    case PositionType::FIRST:
-        ToLast(Owner());
-        GrowTo(kFrontMin, kFrontMax, 1.0f, 1.0f).OnComplete([this, done = std::move(callback)] {
-            ShowSubPanel(SubPanelType::QUIZ);
-            if (done) done();
-        });
-        break;
-    case PositionType::SECOND:
-        rect.anchoredPosition = {0.0f, 0.0f};
-        ShowSubPanel(SubPanelType::NONE);
-        Owner().SetActive(true);
-        group.alpha = 0.0f;
-        rect.anchorMin = kBackMin;
-        rect.anchorMax = kBackMax;
-        rect.scale = {kBackScale, kBackScale};
-        tweens.To(group, kOpacity, kBackOpacity, kGrowSeconds).OnComplete([done = std::move(callback)] {
-            if (done) done();
-        });
-        break;
-    case PositionType::NONE:
-        tweens.To(rect, kOffsetY, kAwayOffset, kFallSeconds).SetEase(Ease::IN_BACK);
-        tweens.To(group, kOpacity, 0.0f, kFallSeconds).SetEase(Ease::IN_BACK).OnComplete([this, done = std::move(callback)] {
+        case PositionType::FIRST:
+            ToLast(Owner());
+            GrowTo(kFrontMin, kFrontMax, 1.0f, 1.0f).OnComplete([this, done = std::move(callback)] {
+                ShowSubPanel(SubPanelType::QUIZ);
+                if (done) done();
+            });
+            break;
+        case PositionType::SECOND:
+            rect.anchoredPosition = {0.0f, 0.0f};
             ShowSubPanel(SubPanelType::NONE);
-            Owner().SetActive(false);
-            if (done) done();
-        });
-        break;
+            Owner().SetActive(true);
+            group.alpha = 0.0f;
+            rect.anchorMin = kBackMin;
+            rect.anchorMax = kBackMax;
+            rect.scale = {kBackScale, kBackScale};
+            tweens.To(group, kOpacity, kBackOpacity, kGrowSeconds).OnComplete([done = std::move(callback)] {
+                if (done) done();
+            });
+            break;
+        case PositionType::NONE:
+            tweens.To(rect, kOffsetY, kAwayOffset, kFallSeconds).SetEase(Ease::IN_BACK);
+            tweens.To(group, kOpacity, 0.0f, kFallSeconds)
+                .SetEase(Ease::IN_BACK)
+                .OnComplete([this, done = std::move(callback)] {
+                    ShowSubPanel(SubPanelType::NONE);
+                    Owner().SetActive(false);
+                    if (done) done();
+                });
+            break;
     }
 }
 
@@ -127,55 +130,69 @@ void CardController::SetPreviousPosition(PositionType type, FinishedMove callbac
     OpacityGroup& group = *canvasGroup;
     currentPositionType = type;
     switch (type) {
-    case PositionType::FIRST:
-        Owner().SetActive(true);
-        ToLast(Owner());
-        ShowSubPanel(SubPanelType::QUIZ);
-        tweens.To(group, kOpacity, 1.0f, kGrowSeconds);
-        tweens.To(rect, kOffsetY, 0.0f, kRiseSeconds).SetEase(Ease::OUT_BACK).OnComplete([done = std::move(callback)] {
-            if (done) done();
-        });
-        break;
-    case PositionType::SECOND:
-        ShowSubPanel(SubPanelType::NONE);
-        GrowTo(kBackMin, kBackMax, kBackScale, kBackOpacity).OnComplete([done = std::move(callback)] {
-            if (done) done();
-        });
-        break;
-    case PositionType::NONE:
-        // Zero-length tweens rather than plain writes, so the lifted pose lands in the tween
-        // phase like every other motion's values and the callback comes from a completion.
-        tweens.To(rect, kAnchorMin, kLiftedMin, 0.0f);
-        tweens.To(rect, kAnchorMax, kLiftedMax, 0.0f);
-        tweens.To(rect, kScale, Vec2{kLiftedScale, kLiftedScale}, 0.0f);
-        tweens.To(group, kOpacity, 0.0f, 0.0f).OnComplete([this, done = std::move(callback)] {
-            Owner().SetActive(false);
-            if (rectTransform) {
-                rectTransform->anchoredPosition = {0.0f, kAwayOffset};
-                rectTransform->anchorMin = kFrontMin;
-                rectTransform->anchorMax = kFrontMax;
-                rectTransform->scale = {1.0f, 1.0f};
-            }
-            if (done) done();
-        });
-        break;
+        case PositionType::FIRST:
+            Owner().SetActive(true);
+            ToLast(Owner());
+            ShowSubPanel(SubPanelType::QUIZ);
+            tweens.To(group, kOpacity, 1.0f, kGrowSeconds);
+            tweens.To(rect, kOffsetY, 0.0f, kRiseSeconds)
+                .SetEase(Ease::OUT_BACK)
+                .OnComplete([done = std::move(callback)] {
+                    if (done) done();
+                });
+            break;
+        case PositionType::SECOND:
+            ShowSubPanel(SubPanelType::NONE);
+            GrowTo(kBackMin, kBackMax, kBackScale, kBackOpacity).OnComplete([done = std::move(callback)] {
+                if (done) done();
+            });
+            break;
+        case PositionType::NONE:
+            // Zero-length tweens rather than plain writes, so the lifted pose lands in the tween
+            // phase like every other motion's values and the callback comes from a completion.
+            tweens.To(rect, kAnchorMin, kLiftedMin, 0.0f);
+            tweens.To(rect, kAnchorMax, kLiftedMax, 0.0f);
+            tweens.To(rect, kScale, Vec2{kLiftedScale, kLiftedScale}, 0.0f);
+            tweens.To(group, kOpacity, 0.0f, 0.0f).OnComplete([this, done = std::move(callback)] {
+                Owner().SetActive(false);
+                if (rectTransform) {
+                    rectTransform->anchoredPosition = {0.0f, kAwayOffset};
+                    rectTransform->anchorMin = kFrontMin;
+                    rectTransform->anchorMax = kFrontMax;
+                    rectTransform->scale = {1.0f, 1.0f};
+                }
+                if (done) done();
+            });
+            break;
     }
 }
 
 CardController* CardController::MoveToNext(FinishedMove callback) {
     switch (currentPositionType) {
-    case PositionType::NONE: SetNextPosition(PositionType::SECOND, std::move(callback)); break;
-    case PositionType::SECOND: SetNextPosition(PositionType::FIRST, std::move(callback)); break;
-    case PositionType::FIRST: SetNextPosition(PositionType::NONE, std::move(callback)); break;
+        case PositionType::NONE:
+            SetNextPosition(PositionType::SECOND, std::move(callback));
+            break;
+        case PositionType::SECOND:
+            SetNextPosition(PositionType::FIRST, std::move(callback));
+            break;
+        case PositionType::FIRST:
+            SetNextPosition(PositionType::NONE, std::move(callback));
+            break;
     }
     return this;
 }
 
 CardController* CardController::MoveToPrevious(FinishedMove callback) {
     switch (currentPositionType) {
-    case PositionType::NONE: SetPreviousPosition(PositionType::FIRST, std::move(callback)); break;
-    case PositionType::SECOND: SetPreviousPosition(PositionType::NONE, std::move(callback)); break;
-    case PositionType::FIRST: SetPreviousPosition(PositionType::SECOND, std::move(callback)); break;
+        case PositionType::NONE:
+            SetPreviousPosition(PositionType::FIRST, std::move(callback));
+            break;
+        case PositionType::SECOND:
+            SetPreviousPosition(PositionType::NONE, std::move(callback));
+            break;
+        case PositionType::FIRST:
+            SetPreviousPosition(PositionType::SECOND, std::move(callback));
+            break;
     }
     return this;
 }
@@ -228,7 +245,8 @@ void CardController::TurnOver(std::function<void()> turn) {
         .SetEase(Ease::IN_BACK)
         .OnComplete([this, turn = std::move(turn)] {
             if (turn) turn();
-            if (rectTransform) GetWorld().Tweens().To(*rectTransform, kScaleX, 1.0f, kTurnHalfSeconds).SetEase(Ease::OUT_BACK);
+            if (rectTransform)
+                GetWorld().Tweens().To(*rectTransform, kScaleX, 1.0f, kTurnHalfSeconds).SetEase(Ease::OUT_BACK);
         });
 }
 

@@ -21,11 +21,11 @@
 #include <functional>
 
 #include "content/Quiz.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/scene/AssetRefs.h"
 #include "engine/widgets/AudioPlayer.h"
-#include "engine/core/Component.h"
 #include "engine/widgets/LayoutRect.h"
-#include "engine/core/Object.h"
 #include "engine/widgets/OpacityGroup.h"
 
 namespace qd {

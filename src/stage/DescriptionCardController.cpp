@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "stage/GameCanvasController.h"
 #include "engine/scene/TypeRegistry.h"
+#include "stage/GameCanvasController.h"
 
 namespace qd {
 
@@ -13,12 +13,16 @@ void DescriptionCardController::ShowSubPanel(SubPanelType type) {
         return;
     }
     switch (type) {
-    case SubPanelType::QUIZ:
-        descriptionPanelController->SetDescription(quiz.description.value_or(""), currentQuizSequence, maxQuizAmount);
-        descriptionPanelController->Owner().SetActive(true);
-        break;
-    case SubPanelType::NONE: descriptionPanelController->Owner().SetActive(false); break;
-    case SubPanelType::NEXT: break;
+        case SubPanelType::QUIZ:
+            descriptionPanelController->SetDescription(quiz.description.value_or(""), currentQuizSequence,
+                                                       maxQuizAmount);
+            descriptionPanelController->Owner().SetActive(true);
+            break;
+        case SubPanelType::NONE:
+            descriptionPanelController->Owner().SetActive(false);
+            break;
+        case SubPanelType::NEXT:
+            break;
     }
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/widgets/Button.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/TextLabel.h"
 
 namespace qd {

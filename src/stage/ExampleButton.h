@@ -3,11 +3,11 @@
 // back normal every time it is shown. The variants colour their mark or label to match: dark blue
 // on a normal button, light grey on a coloured one.
 
-#include "ui/Palette.h"
 #include "engine/core/Component.h"
-#include "engine/widgets/Image.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/widgets/Image.h"
+#include "ui/Palette.h"
 
 namespace qd {
 

@@ -6,8 +6,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/widgets/TextLabel.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/widgets/TextLabel.h"
 
 namespace qd {
 

@@ -8,17 +8,17 @@
 #include "content/CSVReader.h"
 #include "content/ChangeLanguage.h"
 #include "content/Informations.h"
-#include "engine/widgets/Button.h"
-#include "engine/core/GameObject.h"
-#include "engine/services/InputRouter.h"
-#include "engine/core/Log.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/anim/TweenProperties.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "ui/ConfirmPopupController.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/services/InputRouter.h"
+#include "engine/widgets/Button.h"
 #include "stage/AnswerCardController.h"
 #include "stage/StageClear.h"
-#include "engine/scene/TypeRegistry.h"
+#include "ui/ConfirmPopupController.h"
 
 namespace qd {
 namespace {
@@ -57,7 +57,8 @@ bool GameCanvasController::OnKey(std::string_view key) {
     return false;
 }
 
-bool GameCanvasController::PressFrontButton(std::initializer_list<std::string_view> methods, std::optional<double> arg) {
+bool GameCanvasController::PressFrontButton(std::initializer_list<std::string_view> methods,
+                                            std::optional<double> arg) {
     if (!firstQuizCard) return false;
     for (std::string_view method : methods) {
         Button* found = nullptr;

@@ -29,15 +29,15 @@
 #include <vector>
 
 #include "content/Quiz.h"
-#include "ui/Palette.h"
-#include "engine/scene/AssetRefs.h"
 #include "engine/core/Component.h"
-#include "engine/widgets/Image.h"
-#include "engine/widgets/LayoutRect.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/scene/AssetRefs.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/LayoutRect.h"
 #include "stage/CardController.h"
 #include "stage/LevelBox.h"
+#include "ui/Palette.h"
 
 namespace qd {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "engine/anim/TweenProperties.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -48,8 +48,6 @@ void LevelBox::ShowAndHide(int stageIndex, float duration, DidFinishedShow didFi
     });
 }
 
-void LevelBox::Reflect(TypeBuilder<LevelBox>& type) {
-    type.Field("levelText", &LevelBox::levelText);
-}
+void LevelBox::Reflect(TypeBuilder<LevelBox>& type) { type.Field("levelText", &LevelBox::levelText); }
 
 }  // namespace qd

@@ -8,8 +8,8 @@
 
 #include <functional>
 
-#include "engine/widgets/LayoutRect.h"
 #include "engine/core/Object.h"
+#include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/TextLabel.h"
 #include "stage/Banner.h"
 

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string>
 
-#include "hearts/Heart.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/Image.h"
 #include "engine/core/Object.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/TextLabel.h"
+#include "hearts/Heart.h"
 #include "stage/ResultPanelController.h"
 
 namespace qd {

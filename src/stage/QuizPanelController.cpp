@@ -3,15 +3,15 @@
 #include <string>
 
 #include "content/ChangeLanguage.h"
-#include "engine/widgets/Button.h"
-#include "engine/widgets/LayoutRect.h"
+#include "engine/anim/TweenProperties.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/LayoutRect.h"
 #include "stage/ExampleButtonAreaPanelController.h"
 #include "stage/OXButtonAreaPanelController.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -166,7 +166,8 @@ void QuizPanelController::PlayCorrectFlashes() {
 void QuizPanelController::RevealMessage(const std::vector<std::string>& messages) {
     TextLabel* label = resultText.Get();
     if (!label || messages.empty()) return;
-    const std::string& message = messages[static_cast<std::size_t>(Random::Range(0, static_cast<int>(messages.size())))];
+    const std::string& message =
+        messages[static_cast<std::size_t>(Random::Range(0, static_cast<int>(messages.size())))];
     label->reveal = 0.0f;
     label->text = message;
     GetWorld().Tweens().To(*label, kTextReveal, 1.0f, 1.0f);

@@ -10,10 +10,10 @@
 #include "content/Quiz.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
-#include "engine/widgets/CountdownRing.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/Image.h"
 #include "engine/core/Object.h"
+#include "engine/widgets/CountdownRing.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/TextLabel.h"
 #include "stage/ButtonAreaPanelController.h"
 

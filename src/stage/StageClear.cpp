@@ -1,8 +1,8 @@
 #include "stage/StageClear.h"
 
+#include "engine/anim/TweenProperties.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -38,9 +38,8 @@ void StageClear::Show(float duration, DidFinishShow callback) {
     } else {
         LogError("no audio player for the clear sound");
     }
-    After(kHoldShare * duration, [this, duration, done = std::move(callback)]() mutable {
-        Hide(kEnterShare * duration, std::move(done));
-    });
+    After(kHoldShare * duration,
+          [this, duration, done = std::move(callback)]() mutable { Hide(kEnterShare * duration, std::move(done)); });
 }
 
 void StageClear::Hide(float duration, DidFinishShow callback) {

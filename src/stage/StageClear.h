@@ -9,10 +9,10 @@
 
 #include <functional>
 
+#include "engine/core/Object.h"
 #include "engine/scene/AssetRefs.h"
 #include "engine/widgets/AudioPlayer.h"
 #include "engine/widgets/LayoutRect.h"
-#include "engine/core/Object.h"
 #include "stage/Banner.h"
 
 namespace qd {

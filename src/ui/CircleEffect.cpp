@@ -1,12 +1,11 @@
 #include "ui/CircleEffect.h"
 
-#include "ui/Palette.h"
-
 #include "content/Informations.h"
 #include "engine/anim/TweenProperties.h"
-#include "engine/core/World.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
+#include "ui/Palette.h"
 
 namespace qd {
 namespace {

@@ -1,9 +1,9 @@
 #include "ui/ConfirmPopupController.h"
 
-#include "engine/services/InputRouter.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/services/InputRouter.h"
 
 namespace qd {
 namespace {
@@ -21,8 +21,10 @@ void ConfirmPopupController::OnCreate() {
 
 void ConfirmPopupController::Show(const std::string& message, ConfirmType, bool animated, Callback onConfirm,
                                   Callback onCancel) {
-    if (messageText) messageText->text = message;
-    else LogError("Show", "no messageText for \"" + message + "\"");
+    if (messageText)
+        messageText->text = message;
+    else
+        LogError("Show", "no messageText for \"" + message + "\"");
     if (!onConfirm) LogError("Show", "no confirm callback");
     confirmCallback = std::move(onConfirm);
     if (onCancel) {

@@ -1,7 +1,7 @@
 #include "ui/Element.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/anim/TweenProperties.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
 namespace qd {

@@ -14,10 +14,10 @@
 
 #include <functional>
 
-#include "engine/core/Component.h"
 #include "engine/anim/Ease.h"
-#include "engine/widgets/LayoutRect.h"
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/OpacityGroup.h"
 
 namespace qd {

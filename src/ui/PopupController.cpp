@@ -1,7 +1,7 @@
 #include "ui/PopupController.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/anim/TweenProperties.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
 

@@ -11,11 +11,11 @@
 // leaves the popup shown (the Hide's switch-off never comes). Showing a shown popup restarts its
 // slide toward where it is already and changes nothing visible.
 
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/scene/AssetRefs.h"
 #include "engine/widgets/AudioPlayer.h"
-#include "engine/core/Component.h"
 #include "engine/widgets/LayoutRect.h"
-#include "engine/core/Object.h"
 #include "engine/widgets/OpacityGroup.h"
 
 namespace qd {

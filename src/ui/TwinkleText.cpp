@@ -1,8 +1,8 @@
 #include "ui/TwinkleText.h"
 
 #include "content/Informations.h"
-#include "engine/core/GameObject.h"
 #include "engine/anim/TweenProperties.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
 namespace qd {

@@ -22,8 +22,6 @@ void rotate::OnFrame() {
     layoutRect->rotation = std::fmod(layoutRect->rotation - speed * GetWorld().Time().deltaTime, 360.0f);
 }
 
-void rotate::Reflect(TypeBuilder<rotate>& type) {
-    type.Field("speed", &rotate::speed);
-}
+void rotate::Reflect(TypeBuilder<rotate>& type) { type.Field("speed", &rotate::speed); }
 
 }  // namespace qd

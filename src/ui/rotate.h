@@ -3,8 +3,8 @@
 // scenes (spinners, rays); nothing calls it.
 
 #include "engine/core/Component.h"
-#include "engine/widgets/LayoutRect.h"
 #include "engine/core/Object.h"
+#include "engine/widgets/LayoutRect.h"
 
 namespace qd {
 

@@ -2,6 +2,7 @@
 // its JSON parsed back, and its exit codes.
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>

@@ -8,8 +8,8 @@
 // the game counts them; the table line is the stage + 2, after the header).
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -24,6 +24,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 #include "content/WordIDs.h"
@@ -415,8 +416,8 @@ TEST(ContentCheckTest, FindsEachKindOfFault) {
     std::ofstream(words) << partial.dump();
     const auto wordProblems = WordProblems(words, "Turkish");
     fs::remove(words);
-    EXPECT_EQ(wordProblems, (std::vector<std::string>{"Turkish words: ok empty or not a text",
-                                                      "Turkish words: won10 missing"}));
+    EXPECT_EQ(wordProblems,
+              (std::vector<std::string>{"Turkish words: ok empty or not a text", "Turkish words: won10 missing"}));
 }
 
 // Each fairness rule fires where it should, and only there: a four-choice stage between equal

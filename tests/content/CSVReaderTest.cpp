@@ -1,8 +1,6 @@
 // The quiz table reader on small tables: line counting, the stage line's columns, field cleaning,
 // integer columns, and building the reader for the current language.
 
-#include "content/CSVReader.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,6 +8,7 @@
 #include <fstream>
 #include <random>
 
+#include "content/CSVReader.h"
 #include "content/ChangeLanguage.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -66,7 +65,7 @@ TEST(CSVReaderTest, StagesAreLinesAfterTheHeader) {
         {kHeader + "\nA,d,1,1\r\n\r\nC,d,1,1", 3, {1}},       // CR LF CR LF: two breaks
         {kHeader + "\nA,d,1,1\n\rC,d,1,1", 2, {}},            // LF CR: one break
         {kHeader + "\rA,d,1,1\r\rC,d,1,1", 3, {1}},
-        {kHeader + "\nA,d,1,1\n,d,1,1", 2, {1}},              // empty first field: no quiz
+        {kHeader + "\nA,d,1,1\n,d,1,1", 2, {1}},  // empty first field: no quiz
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("table: " + c.text);
@@ -99,12 +98,12 @@ TEST(CSVReaderTest, ColumnsOfAStageLine) {
         {"more fields than the header", kHeader, "Q,D,2,4,a,b,c,d,extra,more", "Q", "D", 2, 4, "a", "b", "c", "d"},
         {"fewer fields", kHeader, "Q,D,2", "Q", "D", 2, 0, kAbsent, kAbsent, kAbsent, kAbsent},
         {"empty fields are empty texts", kHeader, "Q,,1,2,,,,", "Q", "", 1, 2, "", "", "", ""},
-        {"short header cuts columns", "question,description,type,answer", "Q,D,2,1,a,b,c,d", "Q", "D", 2, 1,
-         kAbsent, kAbsent, kAbsent, kAbsent},
+        {"short header cuts columns", "question,description,type,answer", "Q,D,2,1,a,b,c,d", "Q", "D", 2, 1, kAbsent,
+         kAbsent, kAbsent, kAbsent},
         {"cut columns are not parsed", "q,d", "Q,D,junk,junk", "Q", "D", 0, 0, kAbsent, kAbsent, kAbsent, kAbsent},
         {"quoted integers", kHeader, R"(Q,D,"2"," -3 ")", "Q", "D", 2, -3, kAbsent, kAbsent, kAbsent, kAbsent},
-        {"UTF-8 passes", kHeader, "İstanbul çok güzel mi?,Şehir,1,2", "İstanbul çok güzel mi?", "Şehir", 1, 2,
-         kAbsent, kAbsent, kAbsent, kAbsent},
+        {"UTF-8 passes", kHeader, "İstanbul çok güzel mi?,Şehir,1,2", "İstanbul çok güzel mi?", "Şehir", 1, 2, kAbsent,
+         kAbsent, kAbsent, kAbsent},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,7 +126,7 @@ TEST(CSVReaderTest, CleaningAField) {
     const std::vector<Case> cases = {
         {R"("plain")", "plain"},
         {R"("""many""")", "many"},
-        {R"("ends in a pair""")", "ends in a pair"},          // the pair goes with the closing quote
+        {R"("ends in a pair""")", "ends in a pair"},         // the pair goes with the closing quote
         {R"("a ""pair"" inside")", R"(a ""pair"" inside)"},  // an inner pair stays doubled
         {R"( "blank first")", R"( "blank first)"},           // blanks are not stripped
         {R"("x" )", R"(x" )"},
@@ -154,12 +153,28 @@ TEST(CSVReaderTest, IntegerColumns) {
         std::optional<int32_t> value;
     };
     const std::vector<Case> cases = {
-        {"1", 1},          {" 2\t", 2},       {"+3", 3},        {"-4", -4},           {"007", 7},
-        {"2147483647", INT32_MAX},            {"-2147483648", INT32_MIN},
-        {"2147483648", std::nullopt},         {"-2147483649", std::nullopt},          {"99999999999999999999", std::nullopt},
-        {"", std::nullopt}, {" ", std::nullopt}, {"+", std::nullopt}, {"-", std::nullopt}, {"+-1", std::nullopt},
-        {"1x", std::nullopt}, {"x1", std::nullopt}, {"1 2", std::nullopt}, {"- 1", std::nullopt},
-        {"1.0", std::nullopt}, {"0x10", std::nullopt}, {"١", std::nullopt},  // an Arabic-Indic digit
+        {"1", 1},
+        {" 2\t", 2},
+        {"+3", 3},
+        {"-4", -4},
+        {"007", 7},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"+-1", std::nullopt},
+        {"1x", std::nullopt},
+        {"x1", std::nullopt},
+        {"1 2", std::nullopt},
+        {"- 1", std::nullopt},
+        {"1.0", std::nullopt},
+        {"0x10", std::nullopt},
+        {"١", std::nullopt},  // an Arabic-Indic digit
     };
     for (const Case& c : cases) EXPECT_EQ(CSVReader::ParseInteger(c.text), c.value) << "text: \"" << c.text << "\"";
 }
@@ -193,9 +208,7 @@ TEST(CSVReaderTest, CopiesShareTheLoadedText) {
     EXPECT_EQ(copy.Read(0)->front().question, "Q");
 }
 
-TEST(CSVReaderTest, NoResourceGiven) {
-    EXPECT_THROW(CSVReader(std::shared_ptr<const TextResource>()), QuizTableError);
-}
+TEST(CSVReaderTest, NoResourceGiven) { EXPECT_THROW(CSVReader(std::shared_ptr<const TextResource>()), QuizTableError); }
 
 // Instance() goes through the language switch and the resources under a temporary assets folder.
 class CSVReaderInstanceTest : public WorldTest {

@@ -7,11 +7,11 @@
 #include "content/Informations.h"
 #include "content/SupportedLanguages.h"
 #include "content/WordIDs.h"
-#include "engine/services/Localization.h"
 #include "engine/core/Log.h"
-#include "engine/services/PreferenceStore.h"
-#include "engine/scene/Resources.h"
 #include "engine/core/World.h"
+#include "engine/scene/Resources.h"
+#include "engine/services/Localization.h"
+#include "engine/services/PreferenceStore.h"
 #include "support/WorldTest.h"
 
 namespace qd {

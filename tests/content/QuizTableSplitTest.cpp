@@ -1,8 +1,6 @@
 // The linear scanners must cut exactly where the table's two patterns cut. std::regex is the
 // reference here, on strings short enough for it.
 
-#include "content/QuizTableSplit.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "content/CSVReader.h"
+#include "content/QuizTableSplit.h"
 
 namespace qd {
 namespace {
@@ -34,9 +33,7 @@ std::vector<std::string> TokenPieces(const std::string& text, const std::regex& 
     return pieces;
 }
 
-std::vector<std::string> Copy(const std::vector<std::string_view>& views) {
-    return {views.begin(), views.end()};
-}
+std::vector<std::string> Copy(const std::vector<std::string_view>& views) { return {views.begin(), views.end()}; }
 
 std::string Show(const std::string& s) {
     std::string out;

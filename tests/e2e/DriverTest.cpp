@@ -2,6 +2,7 @@
 // spoken to through pipes exactly as outside tools do, and the command line's other modes.
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -21,14 +22,16 @@ using qd::TempPath;
 const std::string kScene = std::string(QD_TEST_DATA) + "/scenes/driver.json";
 
 std::vector<std::string> DriveArgs(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"--drive", "--prefs", ":memory:", "--seed", "7", "--assets", QD_TEST_ASSETS, "--scene", kScene};
+    std::vector<std::string> args = {"--drive",  "--prefs",      ":memory:", "--seed", "7",
+                                     "--assets", QD_TEST_ASSETS, "--scene",  kScene};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }
 
 void ExpectRect(const json& rect, std::vector<double> expected, const char* what) {
     ASSERT_TRUE(rect.is_array() && rect.size() == 4) << what << ": " << rect;
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(rect[i].get<double>(), expected[i], 0.01) << what << " [" << i << "]";
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(rect[i].get<double>(), expected[i], 0.01) << what << " [" << i << "]";
 }
 
 class DriverTest : public testing::Test {
@@ -59,8 +62,10 @@ TEST_F(DriverTest, FindGetAndTreeDescribeTheScene) {
     EXPECT_EQ(game.Ask({{"cmd", "find"}, {"binding", "ChangeLanguage.ChangelanguagetoTurk"}})["paths"],
               json({"/Canvas/Turkish", "/Canvas/Rotated"}));
     EXPECT_EQ(game.Ask({{"cmd", "find"}, {"binding", "ChangeLanguage.ChangelanguagetoEnglish"}})["paths"],
-              json({"/Canvas/English", "/Canvas/Trigger"})) << "pointer triggers count as buttons";
-    EXPECT_EQ(game.Ask({{"cmd", "find"}, {"binding", "ScrollView.ScrollBy"}, {"arg", 100}})["paths"], json({"/Canvas/Nudge"}));
+              json({"/Canvas/English", "/Canvas/Trigger"}))
+        << "pointer triggers count as buttons";
+    EXPECT_EQ(game.Ask({{"cmd", "find"}, {"binding", "ScrollView.ScrollBy"}, {"arg", 100}})["paths"],
+              json({"/Canvas/Nudge"}));
     EXPECT_EQ(game.Ask({{"cmd", "find"}, {"binding", "ScrollView.ScrollBy"}})["paths"],
               json({"/Canvas/Nudge", "/Canvas/List/Content/Row"}));
     EXPECT_EQ(game.Ask({{"cmd", "find"}, {"name", "Nobody"}})["paths"], json::array());
@@ -129,9 +134,9 @@ TEST_F(DriverTest, ClicksTapsKeysAndInvokesPlayLikeAPlayer) {
         const char* path;
         const char* reason;
     };
-    for (const Refusal& r : {Refusal{"/Canvas/Covered", "covered by /Canvas/Cover"}, Refusal{"/Canvas/Hidden", "inactive"},
-                             Refusal{"/Canvas/Disabled", "not interactable"}, Refusal{"/Canvas/Faded", "no button"},
-                             Refusal{"/Canvas/Nowhere", "no object at"}}) {
+    for (const Refusal& r : {Refusal{"/Canvas/Covered", "covered by /Canvas/Cover"},
+                             Refusal{"/Canvas/Hidden", "inactive"}, Refusal{"/Canvas/Disabled", "not interactable"},
+                             Refusal{"/Canvas/Faded", "no button"}, Refusal{"/Canvas/Nowhere", "no object at"}}) {
         const json a = game.Ask({{"cmd", "click"}, {"path", r.path}});
         EXPECT_EQ(a["ok"], false) << r.path;
         EXPECT_NE(a.value("error", "").find(r.reason), std::string::npos) << r.path << ": " << a;
@@ -146,23 +151,34 @@ TEST_F(DriverTest, ClicksTapsKeysAndInvokesPlayLikeAPlayer) {
     EXPECT_EQ(language(), turkish);
 
     // Scrolling: a bound argument through a click, invoke with a number and with a bool, a drag, the wheel.
-    auto contentY = [&] { return game.Ask({{"cmd", "get"}, {"path", "/Canvas/List/Content"}})["pos"][1].get<double>(); };
+    auto contentY = [&] {
+        return game.Ask({{"cmd", "get"}, {"path", "/Canvas/List/Content"}})["pos"][1].get<double>();
+    };
     game.Ask({{"cmd", "click"}, {"path", "/Canvas/Nudge"}});
     EXPECT_EQ(contentY(), 100);
-    EXPECT_EQ(game.Ask({{"cmd", "invoke"}, {"path", "/Canvas/List"}, {"component", "ScrollView"}, {"method", "ScrollBy"}, {"arg", 20}})["ok"],
+    EXPECT_EQ(game.Ask({{"cmd", "invoke"},
+                        {"path", "/Canvas/List"},
+                        {"component", "ScrollView"},
+                        {"method", "ScrollBy"},
+                        {"arg", 20}})["ok"],
               true);
     EXPECT_EQ(contentY(), 120);
-    game.Ask({{"cmd", "invoke"}, {"path", "/Canvas/List"}, {"component", "ScrollView"}, {"method", "ScrollBy"}, {"arg", true}});
+    game.Ask({{"cmd", "invoke"},
+              {"path", "/Canvas/List"},
+              {"component", "ScrollView"},
+              {"method", "ScrollBy"},
+              {"arg", true}});
     EXPECT_EQ(contentY(), 121) << "a bool argument arrives as 1";
     game.Ask({{"cmd", "drag"}, {"x", 810}, {"y", 300}, {"toX", 810}, {"toY", 500}});
     EXPECT_EQ(contentY(), 321);
     game.Ask({{"cmd", "wheel"}, {"x", 810}, {"y", 300}, {"notches", 1}});
     EXPECT_EQ(contentY(), 201);
 
-    for (const json& bad : {json{{"cmd", "invoke"}, {"path", "/Canvas/List"}, {"component", "ScrollView"}, {"method", "ScrollBy"}},
-                            json{{"cmd", "invoke"}, {"path", "/Canvas/List"}, {"component", "Button"}, {"method", "Click"}},
-                            json{{"cmd", "invoke"}, {"path", "/Canvas/List"}, {"component", "ScrollView"}, {"method", "Nope"}},
-                            json{{"cmd", "invoke"}, {"path", "/Canvas/List"}, {"component", "NoSuchType"}, {"method", "Nope"}}}) {
+    for (const json& bad :
+         {json{{"cmd", "invoke"}, {"path", "/Canvas/List"}, {"component", "ScrollView"}, {"method", "ScrollBy"}},
+          json{{"cmd", "invoke"}, {"path", "/Canvas/List"}, {"component", "Button"}, {"method", "Click"}},
+          json{{"cmd", "invoke"}, {"path", "/Canvas/List"}, {"component", "ScrollView"}, {"method", "Nope"}},
+          json{{"cmd", "invoke"}, {"path", "/Canvas/List"}, {"component", "NoSuchType"}, {"method", "Nope"}}}) {
         const json a = game.Ask(bad);
         EXPECT_EQ(a["ok"], false) << bad;
         EXPECT_TRUE(a["error"].is_string() && !a["error"].get<std::string>().empty()) << a;
@@ -192,7 +208,8 @@ TEST_F(DriverTest, PrefsLogAndScreenshot) {
     bool missingWord = false;
     for (const json& line : log["lines"]) {
         EXPECT_TRUE(line["level"] == "info" || line["level"] == "error" || line["level"] == "debug") << line;
-        if (line["level"] == "error" && line["text"].get<std::string>().find("9999") != std::string::npos) missingWord = true;
+        if (line["level"] == "error" && line["text"].get<std::string>().find("9999") != std::string::npos)
+            missingWord = true;
     }
     EXPECT_TRUE(missingWord) << "the label with an unknown word logs an error: " << log;
     EXPECT_EQ(game.Ask({{"cmd", "log"}})["lines"], json::array()) << "only lines since the last log";
@@ -239,16 +256,17 @@ TEST(DriverLogTest, DebugLinesStayOffStandardErrorUnlessAskedForAndLogReturnsThe
         EXPECT_GT(debugLines, 0) << "the log command returns every line with its level";
         EXPECT_EQ(game.Ask({{"cmd", "quit"}})["ok"], true);
         EXPECT_EQ(game.Wait(), 0);
-        EXPECT_EQ(game.Stderr().find("debug: HELLO Instance") != std::string::npos, shown) << game.Stderr().substr(0, 400);
+        EXPECT_EQ(game.Stderr().find("debug: HELLO Instance") != std::string::npos, shown)
+            << game.Stderr().substr(0, 400);
     }
 }
 
 TEST_F(DriverTest, BadLinesAnswerOkFalseAndTheGameGoesOn) {
     const char* bad[] = {
         "this is not json",
-        "{\"cmd\": \"step\"",              // cut short
-        "[1, 2, 3]",                       // JSON, but no command object
-        "{\"frames\": 1}",                 // no cmd
+        "{\"cmd\": \"step\"",  // cut short
+        "[1, 2, 3]",           // JSON, but no command object
+        "{\"frames\": 1}",     // no cmd
         "{\"cmd\": 42}",
         "{\"cmd\": \"dance\"}",
         "{\"cmd\": \"get\", \"path\": \"/No/Such/Object\"}",
@@ -268,7 +286,8 @@ TEST_F(DriverTest, BadLinesAnswerOkFalseAndTheGameGoesOn) {
         "{\"cmd\": \"tree\", \"path\": \"/Nope\"}",
     };
     // Nesting is refused before anything is built from it, and values are never echoed whole.
-    const std::string deep = "{\"cmd\": \"step\", \"frames\": " + std::string(30000, '[') + std::string(30000, ']') + "}";
+    const std::string deep =
+        "{\"cmd\": \"step\", \"frames\": " + std::string(30000, '[') + std::string(30000, ']') + "}";
     const std::string nested = "{\"cmd\": \"setpref\", \"key\": \"x\", \"int\": " + std::string(20, '[') +
                                std::string(5000, '7') + std::string(20, ']') + "}";
     const std::string longNumber = "{\"cmd\": \"step\", \"frames\": 0." + std::string(5000, '5') + "}";
@@ -281,7 +300,8 @@ TEST_F(DriverTest, BadLinesAnswerOkFalseAndTheGameGoesOn) {
     for (const char* line : bad) {
         const json a = game.AskLine(line);
         EXPECT_EQ(a["ok"], false) << line;
-        EXPECT_TRUE(a.contains("error") && a["error"].is_string() && !a["error"].get<std::string>().empty()) << line << " -> " << a;
+        EXPECT_TRUE(a.contains("error") && a["error"].is_string() && !a["error"].get<std::string>().empty())
+            << line << " -> " << a;
         EXPECT_EQ(game.Ask({{"cmd", "get"}, {"path", "/Canvas"}})["ok"], true) << "the next command after " << line;
     }
     game.SendLine("");  // a blank line is no command and gets no answer
@@ -297,9 +317,12 @@ TEST(CommandLineTest, StartupFailuresAndTheHeadlessScreenshot) {
         EXPECT_NE(broken.Stderr().find("none.json"), std::string::npos) << broken.Stderr();
         EXPECT_EQ(broken.ReadLine(1000), std::nullopt) << "no answers from a game that did not start";
     }
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--fly"}, {"--fps", "0"}, {"--headless", "--drive"}, {"--size", "12"}, {"--seed"},
-          {"--screenshot", "x.png"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--fly"},
+                                                 {"--fps", "0"},
+                                                 {"--headless", "--drive"},
+                                                 {"--size", "12"},
+                                                 {"--seed"},
+                                                 {"--screenshot", "x.png"}}) {
         Quizdeck usage(args);
         EXPECT_EQ(usage.Wait(), 2) << args[0];
         EXPECT_NE(usage.Stderr().find("usage:"), std::string::npos) << args[0];
@@ -313,7 +336,8 @@ TEST(CommandLineTest, StartupFailuresAndTheHeadlessScreenshot) {
         EXPECT_EQ(refused.Wait(), 2);
         EXPECT_NE(refused.Stderr().find("folder"), std::string::npos) << refused.Stderr();
         EXPECT_TRUE(fs::is_directory(folder / "keep"));
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "something was put in it";
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+            << "something was put in it";
         EXPECT_FALSE(fs::exists(folder.string() + ".lock"));
 
         const fs::path save = folder / "prefs.sqlite3";
@@ -329,8 +353,8 @@ TEST(CommandLineTest, StartupFailuresAndTheHeadlessScreenshot) {
     }
 
     const fs::path shot = TempPath("qd_headless") += ".png";
-    Quizdeck headless({"--headless", "--frames", "3", "--size", "270x480", "--screenshot", shot.string(), "--prefs", ":memory:",
-                       "--assets", QD_TEST_ASSETS, "--scene", kScene});
+    Quizdeck headless({"--headless", "--frames", "3", "--size", "270x480", "--screenshot", shot.string(), "--prefs",
+                       ":memory:", "--assets", QD_TEST_ASSETS, "--scene", kScene});
     EXPECT_EQ(headless.Wait(), 0) << headless.Stderr();
     const std::string png = ReadFile(shot);
     ASSERT_GE(png.size(), 24u);

@@ -5,7 +5,6 @@
 // of live objects.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +14,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -73,7 +73,8 @@ TEST_F(GameSoakTest, RandomPlayFromLaunchKeepsTheGameWhole) {
                 if (Shown(p.get<std::string>().c_str())) paths.push_back(p.get<std::string>());
             }
             if (!paths.empty()) {
-                const std::string path = paths[static_cast<std::size_t>(uniform(0, static_cast<int>(paths.size()) - 1))];
+                const std::string path =
+                    paths[static_cast<std::size_t>(uniform(0, static_cast<int>(paths.size()) - 1))];
                 if (Run({{"cmd", "click"}, {"path", path}})["ok"] == true) ++clicks;
             }
         } else if (kind <= 7) {
@@ -111,7 +112,8 @@ TEST_F(GameSoakTest, RandomPlayFromLaunchKeepsTheGameWhole) {
         // A game that has used up its hearts or its stages starts over, so the soak keeps playing.
         if (hearts == 0 || stage == kStages) {
             Run({{"cmd", "setpref"}, {"key", "CURRENT_HEART_AMOUNT"}, {"int", 3}});
-            if (stage == kStages && uniform(0, 1) == 0) Run({{"cmd", "setpref"}, {"key", "CURRENT_STAGE_INDEX"}, {"int", 0}});
+            if (stage == kStages && uniform(0, 1) == 0)
+                Run({{"cmd", "setpref"}, {"key", "CURRENT_STAGE_INDEX"}, {"int", 0}});
         }
     }
     EXPECT_GT(clicks, 100);

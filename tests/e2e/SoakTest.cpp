@@ -4,26 +4,27 @@
 // animator. Nothing may keep growing: live objects, running tweens, the renderer's caches.
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/anim/Animator.h"
-#include "engine/widgets/Image.h"
+#include "engine/anim/TweenProperties.h"
+#include "engine/core/World.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/services/InputRouter.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/OpacityGroup.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/anim/TweenProperties.h"
-#include "engine/scene/TypeRegistry.h"
-#include "engine/core/World.h"
 #include "support/GameHarness.h"
 
 namespace qd {
@@ -224,23 +225,32 @@ TEST(SoakTest, LongRandomPlayKeepsObjectsTweensAndCachesBounded) {
         } else if (roll < 55) {
             json paths = ask({{"cmd", "find"}, {"component", "Button"}})["paths"];
             if (paths.empty()) continue;
-            const json a = ask({{"cmd", "click"}, {"path", paths[static_cast<std::size_t>(uniform(0, static_cast<int>(paths.size()) - 1))]}});
-            if (a["ok"] == true) ++clicked;
-            else if (a["error"].get<std::string>().find("covered by") != std::string::npos) ++covered;
+            const json a =
+                ask({{"cmd", "click"},
+                     {"path", paths[static_cast<std::size_t>(uniform(0, static_cast<int>(paths.size()) - 1))]}});
+            if (a["ok"] == true)
+                ++clicked;
+            else if (a["error"].get<std::string>().find("covered by") != std::string::npos)
+                ++covered;
         } else if (roll < 75) {
             ask({{"cmd", "tap"}, {"x", uniform(0, 1080)}, {"y", uniform(0, 1920)}});
         } else if (roll < 83) {
             if (ask({{"cmd", "key"}, {"key", "escape"}})["handled"] == true) ++backs;
         } else if (roll < 89) {
-            ask({{"cmd", "drag"}, {"x", uniform(100, 980)}, {"y", uniform(200, 1100)}, {"toX", uniform(100, 980)},
+            ask({{"cmd", "drag"},
+                 {"x", uniform(100, 980)},
+                 {"y", uniform(200, 1100)},
+                 {"toX", uniform(100, 980)},
                  {"toY", uniform(200, 1100)}});
         } else {
             ask({{"cmd", "wheel"}, {"x", 540}, {"y", uniform(200, 1100)}, {"notches", uniform(-3, 3)}});
         }
         // A frame drawn after every action, as a window would: the caches see a long run of
         // frames, far beyond the age at which unused entries go.
-        if (actions % 10 == 0) samples.push_back(sample());
-        else ask({{"cmd", "render"}});
+        if (actions % 10 == 0)
+            samples.push_back(sample());
+        else
+            ask({{"cmd", "render"}});
         if (actions % 200 == 0) collectLog();
     }
     collectLog();
@@ -257,16 +267,21 @@ TEST(SoakTest, LongRandomPlayKeepsObjectsTweensAndCachesBounded) {
         for (std::size_t i = from; i < to; ++i) m = std::max(m, samples[i].*field);
         return m;
     };
-    for (auto [field, name] : {std::pair{&Sample::liveObjects, "live objects"}, std::pair{&Sample::tweens, "tweens"},
-                               std::pair{&Sample::cachedTexts, "cached texts"}, std::pair{&Sample::cachedSprites, "cached sprites"}}) {
+    for (auto [field, name] :
+         {std::pair{&Sample::liveObjects, "live objects"}, std::pair{&Sample::tweens, "tweens"},
+          std::pair{&Sample::cachedTexts, "cached texts"}, std::pair{&Sample::cachedSprites, "cached sprites"}}) {
         const long long first = peak(0, half, field), second = peak(half, samples.size(), field);
-        EXPECT_LE(second, first + first / 10 + 2) << name << " kept growing: first half peak " << first << ", second " << second;
+        EXPECT_LE(second, first + first / 10 + 2)
+            << name << " kept growing: first half peak " << first << ", second " << second;
     }
 
     // Back to the opening state: exactly what was alive at the start is alive again, and once the
     // renderer has drawn that state long enough to evict, its caches hold what the start held.
     ask({{"cmd", "invoke"}, {"path", "/Soak Manager"}, {"component", "SoakSpawner"}, {"method", "Clear"}});
-    ask({{"cmd", "invoke"}, {"path", "/Canvas Manager"}, {"component", "ChangeLanguage"}, {"method", "ChangelanguagetoEnglish"}});
+    ask({{"cmd", "invoke"},
+         {"path", "/Canvas Manager"},
+         {"component", "ChangeLanguage"},
+         {"method", "ChangelanguagetoEnglish"}});
     if (ask({{"cmd", "get"}, {"path", "/Canvas/Panel"}})["active"] == true) {
         ask({{"cmd", "invoke"}, {"path", "/Soak Manager"}, {"component", "SoakSpawner"}, {"method", "TogglePanel"}});
     }
@@ -277,10 +292,11 @@ TEST(SoakTest, LongRandomPlayKeepsObjectsTweensAndCachesBounded) {
     EXPECT_EQ(end.tweens, baseline.tweens);
     EXPECT_LE(end.cachedTexts, baseline.cachedTexts + 1);
     EXPECT_EQ(end.cachedSprites, baseline.cachedSprites);
-    EXPECT_TRUE(errors.empty()) << errors.size() << " error lines, the first: " << (errors.empty() ? std::string() : errors.front());
+    EXPECT_TRUE(errors.empty()) << errors.size()
+                                << " error lines, the first: " << (errors.empty() ? std::string() : errors.front());
 
-    std::printf("soak: %.0f simulated s, %d actions, %d clicks, %d covered, %d backs, peak objects %lld\n", time, actions,
-                clicked, covered, backs, peak(0, samples.size(), &Sample::liveObjects));
+    std::printf("soak: %.0f simulated s, %d actions, %d clicks, %d covered, %d backs, peak objects %lld\n", time,
+                actions, clicked, covered, backs, peak(0, samples.size(), &Sample::liveObjects));
 }
 
 }  // namespace

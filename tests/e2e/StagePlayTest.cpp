@@ -4,6 +4,7 @@
 // the test swaps the screens itself, as the canvas manager does when the menu has left.
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -13,10 +14,10 @@
 
 #include "content/CSVReader.h"
 #include "content/Informations.h"
-#include "engine/services/AudioDevice.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/Image.h"
 #include "engine/core/World.h"
+#include "engine/services/AudioDevice.h"
+#include "engine/widgets/Image.h"
 #include "stage/GameCanvasController.h"
 #include "stage/QuizCardController.h"
 #include "support/GameHarness.h"
@@ -162,7 +163,8 @@ TEST_F(StagePlayTest, BackDuringAQuestionAsksToQuitWithTheCountdownHeldAndKeysAn
     Frames(19);
     EXPECT_FALSE(Exists(popup));
     Frames(60);
-    EXPECT_EQ(Run({{"cmd", "get"}, {"path", seconds}})["text"], std::to_string(std::stoi(before.get<std::string>()) - 1))
+    EXPECT_EQ(Run({{"cmd", "get"}, {"path", seconds}})["text"],
+              std::to_string(std::stoi(before.get<std::string>()) - 1))
         << "the time the player had, counting again";
     EXPECT_EQ(key(wrongKey), true) << "the answer buttons are back";
     EXPECT_TRUE(Shown(kCard + "/Quiz Panel/Result Area"));

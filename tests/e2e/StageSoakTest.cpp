@@ -13,8 +13,8 @@
 // menu's play button would (less the heart it spends there).
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +23,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -48,12 +49,10 @@ constexpr const char* kTable =
     "The Great Wall can be seen from the Moon.,\"From 384,000 km away, no building can be seen.\",1,2\n"
     "What is the chemical symbol of gold?,Au comes from aurum.,2,1,Au,Ag,Gd,Go";
 
-
 // Lines the stage logs at error level as part of the game: the right answer's own line, and the
 // canvas manager out of reach while it is not in the scene yet.
 bool Expected(const std::string& line) {
-    return line == "Answer is Correct" ||
-           line.find("no canvas manager at \"/Canvas Manager\"") != std::string::npos ||
+    return line == "Answer is Correct" || line.find("no canvas manager at \"/Canvas Manager\"") != std::string::npos ||
            line.find("\"/Canvas Manager\" has no CanvasManager") != std::string::npos;
 }
 
@@ -136,8 +135,11 @@ TEST(StageSoakTest, RandomPlayLeavesNothingBehindAndKeepsTheSavedProgressInRange
         } else {
             ++played;
         }
-        const json started = ask({{"cmd", "invoke"}, {"path", kCanvas}, {"component", "GameCanvasController"},
-                                  {"method", "StartGameCanvas"}, {"arg", level}});
+        const json started = ask({{"cmd", "invoke"},
+                                  {"path", kCanvas},
+                                  {"component", "GameCanvasController"},
+                                  {"method", "StartGameCanvas"},
+                                  {"arg", level}});
         EXPECT_EQ(started["ok"], true) << started;
     };
 
@@ -179,7 +181,9 @@ TEST(StageSoakTest, RandomPlayLeavesNothingBehindAndKeepsTheSavedProgressInRange
                 if (at.rfind(kCanvas + "/", 0) == 0 || at.rfind("/Ad Overlay/", 0) == 0) buttons.push_back(path);
             }
             if (buttons.empty()) continue;
-            const json a = ask({{"cmd", "click"}, {"path", buttons[static_cast<std::size_t>(uniform(0, static_cast<int>(buttons.size()) - 1))]}});
+            const json a =
+                ask({{"cmd", "click"},
+                     {"path", buttons[static_cast<std::size_t>(uniform(0, static_cast<int>(buttons.size()) - 1))]}});
             if (a["ok"] == true) ++clicked;
         } else {
             static const char* kKeys[] = {"1", "2", "3", "4", "enter", "escape"};
@@ -226,11 +230,12 @@ TEST(StageSoakTest, RandomPlayLeavesNothingBehindAndKeepsTheSavedProgressInRange
     EXPECT_GT(samples["with the level banner"], 5);
     EXPECT_LE(mostOnPanel, 5u) << "three cards, a banner and the quit question at most";
 
-    std::printf("stage soak: %.0f simulated s, %d actions, %d clicks, %d keys, %d stages played, %d reviews, "
-                "%d clears, %d endings, %d new games, %d top-ups, %d returns to the menu, %d + %d samples between "
-                "stages, lowest hearts %d\n",
-                time, actions, clicked, keys, played, reviews, clears, endings, newGames, topUps, stageOvers,
-                samples["on an empty stage screen"], samples["with the level banner"], lowestHearts);
+    std::printf(
+        "stage soak: %.0f simulated s, %d actions, %d clicks, %d keys, %d stages played, %d reviews, "
+        "%d clears, %d endings, %d new games, %d top-ups, %d returns to the menu, %d + %d samples between "
+        "stages, lowest hearts %d\n",
+        time, actions, clicked, keys, played, reviews, clears, endings, newGames, topUps, stageOvers,
+        samples["on an empty stage screen"], samples["with the level banner"], lowestHearts);
 }
 
 }  // namespace

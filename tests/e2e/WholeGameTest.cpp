@@ -7,7 +7,7 @@
 // Buttons are pressed as soon as a player could press them.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -15,13 +15,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "content/CSVReader.h"
 #include "content/Quiz.h"
-#include "engine/services/AudioDevice.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/LayoutRect.h"
 #include "engine/core/World.h"
+#include "engine/services/AudioDevice.h"
+#include "engine/widgets/LayoutRect.h"
 #include "screens/LevelsPopupController.h"
 #include "screens/MainCanvasController.h"
 #include "support/GameHarness.h"
@@ -57,7 +58,8 @@ protected:
         return limit + 1;
     }
     static std::string AnswerButton(const Quiz& quiz, bool right) {
-        if (quiz.type == 1) return kCard + "/Quiz Panel/Quiz Area/OX Buttons/" + ((quiz.answer == 1) == right ? "O" : "X");
+        if (quiz.type == 1)
+            return kCard + "/Quiz Panel/Quiz Area/OX Buttons/" + ((quiz.answer == 1) == right ? "O" : "X");
         const int choice = right ? quiz.answer : quiz.answer % 4 + 1;
         return kCard + "/Quiz Panel/Quiz Area/Choice Buttons/Choice " + std::to_string(choice);
     }

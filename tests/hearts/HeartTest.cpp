@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "content/Informations.h"
-#include "hearts/Heart.h"
-#include "engine/services/AudioDevice.h"
-#include "engine/widgets/Image.h"
-#include "engine/services/PreferenceStore.h"
-#include "engine/scene/Resources.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/World.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/services/AudioDevice.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/widgets/Image.h"
+#include "hearts/Heart.h"
 #include "support/WorldTest.h"
 
 namespace qd {

@@ -13,15 +13,15 @@
 #include "content/Constants.h"
 #include "content/Informations.h"
 #include "content/WordIDs.h"
-#include "engine/widgets/AudioPlayer.h"
 #include "engine/core/GameObject.h"
-#include "engine/services/Localization.h"
 #include "engine/core/Log.h"
-#include "engine/widgets/OpacityGroup.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/core/World.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/core/World.h"
+#include "engine/services/Localization.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/widgets/AudioPlayer.h"
+#include "engine/widgets/OpacityGroup.h"
 #include "screens/CanvasManager.h"
 #include "screens/MainCanvasController.h"
 #include "stage/GameCanvasController.h"
@@ -78,10 +78,8 @@ TEST_F(CanvasManagerTest, TheMusicFollowsTheSavedSettingAndTheSwitch) {
         bool plays;
     };
     for (Case c : {Case{"absent reads as on", std::nullopt, std::nullopt, true},
-                   Case{"stored off", 0, std::nullopt, false},
-                   Case{"switch on, stored off", 0, true, false},
-                   Case{"switch on, stored on", 1, true, true},
-                   Case{"switch off, stored on", 1, false, false}}) {
+                   Case{"stored off", 0, std::nullopt, false}, Case{"switch on, stored off", 0, true, false},
+                   Case{"switch on, stored on", 1, true, true}, Case{"switch off, stored on", 1, false, false}}) {
         SCOPED_TRACE(c.name);
         Prefs::Install(PreferenceStore::OpenInMemory());
         if (c.saved) Prefs::SetInt(Constants::IsPlayBGMKey, *c.saved);

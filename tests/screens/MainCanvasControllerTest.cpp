@@ -14,18 +14,18 @@
 #include "content/ChangeLanguage.h"
 #include "content/Informations.h"
 #include "content/WordIDs.h"
-#include "engine/services/AudioDevice.h"
-#include "engine/widgets/Button.h"
-#include "engine/services/Device.h"
 #include "engine/core/GameObject.h"
-#include "engine/services/InputRouter.h"
-#include "engine/services/Localization.h"
 #include "engine/core/Log.h"
-#include "engine/widgets/OpacityGroup.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/core/World.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/core/World.h"
+#include "engine/services/AudioDevice.h"
+#include "engine/services/Device.h"
+#include "engine/services/InputRouter.h"
+#include "engine/services/Localization.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/OpacityGroup.h"
 #include "screens/CanvasManager.h"
 #include "screens/MainCanvasController.h"
 #include "stage/GameCanvasController.h"
@@ -131,7 +131,6 @@ TEST_F(MainCanvasControllerTest, AMissingQuizTableSaysSoInsteadOfAllClearAndOffe
     EXPECT_FALSE(Shown("/Main Canvas/Buttons/Play"));
     EXPECT_FALSE(Shown("/Main Canvas/Buttons/Practice"));
     EXPECT_TRUE(log.HasError("play is unavailable"));
-
 }
 
 TEST_F(MainCanvasControllerTest, PlayWithoutAHeartShakesTheCounterAndStaysOnTheMenu) {

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/widgets/LayoutRect.h"
-#include "engine/widgets/OpacityGroup.h"
+#include "engine/core/World.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/core/World.h"
+#include "engine/widgets/LayoutRect.h"
+#include "engine/widgets/OpacityGroup.h"
 #include "screens/QuizLogo.h"
 #include "support/WorldTest.h"
 
@@ -33,7 +33,9 @@ protected:
         bottom = logo->bottomLogo->GetComponent<LayoutRect>();
         middleRest = middle->anchoredPosition;
     }
-    bool Open() const { return top->anchoredPosition.y >= 15.0f - 1e-4f && bottom->anchoredPosition.y <= -15.0f + 1e-4f; }
+    bool Open() const {
+        return top->anchoredPosition.y >= 15.0f - 1e-4f && bottom->anchoredPosition.y <= -15.0f + 1e-4f;
+    }
     bool Closed() const { return top->anchoredPosition == Vec2{0, 0} && bottom->anchoredPosition == Vec2{0, 0}; }
 
     QuizLogo* logo = nullptr;
@@ -63,9 +65,9 @@ TEST_F(QuizLogoTest, ShowFadesInThenSplitsThePiecesWhileTheMiddleStays) {
     EXPECT_NEAR(opaque, 84, 1);  // 1.4 s
     EXPECT_FALSE(openedDuringFade);
     const int open = opaque + FramesUntil([&] {
-        middleMoved |= middle->anchoredPosition != middleRest;
-        return Open();
-    });
+                         middleMoved |= middle->anchoredPosition != middleRest;
+                         return Open();
+                     });
     EXPECT_NEAR(open, 120, 2);  // 2.0 s: the split starts from the fade's completion
     EXPECT_NEAR(top->anchoredPosition.y, 15.0f, 1e-4f);
     EXPECT_NEAR(bottom->anchoredPosition.y, -15.0f, 1e-4f);

@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "content/ChangeLanguage.h"
-#include "engine/services/AudioDevice.h"
-#include "engine/widgets/Button.h"
-#include "engine/services/Device.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/core/World.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/core/World.h"
+#include "engine/services/AudioDevice.h"
+#include "engine/services/Device.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "screens/SettingsPopupController.h"
-#include "ui/Palette.h"
 #include "support/WorldTest.h"
+#include "ui/Palette.h"
 
 namespace qd {
 namespace {
@@ -63,7 +63,7 @@ TEST_F(SettingsPopupTest, ShowSlidesInLikeEveryPopup) {
 
 struct Link {
     const char* button;
-    std::string SettingsPopupController::* address;
+    std::string SettingsPopupController::*address;
     void (SettingsPopupController::*press)();
 };
 const Link kLinks[] = {

@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "engine/services/AudioDevice.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/LayoutRect.h"
+#include "engine/core/World.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/services/AudioDevice.h"
+#include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/ScrollView.h"
-#include "engine/core/World.h"
 #include "hearts/BuyHeart.h"
 #include "screens/ShopPopupController.h"
 #include "support/WorldTest.h"

@@ -61,9 +61,8 @@ protected:
     }
     static Look LookOf(ButtonAreaPanelController& area, int i) {
         GameObject& b = area.buttons[static_cast<std::size_t>(i)]->Owner();
-        Color foreground = b.GetComponent<TextExampleButton>()
-                               ? b.GetComponent<TextExampleButton>()->buttonText->color
-                               : b.GetComponent<OXExampleButton>()->oxImage->color;
+        Color foreground = b.GetComponent<TextExampleButton>() ? b.GetComponent<TextExampleButton>()->buttonText->color
+                                                               : b.GetComponent<OXExampleButton>()->oxImage->color;
         return {b.GetComponent<Image>()->color, foreground};
     }
 
@@ -74,8 +73,8 @@ protected:
 TEST_F(AnswerButtonsTest, MarksOnlyTheChosenButtonInBothVariants) {
     BuildTextArea();
     BuildOXArea();
-    for (ButtonAreaPanelController* area : {static_cast<ButtonAreaPanelController*>(textArea),
-                                            static_cast<ButtonAreaPanelController*>(oxArea)}) {
+    for (ButtonAreaPanelController* area :
+         {static_cast<ButtonAreaPanelController*>(textArea), static_cast<ButtonAreaPanelController*>(oxArea)}) {
         SCOPED_TRACE(area->Owner().Name());
         const int count = static_cast<int>(area->buttons.size());
         for (int i = 0; i < count; ++i) EXPECT_EQ(LookOf(*area, i), kNormal) << "normal when first shown";
@@ -104,7 +103,8 @@ TEST_F(AnswerButtonsTest, TheAuthoredTrueFalseButtonsRecolourEveryPartOfTheirMar
             ASSERT_TRUE(look->labelText) << b.Name() << " is labelled";
             look->SetCorrect();
             std::vector<Color> parts{look->oxImage->color, look->labelText->color};
-            look->oxImage->Owner().ForEachChild([&](GameObject& part) { parts.push_back(part.GetComponent<Image>()->color); });
+            look->oxImage->Owner().ForEachChild(
+                [&](GameObject& part) { parts.push_back(part.GetComponent<Image>()->color); });
             for (const Color& c : parts) EXPECT_EQ(c, kLightGrey) << b.Name();
         }
         world.Destroy(card);
@@ -141,7 +141,8 @@ TEST_F(AnswerButtonsTest, SetExamplesFillsTheFourLabelsInOrderAndAnAbsentTextEmp
     quiz.e04 = "İzmir";
     textArea->SetExamples(quiz);
     std::vector<std::string> shown;
-    for (const Ref<Button>& b : textArea->buttons) shown.push_back(b->Owner().GetComponentInChildren<TextLabel>()->text);
+    for (const Ref<Button>& b : textArea->buttons)
+        shown.push_back(b->Owner().GetComponentInChildren<TextLabel>()->text);
     EXPECT_EQ(shown, (std::vector<std::string>{"Ankara", "İstanbul", "", "İzmir"}));
 }
 

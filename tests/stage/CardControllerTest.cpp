@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "stage/CardController.h"
 #include "StageTestSupport.h"
+#include "stage/CardController.h"
 
 namespace qd::stagetest {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "engine/widgets/Button.h"
-#include "ui/ConfirmPopupController.h"
-#include "stage/DescriptionCardController.h"
 #include "StageTestSupport.h"
+#include "engine/widgets/Button.h"
+#include "stage/DescriptionCardController.h"
+#include "ui/ConfirmPopupController.h"
 
 namespace qd::stagetest {
 namespace {
@@ -44,13 +44,15 @@ TEST_F(DescriptionCardControllerTest, PreviousAndNextShowOnlyWhereThereIsAQuizTo
         int sequence, amount;
         bool previous, next;
     };
-    for (Case c : {Case{0, 1, false, false}, Case{0, 3, false, true}, Case{1, 3, true, true}, Case{2, 3, true, false}}) {
+    for (Case c :
+         {Case{0, 1, false, false}, Case{0, 3, false, true}, Case{1, 3, true, true}, Case{2, 3, true, false}}) {
         SCOPED_TRACE(std::to_string(c.sequence) + " of " + std::to_string(c.amount));
         Deal(c.sequence, c.amount);
         EXPECT_EQ(At("Previous")->ActiveSelf(), c.previous);
         EXPECT_EQ(At("Next")->ActiveSelf(), c.next);
         EXPECT_TRUE(At("Exit")->ActiveInHierarchy());
-        EXPECT_EQ(At("Description")->GetComponent<TextLabel>()->text, "Jupiter is more than twice as massive as the rest.");
+        EXPECT_EQ(At("Description")->GetComponent<TextLabel>()->text,
+                  "Jupiter is more than twice as massive as the rest.");
     }
 }
 

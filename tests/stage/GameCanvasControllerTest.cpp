@@ -4,16 +4,16 @@
 
 #include <string>
 
+#include "StageTestSupport.h"
 #include "content/Informations.h"
-#include "engine/widgets/Button.h"
 #include "engine/services/InputRouter.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/OpacityGroup.h"
-#include "ui/ConfirmPopupController.h"
 #include "stage/DescriptionCardController.h"
 #include "stage/QuizCardController.h"
 #include "stage/StageClear.h"
-#include "StageTestSupport.h"
 #include "support/TableAssets.h"
+#include "ui/ConfirmPopupController.h"
 
 namespace qd::stagetest {
 namespace {
@@ -86,7 +86,8 @@ TEST_F(GameCanvasControllerTest, TheCardKindFollowsTheSavedIndexReadWhenTheCardI
         int savedAtStart, savedAtDeal;
         bool quizCard;
     };
-    for (Case c : {Case{"played", 1, 1, true}, Case{"cleared", 2, 2, false}, Case{"cleared during the banner", 1, 2, false}}) {
+    for (Case c :
+         {Case{"played", 1, 1, true}, Case{"cleared", 2, 2, false}, Case{"cleared during the banner", 1, 2, false}}) {
         SCOPED_TRACE(c.name);
         Informations::SetStageIndex(c.savedAtStart);
         controller->StartGameCanvas(1);

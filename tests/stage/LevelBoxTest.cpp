@@ -2,9 +2,9 @@
 // out, then the callback. A tween made between frames starts in the next frame, so a chain of
 // d seconds completes d * 60 + 1 frames after the call.
 
+#include "StageTestSupport.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "stage/LevelBox.h"
-#include "StageTestSupport.h"
 
 namespace qd::stagetest {
 namespace {

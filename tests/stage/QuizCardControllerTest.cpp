@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "content/Informations.h"
-#include "engine/widgets/Button.h"
-#include "engine/services/Device.h"
-#include "engine/widgets/OpacityGroup.h"
-#include "ui/ConfirmPopupController.h"
-#include "stage/QuizCardController.h"
 #include "StageTestSupport.h"
+#include "content/Informations.h"
+#include "engine/services/Device.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/OpacityGroup.h"
+#include "stage/QuizCardController.h"
+#include "ui/ConfirmPopupController.h"
 
 namespace qd::stagetest {
 namespace {
@@ -135,8 +135,10 @@ TEST_F(QuizCardControllerTest, AWrongAnswerVibratesOnlyWhenVibrationIsOnAndShake
         Deal(TrueFalse(1));
         card->OnClickExampleButton(1);
         EXPECT_EQ(Device::VibrationCount(), c.expected);
-        EXPECT_EQ(At("Quiz Panel/Quiz Area/OX Buttons/X")->GetComponent<Image>()->color, Color::FromRGBA8(242, 68, 149));
-        EXPECT_EQ(At("Quiz Panel/Quiz Area/OX Buttons/O")->GetComponent<Image>()->color, Color::FromRGBA8(242, 242, 242))
+        EXPECT_EQ(At("Quiz Panel/Quiz Area/OX Buttons/X")->GetComponent<Image>()->color,
+                  Color::FromRGBA8(242, 68, 149));
+        EXPECT_EQ(At("Quiz Panel/Quiz Area/OX Buttons/O")->GetComponent<Image>()->color,
+                  Color::FromRGBA8(242, 242, 242))
             << "the right answer is not shown";
         Frames(10);
         EXPECT_NE(rect->rotation, 0.0f);

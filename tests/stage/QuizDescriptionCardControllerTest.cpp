@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "content/Informations.h"
-#include "engine/widgets/Button.h"
-#include "engine/services/Device.h"
-#include "ui/ConfirmPopupController.h"
-#include "stage/QuizDescriptionCardController.h"
 #include "StageTestSupport.h"
+#include "content/Informations.h"
+#include "engine/services/Device.h"
+#include "engine/widgets/Button.h"
+#include "stage/QuizDescriptionCardController.h"
+#include "ui/ConfirmPopupController.h"
 
 namespace qd::stagetest {
 namespace {

@@ -11,14 +11,14 @@
 
 #include "content/ChangeLanguage.h"
 #include "content/WordIDs.h"
-#include "engine/widgets/LayoutRect.h"
+#include "engine/anim/Tween.h"
 #include "engine/core/Log.h"
-#include "engine/services/PreferenceStore.h"
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/anim/Tween.h"
-#include "engine/core/World.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/widgets/LayoutRect.h"
 #include "stage/ExampleButtonAreaPanelController.h"
 #include "stage/OXButtonAreaPanelController.h"
 #include "stage/QuizPanelController.h"
@@ -56,14 +56,18 @@ std::string PanelScene() {
                {"type": "CountdownRing", "duration": 20}],
              "children": [{"name": "Seconds", "components": [{"type": "Text"}]}]},
             {"name": "OX", "components": [{"type": "OXButtonAreaPanelController", "buttons": ["O", "X"]}],
-             "children": [)" + AnswerButton("O", "OXExampleButton") + "," + AnswerButton("X", "OXExampleButton") + R"(]},
+             "children": [)" +
+           AnswerButton("O", "OXExampleButton") + "," + AnswerButton("X", "OXExampleButton") + R"(]},
             {"name": "Examples", "components": [{"type": "ExampleButtonAreaPanelController",
                "buttons": ["E1", "E2", "E3", "E4"]}],
-             "children": [)" + AnswerButton("E1", "TextExampleButton") + "," + AnswerButton("E2", "TextExampleButton") +
-           "," + AnswerButton("E3", "TextExampleButton") + "," + AnswerButton("E4", "TextExampleButton") + R"(]}]},
+             "children": [)" +
+           AnswerButton("E1", "TextExampleButton") + "," + AnswerButton("E2", "TextExampleButton") + "," +
+           AnswerButton("E3", "TextExampleButton") + "," + AnswerButton("E4", "TextExampleButton") + R"(]}]},
          {"name": "Result", "children": [
-            {"name": "Correct", )" + mark + R"(},
-            {"name": "Incorrect", )" + mark + R"(},
+            {"name": "Correct", )" +
+           mark + R"(},
+            {"name": "Incorrect", )" +
+           mark + R"(},
             {"name": "Exclamation", "components": [{"type": "Text"}]},
             {"name": "Pang", "components": [{"type": "Image"}]},
             {"name": "Card Flash", "components": [{"type": "Image"}]}]}]}]})";
@@ -167,7 +171,10 @@ TEST_F(QuizPanelControllerTest, EachResultPlaysItsMarkAndRevealsAnExclamationOfI
         std::vector<std::string> list;
     };
     const std::vector<Case> cases{
-        {ResultType::CORRECT, "Result/Correct", "Result/Incorrect", {"UNBELIEVABLE", "CORRECT", "GREAT", "WOW", "WAOUH"}},
+        {ResultType::CORRECT,
+         "Result/Correct",
+         "Result/Incorrect",
+         {"UNBELIEVABLE", "CORRECT", "GREAT", "WOW", "WAOUH"}},
         {ResultType::INCORRECT, "Result/Incorrect", "Result/Correct", {"OMG", "INCORRECT"}},
         {ResultType::TIMEOUT, "Result/Incorrect", "Result/Correct", {"TIME'S UP", "HECK", "WHEW"}},
     };
@@ -251,8 +258,7 @@ TEST_F(QuizPanelControllerTest, ExclamationsFollowTheLanguageOfTheLastShowing) {
     EXPECT_TRUE(Exclamation().text == "OMG" || Exclamation().text == "INCORRECT") << Exclamation().text;
 
     Deal(TrueFalse());
-    EXPECT_EQ(panel->correctMessages,
-              (std::vector<std::string>{"INANILMAZ", "DOĞRU", "HARİKA", "VAY", "Vay canına"}));
+    EXPECT_EQ(panel->correctMessages, (std::vector<std::string>{"INANILMAZ", "DOĞRU", "HARİKA", "VAY", "Vay canına"}));
     EXPECT_EQ(panel->incorrectMessages, (std::vector<std::string>{"AMAN TANRIM", "YANLIŞ"}));
     EXPECT_EQ(panel->timesupMessages, (std::vector<std::string>{"SÜRE DOLDU", "KAHROLASI", "ŞEY"}));
     panel->ShowResult(ResultType::TIMEOUT);

@@ -1,10 +1,10 @@
 // The stage-clear banner from its template: with duration 3 the halves arrive after 0.45 s, start
 // leaving at 2.1 s and the callback comes at 2.55 s, when the second half has left.
 
+#include "StageTestSupport.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "stage/StageClear.h"
-#include "StageTestSupport.h"
 
 namespace qd::stagetest {
 namespace {

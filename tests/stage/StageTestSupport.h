@@ -12,10 +12,10 @@
 #include "content/ChangeLanguage.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/widgets/Image.h"
-#include "engine/widgets/LayoutRect.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/LayoutRect.h"
 #include "stage/GameCanvasController.h"
 #include "support/WorldTest.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Log.h"
 #include "engine/anim/TweenProperties.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "support/WorldTest.h"
 #include "ui/CircleEffect.h"

@@ -9,15 +9,15 @@
 
 #include "content/SupportedLanguages.h"
 #include "content/WordIDs.h"
-#include "engine/widgets/Button.h"
 #include "engine/anim/Ease.h"
-#include "engine/widgets/Image.h"
-#include "engine/services/InputRouter.h"
-#include "engine/widgets/LayoutRect.h"
-#include "engine/services/Localization.h"
+#include "engine/core/World.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/core/World.h"
+#include "engine/services/InputRouter.h"
+#include "engine/services/Localization.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/LayoutRect.h"
 #include "support/WorldTest.h"
 #include "ui/ConfirmPopupController.h"
 
@@ -76,11 +76,14 @@ TEST_F(ConfirmPopupControllerTest, NoCancelCallbackMeansNoCancelButton) {
 }
 
 TEST_F(ConfirmPopupControllerTest, ConfirmRunsItsCallbackAfterTheFadeThenDestroysTheBox) {
-    box->Show("Do you want to quit?", ConfirmType::NORMAL, false, [&] {
-        EXPECT_TRUE(ref) << "the callback runs before the box goes";
-        EXPECT_EQ(group->alpha, 0.0f);
-        ++confirmed;
-    }, onCancel);
+    box->Show(
+        "Do you want to quit?", ConfirmType::NORMAL, false,
+        [&] {
+            EXPECT_TRUE(ref) << "the callback runs before the box goes";
+            EXPECT_EQ(group->alpha, 0.0f);
+            ++confirmed;
+        },
+        onCancel);
     box->OnClickConfirm();
     EXPECT_NEAR(FramesUntil([&] { return confirmed > 0; }), 19, 1);
     EXPECT_FALSE(ref) << "destroyed in the frame of the callback";
@@ -120,8 +123,8 @@ TEST_F(ConfirmPopupControllerTest, EnterConfirmsAndBackCancelsOrConfirmsABoxWith
         bool withCancel;
         int confirmed, cancelled;
     };
-    for (Case c : {Case{"enter", true, 1, 0}, Case{"back", true, 0, 1}, Case{"back", false, 1, 0},
-                   Case{"enter", false, 1, 0}}) {
+    for (Case c :
+         {Case{"enter", true, 1, 0}, Case{"back", true, 0, 1}, Case{"back", false, 1, 0}, Case{"enter", false, 1, 0}}) {
         SCOPED_TRACE(std::string(c.key) + (c.withCancel ? " with cancel" : " without cancel"));
         SetUp();
         confirmed = cancelled = 0;
@@ -176,7 +179,8 @@ TEST_F(ConfirmPopupTemplateTest, TheAuthoredBoxIsWiredToItsController) {
 
     int confirmed = 0;
     int cancelled = 0;
-    box->Show("Do you want to quit?", ConfirmType::NORMAL, true, [&] { ++confirmed; }, [&] { ++cancelled; });
+    box->Show(
+        "Do you want to quit?", ConfirmType::NORMAL, true, [&] { ++confirmed; }, [&] { ++cancelled; });
     world.Tick(kFrame);
     ASSERT_TRUE(box->messageText);
     EXPECT_EQ(box->messageText->text, "Do you want to quit?");

@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "engine/services/AudioDevice.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/World.h"
+#include "engine/services/AudioDevice.h"
 #include "support/WorldTest.h"
 #include "ui/PopupController.h"
 

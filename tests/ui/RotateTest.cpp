@@ -17,11 +17,8 @@ TEST(RotateTest, TurnsClockwiseAtSpeedDegreesPerSecondOfFrameTime) {
         float degrees;
     };
     const Case cases[] = {
-        {60, 1.0f, 60, 90.0f, -90.0f},
-        {30, 1.0f, 30, 90.0f, -90.0f},
-        {60, 0.5f, 120, 90.0f, -90.0f},
-        {60, 1.0f, 60, -45.0f, 45.0f},
-        {60, 1.0f, 300, 90.0f, -90.0f},  // a turn and a quarter: kept within one turn
+        {60, 1.0f, 60, 90.0f, -90.0f}, {30, 1.0f, 30, 90.0f, -90.0f},  {60, 0.5f, 120, 90.0f, -90.0f},
+        {60, 1.0f, 60, -45.0f, 45.0f}, {60, 1.0f, 300, 90.0f, -90.0f},  // a turn and a quarter: kept within one turn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fps << " fps, time scale " << c.timeScale << ", speed " << c.speed);

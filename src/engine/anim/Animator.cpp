@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/OpacityGroup.h"
-#include "engine/core/World.h"
 
 namespace qd {
 namespace {
@@ -19,7 +19,8 @@ std::vector<float> ValueAt(const AnimationTrack& track, float at) {
     if (keys.empty()) return {};
     if (at <= keys.front().time) return keys.front().value;
     if (at >= keys.back().time) return keys.back().value;
-    auto next = std::upper_bound(keys.begin(), keys.end(), at, [](float t, const AnimationKey& k) { return t < k.time; });
+    auto next =
+        std::upper_bound(keys.begin(), keys.end(), at, [](float t, const AnimationKey& k) { return t < k.time; });
     auto prev = next - 1;
     float span = next->time - prev->time;
     float f = span > 0.0f ? (at - prev->time) / span : 1.0f;
@@ -41,15 +42,20 @@ void Apply(GameObject& target, const std::string& property, const std::vector<fl
         return;
     }
     if (property == "color") {
-        if (auto* i = target.GetComponent<Image>(); i && need(4)) i->color = Color{v[0] / 255, v[1] / 255, v[2] / 255, v[3] / 255};
+        if (auto* i = target.GetComponent<Image>(); i && need(4))
+            i->color = Color{v[0] / 255, v[1] / 255, v[2] / 255, v[3] / 255};
         return;
     }
     auto* rect = target.GetComponent<LayoutRect>();
     if (!rect) return;
-    if (property == "pos" && need(2)) rect->anchoredPosition = {v[0], v[1]};
-    else if (property == "size" && need(2)) rect->sizeDelta = {v[0], v[1]};
-    else if (property == "scale" && need(2)) rect->scale = {v[0], v[1]};
-    else if (property == "rotation" && need(1)) rect->rotation = v[0];
+    if (property == "pos" && need(2))
+        rect->anchoredPosition = {v[0], v[1]};
+    else if (property == "size" && need(2))
+        rect->sizeDelta = {v[0], v[1]};
+    else if (property == "scale" && need(2))
+        rect->scale = {v[0], v[1]};
+    else if (property == "rotation" && need(1))
+        rect->rotation = v[0];
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ struct AnimationKey {
 };
 
 struct AnimationTrack {
-    std::string path;      ///< relative to the animator's object; "" is the object itself
+    std::string path;  ///< relative to the animator's object; "" is the object itself
     std::string property;
     std::vector<AnimationKey> keys;
 };

@@ -1,8 +1,8 @@
 #include "engine/anim/Ease.h"
 
-#include <cstring>
-
 #include <tweeny/easing.h>
+
+#include <cstring>
 
 namespace qd {
 
@@ -55,16 +55,36 @@ bool ParseEase(const char* name, Ease& out) {
         const char* name;
         Ease ease;
     } kNames[] = {
-        {"Linear", Ease::LINEAR},       {"InQuad", Ease::IN_QUAD},         {"OutQuad", Ease::OUT_QUAD},
-        {"InOutQuad", Ease::IN_OUT_QUAD}, {"InCubic", Ease::IN_CUBIC},     {"OutCubic", Ease::OUT_CUBIC},
-        {"InOutCubic", Ease::IN_OUT_CUBIC}, {"InQuart", Ease::IN_QUART},   {"OutQuart", Ease::OUT_QUART},
-        {"InOutQuart", Ease::IN_OUT_QUART}, {"InQuint", Ease::IN_QUINT},   {"OutQuint", Ease::OUT_QUINT},
-        {"InOutQuint", Ease::IN_OUT_QUINT}, {"InSine", Ease::IN_SINE},     {"OutSine", Ease::OUT_SINE},
-        {"InOutSine", Ease::IN_OUT_SINE}, {"InExpo", Ease::IN_EXPO},       {"OutExpo", Ease::OUT_EXPO},
-        {"InOutExpo", Ease::IN_OUT_EXPO}, {"InCirc", Ease::IN_CIRC},       {"OutCirc", Ease::OUT_CIRC},
-        {"InOutCirc", Ease::IN_OUT_CIRC}, {"InBack", Ease::IN_BACK},       {"OutBack", Ease::OUT_BACK},
-        {"InOutBack", Ease::IN_OUT_BACK}, {"InElastic", Ease::IN_ELASTIC}, {"OutElastic", Ease::OUT_ELASTIC},
-        {"InOutElastic", Ease::IN_OUT_ELASTIC}, {"InBounce", Ease::IN_BOUNCE}, {"OutBounce", Ease::OUT_BOUNCE},
+        {"Linear", Ease::LINEAR},
+        {"InQuad", Ease::IN_QUAD},
+        {"OutQuad", Ease::OUT_QUAD},
+        {"InOutQuad", Ease::IN_OUT_QUAD},
+        {"InCubic", Ease::IN_CUBIC},
+        {"OutCubic", Ease::OUT_CUBIC},
+        {"InOutCubic", Ease::IN_OUT_CUBIC},
+        {"InQuart", Ease::IN_QUART},
+        {"OutQuart", Ease::OUT_QUART},
+        {"InOutQuart", Ease::IN_OUT_QUART},
+        {"InQuint", Ease::IN_QUINT},
+        {"OutQuint", Ease::OUT_QUINT},
+        {"InOutQuint", Ease::IN_OUT_QUINT},
+        {"InSine", Ease::IN_SINE},
+        {"OutSine", Ease::OUT_SINE},
+        {"InOutSine", Ease::IN_OUT_SINE},
+        {"InExpo", Ease::IN_EXPO},
+        {"OutExpo", Ease::OUT_EXPO},
+        {"InOutExpo", Ease::IN_OUT_EXPO},
+        {"InCirc", Ease::IN_CIRC},
+        {"OutCirc", Ease::OUT_CIRC},
+        {"InOutCirc", Ease::IN_OUT_CIRC},
+        {"InBack", Ease::IN_BACK},
+        {"OutBack", Ease::OUT_BACK},
+        {"InOutBack", Ease::IN_OUT_BACK},
+        {"InElastic", Ease::IN_ELASTIC},
+        {"OutElastic", Ease::OUT_ELASTIC},
+        {"InOutElastic", Ease::IN_OUT_ELASTIC},
+        {"InBounce", Ease::IN_BOUNCE},
+        {"OutBounce", Ease::OUT_BOUNCE},
         {"InOutBounce", Ease::IN_OUT_BOUNCE},
     };
     for (const auto& n : kNames) {

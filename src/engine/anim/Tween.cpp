@@ -144,8 +144,10 @@ void Sequence::Apply(Object*, float fraction) {
             continue;
         }
         if (!s.tween) {  // an interval
-            if (now + kSlack >= s.start + s.length) s.done = true;
-            else return;
+            if (now + kSlack >= s.start + s.length)
+                s.done = true;
+            else
+                return;
             continue;
         }
         Tween& t = *s.tween;

@@ -44,16 +44,36 @@ class Tween {
 public:
     virtual ~Tween() = default;
 
-    Tween& SetEase(Ease e) { ease = e; return *this; }
+    Tween& SetEase(Ease e) {
+        ease = e;
+        return *this;
+    }
     /// Waits `seconds` before starting; the start value is taken when the wait ends.
-    Tween& SetDelay(float seconds) { delay = seconds > 0.0f ? seconds : 0.0f; return *this; }
+    Tween& SetDelay(float seconds) {
+        delay = seconds > 0.0f ? seconds : 0.0f;
+        return *this;
+    }
     /// Plays `count` times in all (-1: endlessly); YOYO plays every second loop backwards.
-    Tween& SetLoops(int count, LoopType type = LoopType::RESTART) { loops = count; loopType = type; return *this; }
-    Tween& SetTimeMode(TimeMode mode) { timeMode = mode; return *this; }
+    Tween& SetLoops(int count, LoopType type = LoopType::RESTART) {
+        loops = count;
+        loopType = type;
+        return *this;
+    }
+    Tween& SetTimeMode(TimeMode mode) {
+        timeMode = mode;
+        return *this;
+    }
     /// Runs once when the tween has played to its end; never for an endless or killed tween.
-    Tween& OnComplete(std::function<void()> callback) { onComplete = std::move(callback); return *this; }
+    Tween& OnComplete(std::function<void()> callback) {
+        onComplete = std::move(callback);
+        return *this;
+    }
     /// Drops the tween when `owner` is destroyed (for callbacks that use an object other than the target).
-    Tween& SetLink(const Object& owner) { link = owner.Id(); hasLink = true; return *this; }
+    Tween& SetLink(const Object& owner) {
+        link = owner.Id();
+        hasLink = true;
+        return *this;
+    }
 
     TweenId Id() const { return id; }
     float Duration() const { return duration; }
@@ -215,7 +235,10 @@ private:
     class PunchTween final : public Tween {
     public:
         PunchTween(T& t, const TweenProperty<T, V>& p, V amount, float seconds, int swings, float elastic)
-            : Tween(t.Id(), seconds), property(p), punch(amount), vibrato(swings < 1 ? 1 : swings),
+            : Tween(t.Id(), seconds),
+              property(p),
+              punch(amount),
+              vibrato(swings < 1 ? 1 : swings),
               elasticity(elastic < 0.0f ? 0.0f : (elastic > 1.0f ? 1.0f : elastic)) {
             ease = Ease::LINEAR;
         }

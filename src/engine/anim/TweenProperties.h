@@ -2,17 +2,18 @@
 // The interface properties tweens drive. Use them as
 //   world.Tweens().To(*group, kOpacity, 1.0f, 0.4f).SetEase(Ease::IN_OUT_QUINT);
 
+#include "engine/anim/Tween.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/anim/Tween.h"
 
 namespace qd {
 
-#define QD_TWEEN_PROPERTY(NAME, TYPE, VALUE, MEMBER)                                              \
-    inline constexpr TweenProperty<TYPE, VALUE> NAME{[](const TYPE& t) -> VALUE { return t.MEMBER; }, \
-                                                     [](TYPE& t, const VALUE& v) { t.MEMBER = v; }}
+#define QD_TWEEN_PROPERTY(NAME, TYPE, VALUE, MEMBER)                                                   \
+    inline constexpr TweenProperty<TYPE, VALUE> NAME {                                                 \
+        [](const TYPE& t) -> VALUE { return t.MEMBER; }, [](TYPE& t, const VALUE& v) { t.MEMBER = v; } \
+    }
 
 QD_TWEEN_PROPERTY(kOpacity, OpacityGroup, float, alpha);
 QD_TWEEN_PROPERTY(kImageColor, Image, Color, color);
@@ -37,10 +38,16 @@ inline constexpr TweenProperty<Image, float> kImageAlpha{[](const Image& i) { re
                                                          [](Image& i, const float& v) { i.color.a = v; }};
 /// Uniform scale as one number, for "scale to 1.5".
 inline constexpr TweenProperty<LayoutRect, float> kUniformScale{[](const LayoutRect& r) { return r.scale.x; },
-                                                                [](LayoutRect& r, const float& v) { r.scale = {v, v}; }};
+                                                                [](LayoutRect& r, const float& v) {
+                                                                    r.scale = {v, v};
+                                                                }};
 /// Position as a 3-vector (z ignored) for punches authored in three axes.
 inline constexpr TweenProperty<LayoutRect, Vec3> kPosition3{
-    [](const LayoutRect& r) { return Vec3{r.anchoredPosition.x, r.anchoredPosition.y, 0}; },
-    [](LayoutRect& r, const Vec3& v) { r.anchoredPosition = {v.x, v.y}; }};
+    [](const LayoutRect& r) {
+        return Vec3{r.anchoredPosition.x, r.anchoredPosition.y, 0};
+    },
+    [](LayoutRect& r, const Vec3& v) {
+        r.anchoredPosition = {v.x, v.y};
+    }};
 
 }  // namespace qd

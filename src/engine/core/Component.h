@@ -81,7 +81,7 @@ private:
 }  // namespace qd
 
 /// Declares a component's type name for scene files and the driver: QD_COMPONENT(Spinner).
-#define QD_COMPONENT(Name) \
-public:                    \
+#define QD_COMPONENT(Name)                               \
+public:                                                  \
     static constexpr std::string_view kTypeName = #Name; \
     std::string_view TypeName() const override { return kTypeName; }

@@ -55,8 +55,7 @@ public:
     Ref(T* target) : objectId(target ? target->Id() : ObjectId{}) {}
     Ref(T& target) : objectId(target.Id()) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     /// The target, or null once it is destroyed.
     T* Get() const { return static_cast<T*>(Object::Resolve(objectId)); }

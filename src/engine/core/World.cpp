@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "engine/core/Log.h"
 #include "engine/anim/Tween.h"
+#include "engine/core/Log.h"
 
 namespace qd {
 
@@ -184,8 +184,10 @@ void World::SyncActivation(GameObject& from) {
         bool active = c->owner->activeInHierarchy;
         if (active == c->activated) continue;
         c->activated = active;
-        if (active) c->OnActivate();
-        else c->OnDeactivate();
+        if (active)
+            c->OnActivate();
+        else
+            c->OnDeactivate();
     }
 }
 

@@ -17,9 +17,7 @@ struct ContextDeleter {
 };
 using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
 
-std::string SpngError(const char* what, int code) {
-    return std::string(what) + ": " + spng_strerror(code);
-}
+std::string SpngError(const char* what, int code) { return std::string(what) + ": " + spng_strerror(code); }
 
 // Ancillary chunks (text, ICC profiles, ...) are never needed; these caps only keep a hostile file
 // from making the decoder buffer megabytes of them.
@@ -64,8 +62,8 @@ std::optional<Pixels> Png::Decode(std::span<const std::uint8_t> bytes, const Png
         return std::nullopt;
     }
     if (static_cast<long long>(ihdr.width) * ihdr.height > maxPixels) {
-        error = "PNG of " + std::to_string(ihdr.width) + "x" + std::to_string(ihdr.height) +
-                " pixels has more than " + std::to_string(maxPixels) + " pixels";
+        error = "PNG of " + std::to_string(ihdr.width) + "x" + std::to_string(ihdr.height) + " pixels has more than " +
+                std::to_string(maxPixels) + " pixels";
         return std::nullopt;
     }
     std::size_t size = 0;
@@ -115,8 +113,8 @@ std::optional<std::vector<std::uint8_t>> Png::Encode(const Pixels& pixels, std::
         error = SpngError("PNG header", rc);
         return std::nullopt;
     }
-    if (int rc = spng_encode_image(ctx.get(), pixels.rgba.data(), pixels.rgba.size(), SPNG_FMT_PNG,
-                                   SPNG_ENCODE_FINALIZE)) {
+    if (int rc =
+            spng_encode_image(ctx.get(), pixels.rgba.data(), pixels.rgba.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE)) {
         error = SpngError("PNG encoding", rc);
         return std::nullopt;
     }

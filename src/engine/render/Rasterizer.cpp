@@ -101,8 +101,12 @@ struct Planes {
     float ox, oy, ex1, ey1, ex2, ey2, inv = 0;
     bool ok = false;
     Planes(const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2)
-        : ox(v0.position.x), oy(v0.position.y), ex1(v1.position.x - ox), ey1(v1.position.y - oy),
-          ex2(v2.position.x - ox), ey2(v2.position.y - oy) {
+        : ox(v0.position.x),
+          oy(v0.position.y),
+          ex1(v1.position.x - ox),
+          ey1(v1.position.y - oy),
+          ex2(v2.position.x - ox),
+          ey2(v2.position.y - oy) {
         float det = ex1 * ey2 - ex2 * ey1;
         ok = std::fabs(det) >= 1e-6f;
         if (ok) inv = 1.0f / det;
@@ -159,7 +163,8 @@ void Rasterizer::FillSpan(std::uint32_t* row, int x0, int x1, SDL_Color color) {
 void Rasterizer::FillRect(const SDL_Rect& rect, SDL_Color color) {
     SDL_Rect r;
     if (!SDL_IntersectRect(&rect, &clip, &r)) return;
-    for (int y = r.y; y < r.y + r.h; ++y) FillSpan(target + static_cast<std::ptrdiff_t>(y) * pitch, r.x, r.x + r.w, color);
+    for (int y = r.y; y < r.y + r.h; ++y)
+        FillSpan(target + static_cast<std::ptrdiff_t>(y) * pitch, r.x, r.x + r.w, color);
 }
 
 void Rasterizer::FillTriangles(const SDL_Vertex* vertices, const int* indices, int indexCount) {
@@ -320,8 +325,8 @@ void Rasterizer::TextureTriangle(const Bitmap& texture, const SDL_Vertex& v0, co
                 std::uint32_t t = texels[tv * stride + tu];
                 std::uint32_t ta = t >> 24;
                 if (ta == 0) continue;
-                std::uint32_t rgb = (Mul8((t >> 16) & 0xFFu, cr) << 16) | (Mul8((t >> 8) & 0xFFu, cg) << 8) |
-                                    Mul8(t & 0xFFu, cb);
+                std::uint32_t rgb =
+                    (Mul8((t >> 16) & 0xFFu, cr) << 16) | (Mul8((t >> 8) & 0xFFu, cg) << 8) | Mul8(t & 0xFFu, cb);
                 row[x] = Over(row[x], Premultiply(rgb, Alpha256(Mul8(ta, tintAlpha))));
             }
         } else {

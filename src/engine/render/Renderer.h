@@ -28,7 +28,8 @@ struct RenderStats {
 class Renderer {
 public:
     /// A window of `width` x `height` pixels titled `title`; null with the reason on failure.
-    static std::unique_ptr<Renderer> CreateWindowed(const std::string& title, int width, int height, std::string& error);
+    static std::unique_ptr<Renderer> CreateWindowed(const std::string& title, int width, int height,
+                                                    std::string& error);
     /// An off-screen surface of `width` x `height` pixels; works without a display.
     static std::unique_ptr<Renderer> CreateHeadless(int width, int height, std::string& error);
 

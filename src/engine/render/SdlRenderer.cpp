@@ -7,18 +7,18 @@
 #include <mutex>
 #include <type_traits>
 
-#include "engine/widgets/Button.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/Image.h"
-#include "engine/widgets/LayoutRect.h"
 #include "engine/core/Log.h"
-#include "engine/widgets/OpacityGroup.h"
-#include "engine/widgets/RawImage.h"
+#include "engine/core/World.h"
 #include "engine/render/Png.h"
 #include "engine/scene/Resources.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/LayoutRect.h"
+#include "engine/widgets/OpacityGroup.h"
+#include "engine/widgets/RawImage.h"
 #include "engine/widgets/ScrollView.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/core/World.h"
 
 namespace qd {
 namespace {
@@ -67,7 +67,6 @@ SDL_Color ToSdl(const Color& c) { return {Channel(c.r), Channel(c.g), Channel(c.
 Color Multiply(const Color& x, const Color& y) { return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a}; }
 
 Color Lerp(const Color& x, const Color& y, float t) { return x + (y - x) * t; }
-
 
 /// The byte length of the first `letters` UTF-8 letters of `s`.
 std::size_t PrefixBytes(std::string_view s, int letters) {
@@ -504,8 +503,10 @@ bool SdlRenderer::IsBackdrop(const DrawItem& item) const {
     if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f) return false;  // turned
     const Vec2 a = m.Apply({0, 0}), b = m.Apply({item.size.x, item.size.y});
     const SDL_Rect& canvas = clips.front();
-    return std::min(a.x, b.x) <= static_cast<float>(canvas.x) && std::max(a.x, b.x) >= static_cast<float>(canvas.x + canvas.w) &&
-           std::min(a.y, b.y) <= static_cast<float>(canvas.y) && std::max(a.y, b.y) >= static_cast<float>(canvas.y + canvas.h);
+    return std::min(a.x, b.x) <= static_cast<float>(canvas.x) &&
+           std::max(a.x, b.x) >= static_cast<float>(canvas.x + canvas.w) &&
+           std::min(a.y, b.y) <= static_cast<float>(canvas.y) &&
+           std::max(a.y, b.y) >= static_cast<float>(canvas.y + canvas.h);
 }
 
 void SdlRenderer::DrawImage(const DrawItem& item) {
@@ -671,7 +672,8 @@ void SdlRenderer::DrawText(const DrawItem& item) {
     float scale = view.scale;
     if (drawn > 0.0f && std::isfinite(drawn) && std::fabs(drawn - view.scale) > 1e-3f * view.scale) {
         float steps = std::round(std::log2(drawn / view.scale) * kTextScaleSteps);
-        scale = view.scale * std::exp2(std::clamp(steps, -4.0f * kTextScaleSteps, 4.0f * kTextScaleSteps) / kTextScaleSteps);
+        scale = view.scale *
+                std::exp2(std::clamp(steps, -4.0f * kTextScaleSteps, 4.0f * kTextScaleSteps) / kTextScaleSteps);
     }
     TextLayout* layout = text->Layout(label, size, scale);
     if (!layout || layout->pieces.empty()) return;
@@ -680,8 +682,8 @@ void SdlRenderer::DrawText(const DrawItem& item) {
 
     // An unrotated label is drawn on whole pixels, glyphs one to one (a scale between two steps
     // is off by at most 2 %, which no one sees; a stretched glyph everyone does).
-    bool pixelAligned = std::fabs(m.b) < 1e-4f * drawn && std::fabs(m.c) < 1e-4f * drawn && m.a > 0.0f &&
-                        m.d < 0.0f && std::fabs(m.a + m.d) < 1e-3f * drawn;
+    bool pixelAligned = std::fabs(m.b) < 1e-4f * drawn && std::fabs(m.c) < 1e-4f * drawn && m.a > 0.0f && m.d < 0.0f &&
+                        std::fabs(m.a + m.d) < 1e-3f * drawn;
     float blockW = layout->right - layout->left, blockH = layout->top - layout->bottom;
     auto gradientAt = [&](float x, float y) {
         float u = blockW > 0.0f ? std::clamp((x - layout->left) / blockW, 0.0f, 1.0f) : 0.0f;
@@ -695,7 +697,8 @@ void SdlRenderer::DrawText(const DrawItem& item) {
         std::shared_ptr<TextTexture> partial;
         TextTexture* texture = nullptr;
         if (piece.firstLetter + piece.letters <= shown) {
-            if (!piece.texture) piece.texture = text->Texture(piece.text, piece.fontPath, piece.pixelSize, piece.italic);
+            if (!piece.texture)
+                piece.texture = text->Texture(piece.text, piece.fontPath, piece.pixelSize, piece.italic);
             text->Touch(*piece.texture);
             texture = piece.texture.get();
         } else {
@@ -727,8 +730,9 @@ void SdlRenderer::DrawText(const DrawItem& item) {
             Shapes::AppendTexturedQuad(0.0f, -static_cast<float>(texture->height), static_cast<float>(texture->width),
                                        0.0f, snapped, corners, scratch);
         } else {
-            Shapes::AppendTexturedQuad(x0, y0, x1, y1, m, corners, scratch,
-                                       {0.5f / static_cast<float>(texture->width), 0.5f / static_cast<float>(texture->height)});
+            Shapes::AppendTexturedQuad(
+                x0, y0, x1, y1, m, corners, scratch,
+                {0.5f / static_cast<float>(texture->width), 0.5f / static_cast<float>(texture->height)});
         }
         DrawTextured(texture->texture, texture->bitmap);
     }

@@ -111,7 +111,7 @@ private:
 
     SDL_Window* window = nullptr;
     SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;         // a window's
+    SDL_Renderer* renderer = nullptr;        // a window's
     std::unique_ptr<Rasterizer> rasterizer;  // the off-screen surface's
     bool usesVideo = false;
     std::unique_ptr<TextCache> text;

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/core/Affine.h"
-#include "engine/widgets/Image.h"
 #include "engine/core/Math.h"
+#include "engine/widgets/Image.h"
 
 namespace qd {
 

@@ -387,8 +387,9 @@ std::shared_ptr<TextTexture> TextCache::Texture(std::string_view text, const std
                 b.pixels.resize(static_cast<std::size_t>(b.width) * static_cast<std::size_t>(b.height));
                 SDL_LockSurface(surface);
                 for (int y = 0; y < b.height; ++y) {
-                    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
-                                                                             static_cast<std::ptrdiff_t>(y) * surface->pitch);
+                    const auto* row =
+                        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                               static_cast<std::ptrdiff_t>(y) * surface->pitch);
                     std::copy(row, row + b.width, b.pixels.begin() + static_cast<std::ptrdiff_t>(y) * b.width);
                 }
                 SDL_UnlockSurface(surface);
@@ -409,8 +410,7 @@ bool TextCache::LayoutKey::Matches(const TextLabel& label, Vec2 rectSize, float 
     return text == label.text && fontSize == label.fontSize && minSize == label.minSize && maxSize == label.maxSize &&
            padding == label.padding && bold == label.bold && wrap == label.wrap && shrinkToFit == label.shrinkToFit &&
            richText == label.richText && ellipsis == label.ellipsis && hAlign == label.hAlign &&
-           vAlign == label.vAlign && size == rectSize &&
-           scale == pixelScale;
+           vAlign == label.vAlign && size == rectSize && scale == pixelScale;
 }
 
 TextLayout* TextCache::Layout(const TextLabel& label, Vec2 size, float scale) {
@@ -418,8 +418,9 @@ TextLayout* TextCache::Layout(const TextLabel& label, Vec2 size, float scale) {
     LayoutEntry& entry = it->second;
     entry.lastUsed = frame;
     if (added || !entry.key.Matches(label, size, scale)) {
-        entry.key = {label.text, label.fontSize, label.minSize, label.maxSize, label.padding, label.bold, label.wrap,
-                     label.shrinkToFit, label.richText, label.ellipsis, label.hAlign, label.vAlign, size, scale};
+        entry.key = {
+            label.text,        label.fontSize, label.minSize,  label.maxSize, label.padding, label.bold, label.wrap,
+            label.shrinkToFit, label.richText, label.ellipsis, label.hAlign,  label.vAlign,  size,       scale};
         // The text is laid out in the rectangle less its padding, then moved in by the padding.
         const float pad = std::isfinite(label.padding)
                               ? std::clamp(label.padding, 0.0f, std::max(0.0f, std::min(size.x, size.y) * 0.5f))

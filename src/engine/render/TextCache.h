@@ -40,22 +40,22 @@ struct TextTexture {
     bool ok = false;                 ///< false when the text could not be rasterized (logged once)
     int width = 0;                   ///< pixels
     int height = 0;
-    std::uint64_t lastUsed = 0;      ///< frame
+    std::uint64_t lastUsed = 0;  ///< frame
 };
 
 /// A stretch of one style on one line of a laid-out label.
 struct TextPiece {
     std::string text;
-    std::string fontPath;            ///< asset path, no extension
+    std::string fontPath;  ///< asset path, no extension
     int pixelSize = 0;
     bool italic = false;
-    bool blank = false;              ///< only spaces: nothing to draw
-    bool hasColor = false;           ///< a colour tag's colour, else the label's
+    bool blank = false;     ///< only spaces: nothing to draw
+    bool hasColor = false;  ///< a colour tag's colour, else the label's
     Color color;
-    int firstLetter = 0;             ///< letters of the label before this piece
+    int firstLetter = 0;  ///< letters of the label before this piece
     int letters = 0;
-    float x = 0.0f;                  ///< left edge, local units
-    float top = 0.0f;                ///< top of the font box, local units (y up)
+    float x = 0.0f;    ///< left edge, local units
+    float top = 0.0f;  ///< top of the font box, local units (y up)
     float width = 0.0f;
     float height = 0.0f;
     std::shared_ptr<TextTexture> texture;  ///< the whole piece, made when first drawn
@@ -64,7 +64,7 @@ struct TextPiece {
 struct TextLayout {
     std::vector<TextPiece> pieces;
     float left = 0.0f, bottom = 0.0f, right = 0.0f, top = 0.0f;  ///< the text block, local units
-    float fontSize = 0.0f;           ///< the size chosen (shrink to fit) in layout units
+    float fontSize = 0.0f;                                       ///< the size chosen (shrink to fit) in layout units
     int letters = 0;
 };
 
@@ -126,7 +126,8 @@ private:
 
     bool Build(const TextLabel& label, Vec2 size, float scale, TextLayout& out);
     /// Lays out `text` with `label`'s style, shrunk to fit when the label says so.
-    bool BuildText(const TextLabel& label, const std::string& text, Vec2 size, float scale, TextLayout& out, bool& fits);
+    bool BuildText(const TextLabel& label, const std::string& text, Vec2 size, float scale, TextLayout& out,
+                   bool& fits);
     /// Lays out `text` at font size `fontSize`; false when a font is missing. `fits` tells whether
     /// the text stays inside `size`.
     bool LayOut(const TextLabel& label, const std::string& text, float fontSize, Vec2 size, float scale,

@@ -2,6 +2,7 @@
 // member names, enumerations by their value names.
 
 #include "engine/anim/Animator.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/services/SimulatedPlacementNetwork.h"
 #include "engine/services/SimulatedUnitNetwork.h"
 #include "engine/widgets/AdOverlay.h"
@@ -18,7 +19,6 @@
 #include "engine/widgets/ScrollView.h"
 #include "engine/widgets/TextEntry.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/scene/TypeRegistry.h"
 
 namespace qd {
 
@@ -77,8 +77,10 @@ void RegisterEngineTypes() {
             .Field("fontSize", &TextLabel::fontSize)
             .Field("bold", &TextLabel::bold)
             .Field("color", &TextLabel::color)
-            .Enum("hAlign", &TextLabel::hAlign, {{"LEFT", HAlign::LEFT}, {"CENTER", HAlign::CENTER}, {"RIGHT", HAlign::RIGHT}})
-            .Enum("vAlign", &TextLabel::vAlign, {{"TOP", VAlign::TOP}, {"MIDDLE", VAlign::MIDDLE}, {"BOTTOM", VAlign::BOTTOM}})
+            .Enum("hAlign", &TextLabel::hAlign,
+                  {{"LEFT", HAlign::LEFT}, {"CENTER", HAlign::CENTER}, {"RIGHT", HAlign::RIGHT}})
+            .Enum("vAlign", &TextLabel::vAlign,
+                  {{"TOP", VAlign::TOP}, {"MIDDLE", VAlign::MIDDLE}, {"BOTTOM", VAlign::BOTTOM}})
             .Field("wrap", &TextLabel::wrap)
             .Field("shrinkToFit", &TextLabel::shrinkToFit)
             .Field("minSize", &TextLabel::minSize)

@@ -2,11 +2,12 @@
 // about a part of the value starts with its JSON pointer relative to the field ("/2: ...") so the
 // loader can name the exact spot.
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <nlohmann/json.hpp>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/Ease.h"
@@ -22,9 +23,12 @@ namespace {
 std::string Segment(std::string_view key) {
     std::string out;
     for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return "/" + out;
 }
@@ -33,15 +37,22 @@ std::string Index(std::size_t i) { return "/" + std::to_string(i); }
 
 std::string Describe(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return j.get<bool>() ? "true" : "false";
-        case Json::value_t::string: return "a string";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return j.get<bool>() ? "true" : "false";
+        case Json::value_t::string:
+            return "a string";
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return j.dump();
-        case Json::value_t::array: return j.empty() ? "an empty array" : "an array of " + std::to_string(j.size());
-        case Json::value_t::object: return "an object";
-        default: return "an unreadable value";
+        case Json::value_t::number_float:
+            return j.dump();
+        case Json::value_t::array:
+            return j.empty() ? "an empty array" : "an array of " + std::to_string(j.size());
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "an unreadable value";
     }
 }
 
@@ -155,10 +166,14 @@ bool ReadArg(const Json& j, ArgKind kind, std::optional<double>& out, std::strin
 
 const char* ArgKindWord(ArgKind kind) {
     switch (kind) {
-        case ArgKind::NONE: return "no argument";
-        case ArgKind::INT: return "an int";
-        case ArgKind::FLOAT: return "a float";
-        case ArgKind::BOOL: return "a bool";
+        case ArgKind::NONE:
+            return "no argument";
+        case ArgKind::INT:
+            return "an int";
+        case ArgKind::FLOAT:
+            return "a float";
+        case ArgKind::BOOL:
+            return "a bool";
     }
     return "?";
 }
@@ -177,11 +192,10 @@ struct PropertyShape {
     const char* name;
     std::size_t values;
 };
-constexpr PropertyShape kProperties[] = {{"alpha", 1}, {"pos", 2},   {"size", 2},   {"scale", 2},
+constexpr PropertyShape kProperties[] = {{"alpha", 1},    {"pos", 2},   {"size", 2},  {"scale", 2},
                                          {"rotation", 1}, {"color", 4}, {"active", 1}};
 
-bool ReadKeys(const Json& j, std::size_t valueCount, bool isColor, std::vector<AnimationKey>& out,
-              std::string& error) {
+bool ReadKeys(const Json& j, std::size_t valueCount, bool isColor, std::vector<AnimationKey>& out, std::string& error) {
     if (!j.is_array() || j.empty()) {
         error = ExpectedError(j, "a non-empty array of keys [time, value...]");
         return false;
@@ -200,8 +214,8 @@ bool ReadKeys(const Json& j, std::size_t valueCount, bool isColor, std::vector<A
             return false;
         }
         if (k > 0 && time < out[k - 1].time) {
-            error = Index(k) + "/0: keys must come in time order, got " + key[0].dump() + " after " +
-                    j[k - 1][0].dump();
+            error =
+                Index(k) + "/0: keys must come in time order, got " + key[0].dump() + " after " + j[k - 1][0].dump();
             return false;
         }
         out[k].time = time;
@@ -467,8 +481,8 @@ bool FieldCodec<Color>::Read(const Json& j, Color& out, FieldContext&, std::stri
             return false;
         }
     }
-    out = Color::FromRGBA8(static_cast<int>(channels[0]), static_cast<int>(channels[1]),
-                           static_cast<int>(channels[2]), static_cast<int>(channels[3]));
+    out = Color::FromRGBA8(static_cast<int>(channels[0]), static_cast<int>(channels[1]), static_cast<int>(channels[2]),
+                           static_cast<int>(channels[3]));
     return true;
 }
 
@@ -533,14 +547,15 @@ bool FieldCodec<Binding>::Read(const Json& j, Binding& out, FieldContext& ctx, s
     }
     auto method = j.find("method");
     if (method == j.end() || !method->is_string()) {
-        error = method == j.end() ? "a binding needs a \"method\""
-                                  : "/method: " + ExpectedError(*method, "a method name");
+        error =
+            method == j.end() ? "a binding needs a \"method\"" : "/method: " + ExpectedError(*method, "a method name");
         return false;
     }
     out.method = method->get<std::string>();
     const MethodInfo* info = type->FindMethod(out.method);
     if (!info) {
-        error = "/method: " + out.component + " has no bindable method \"" + out.method + "\" (" + MethodList(*type) + ")";
+        error =
+            "/method: " + out.component + " has no bindable method \"" + out.method + "\" (" + MethodList(*type) + ")";
         return false;
     }
     auto arg = j.find("arg");
@@ -554,7 +569,8 @@ bool FieldCodec<Binding>::Read(const Json& j, Binding& out, FieldContext& ctx, s
             return false;
         }
     } else if (info->arg != ArgKind::NONE) {
-        error = out.component + "." + out.method + " takes " + ArgKindWord(info->arg) + "; the binding needs an \"arg\"";
+        error =
+            out.component + "." + out.method + " takes " + ArgKindWord(info->arg) + "; the binding needs an \"arg\"";
         return false;
     }
 

@@ -124,10 +124,17 @@ std::size_t FirstInvalidUtf8(std::string_view bytes) {
         }
         int extra;
         std::uint32_t cp;
-        if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
-        else return static_cast<std::size_t>(p - begin);
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else
+            return static_cast<std::size_t>(p - begin);
         if (end - p <= extra) return static_cast<std::size_t>(p - begin);
         for (int i = 1; i <= extra; ++i) {
             if ((p[i] & 0xC0) != 0x80) return static_cast<std::size_t>(p - begin);
@@ -135,7 +142,8 @@ std::size_t FirstInvalidUtf8(std::string_view bytes) {
         }
         // Overlong forms, surrogates and values past U+10FFFF are not text.
         static constexpr std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return static_cast<std::size_t>(p - begin);
+        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return static_cast<std::size_t>(p - begin);
         p += extra + 1;
     }
     return std::string_view::npos;

@@ -1,9 +1,10 @@
 #include "engine/scene/SceneLoader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <span>
 #include <system_error>
@@ -11,11 +12,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/widgets/LayoutRect.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/TypeRegistry.h"
-#include "engine/core/World.h"
+#include "engine/widgets/LayoutRect.h"
 
 namespace qd {
 namespace {
@@ -48,9 +49,12 @@ std::set<std::string>& TemplatesInCheck() {
 std::string Segment(std::string_view key) {
     std::string out = "/";
     for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }
@@ -62,7 +66,8 @@ bool IsAssetPath(std::string_view path) {
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t slash = path.find('/', start);
-        std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (part.empty() || part == "." || part == "..") return false;
         if (slash == std::string_view::npos) break;
         start = slash + 1;
@@ -175,8 +180,7 @@ public:
         for (;;) {
             if (reason.starts_with("[")) {
                 auto close = reason.find("]: ");
-                if (close == std::string::npos || close == 1 ||
-                    reason.find_first_not_of("0123456789", 1) != close)
+                if (close == std::string::npos || close == 1 || reason.find_first_not_of("0123456789", 1) != close)
                     break;
                 pointer += "/" + reason.substr(1, close - 1);
                 reason.erase(0, close + 3);
@@ -200,17 +204,20 @@ public:
             return Fail(loc, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         if (++objectCount > kMaxObjectsPerLoad)
             return Fail(loc, "the load makes more than " + std::to_string(kMaxObjectsPerLoad) + " objects");
-        if (!j.is_object()) return Fail(loc, ExpectedError(j, "an object {\"name\", \"components\", \"children\", ...}"));
+        if (!j.is_object())
+            return Fail(loc, ExpectedError(j, "an object {\"name\", \"components\", \"children\", ...}"));
 
         auto tmpl = j.find("template");
         bool instance = tmpl != j.end();
         for (const auto& item : j.items()) {
             const std::string& key = item.key();
-            bool known = key == "name" || key == "active" || key == "rect" || key == "components" || key == "children" ||
-                         (instance && (key == "template" || key == "overrides"));
+            bool known = key == "name" || key == "active" || key == "rect" || key == "components" ||
+                         key == "children" || (instance && (key == "template" || key == "overrides"));
             if (!known) {
-                return Fail(loc.At(key), std::string("unknown key; an object has name, active, rect, components, children") +
-                                             (instance ? ", template and overrides" : " (and template, overrides on a template instance)"));
+                return Fail(
+                    loc.At(key),
+                    std::string("unknown key; an object has name, active, rect, components, children") +
+                        (instance ? ", template and overrides" : " (and template, overrides on a template instance)"));
             }
         }
 
@@ -227,7 +234,8 @@ public:
             if (!name->is_string()) return Fail(loc.At("name"), ExpectedError(*name, "an object name (a string)"));
             std::string n = name->get<std::string>();
             if (n.empty() || n == "." || n == ".." || n.find('/') != std::string::npos)
-                return Fail(loc.At("name"), "an object name must not be empty, \".\", \"..\" or contain '/', got " + name->dump());
+                return Fail(loc.At("name"),
+                            "an object name must not be empty, \".\", \"..\" or contain '/', got " + name->dump());
             out.name = std::move(n);
         }
         if (auto active = j.find("active"); active != j.end()) {
@@ -271,9 +279,12 @@ public:
         std::shared_ptr<const Json> json;
         std::string reason;
         switch (LoadTemplateJson(path, json, reason)) {
-            case TemplateLoad::MISSING: return Fail(site, "no template \"" + path + "\" (" + path + ".json)");
-            case TemplateLoad::BROKEN: return Fail(Loc{file, ""}, reason);
-            case TemplateLoad::OK: break;
+            case TemplateLoad::MISSING:
+                return Fail(site, "no template \"" + path + "\" (" + path + ".json)");
+            case TemplateLoad::BROKEN:
+                return Fail(Loc{file, ""}, reason);
+            case TemplateLoad::OK:
+                break;
         }
         held.push_back(json);
         chain.push_back(path);
@@ -310,8 +321,7 @@ public:
         for (std::size_t i = 0; i < list.size(); ++i) {
             const Json& o = list[i];
             Loc loc = at.At(i);
-            if (!o.is_object())
-                return Fail(loc, ExpectedError(o, "an override {\"path\", \"component\", \"fields\"}"));
+            if (!o.is_object()) return Fail(loc, ExpectedError(o, "an override {\"path\", \"component\", \"fields\"}"));
             for (const auto& item : o.items()) {
                 const std::string& key = item.key();
                 if (key != "path" && key != "component" && key != "fields" && key != "active" && key != "rect")
@@ -319,11 +329,13 @@ public:
             }
             std::string path;
             if (auto p = o.find("path"); p != o.end()) {
-                if (!p->is_string()) return Fail(loc.At("path"), ExpectedError(*p, "a path inside the template (a string)"));
+                if (!p->is_string())
+                    return Fail(loc.At("path"), ExpectedError(*p, "a path inside the template (a string)"));
                 path = p->get<std::string>();
             }
             ObjectSpec* target = FindInSpec(root, path);
-            if (!target) return Fail(loc.At("path"), "no object \"" + path + "\" inside template \"" + templatePath + "\"");
+            if (!target)
+                return Fail(loc.At("path"), "no object \"" + path + "\" inside template \"" + templatePath + "\"");
 
             auto component = o.find("component");
             auto fields = o.find("fields");
@@ -353,8 +365,10 @@ public:
                     for (auto& f : spec->fields) {
                         if (f.name == item.key()) existing = &f;
                     }
-                    if (existing) *existing = {item.key(), &item.value(), fieldLoc};
-                    else spec->fields.push_back({item.key(), &item.value(), fieldLoc});
+                    if (existing)
+                        *existing = {item.key(), &item.value(), fieldLoc};
+                    else
+                        spec->fields.push_back({item.key(), &item.value(), fieldLoc});
                 }
             } else if (fields != o.end()) {
                 return Fail(loc.At("fields"), "fields need the \"component\" they belong to");
@@ -450,15 +464,19 @@ public:
             const std::string& key = item.key();
             const Json& v = item.value();
             bool ok = true;
-            if (key == "anchorMin") ok = FieldCodec<Vec2>::Read(v, rect.anchorMin, *this, reason);
-            else if (key == "anchorMax") ok = FieldCodec<Vec2>::Read(v, rect.anchorMax, *this, reason);
-            else if (key == "pos") ok = FieldCodec<Vec2>::Read(v, rect.anchoredPosition, *this, reason);
+            if (key == "anchorMin")
+                ok = FieldCodec<Vec2>::Read(v, rect.anchorMin, *this, reason);
+            else if (key == "anchorMax")
+                ok = FieldCodec<Vec2>::Read(v, rect.anchorMax, *this, reason);
+            else if (key == "pos")
+                ok = FieldCodec<Vec2>::Read(v, rect.anchoredPosition, *this, reason);
             else if (key == "size") {
                 ok = FieldCodec<Vec2>::Read(v, rect.sizeDelta, *this, reason);
                 sizeGiven = true;
-            }
-            else if (key == "pivot") ok = FieldCodec<Vec2>::Read(v, rect.pivot, *this, reason);
-            else if (key == "rotation") ok = FieldCodec<float>::Read(v, rect.rotation, *this, reason);
+            } else if (key == "pivot")
+                ok = FieldCodec<Vec2>::Read(v, rect.pivot, *this, reason);
+            else if (key == "rotation")
+                ok = FieldCodec<float>::Read(v, rect.rotation, *this, reason);
             else if (key == "scale") {
                 float s = 1.0f;
                 if (v.is_number()) {
@@ -471,7 +489,8 @@ public:
                     ok = FieldCodec<Vec2>::Read(v, rect.scale, *this, reason);
                 }
             } else {
-                return Fail(loc.At(key), "unknown key; a rect has anchorMin, anchorMax, pos, size, pivot, scale and rotation");
+                return Fail(loc.At(key),
+                            "unknown key; a rect has anchorMin, anchorMax, pos, size, pivot, scale and rotation");
             }
             if (!ok) return Fail(loc.At(key), reason);
         }
@@ -555,7 +574,8 @@ public:
         bool ok = false;
         try {
             std::vector<ObjectSpec> specs(1);
-            ok = check.ExpandTemplate(path, Loc{0, ""}, specs[0], 0) && check.BuildAll(specs, nullptr, path + ".json", false);
+            ok = check.ExpandTemplate(path, Loc{0, ""}, specs[0], 0) &&
+                 check.BuildAll(specs, nullptr, path + ".json", false);
         } catch (const std::exception& e) {
             check.error = path + ".json: " + e.what();
         }
@@ -572,7 +592,8 @@ public:
 
     enum class TemplateLoad { OK, MISSING, BROKEN };
 
-    static TemplateLoad LoadTemplateJson(const std::string& path, std::shared_ptr<const Json>& out, std::string& reason) {
+    static TemplateLoad LoadTemplateJson(const std::string& path, std::shared_ptr<const Json>& out,
+                                         std::string& reason) {
         fs::path file = Resources::Root() / (path + ".json");
         std::string key = file.string();
         auto& cache = TemplateCache();

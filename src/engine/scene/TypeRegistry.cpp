@@ -1,13 +1,14 @@
 #include "engine/scene/TypeRegistry.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
-
-#include "engine/core/GameObject.h"
 #include <stdexcept>
 #include <string>
+
+#include "engine/core/GameObject.h"
 
 namespace qd {
 namespace {
@@ -30,10 +31,14 @@ const Info* FindIn(const TypeInfo& type, List TypeInfo::*list, Name name, int de
 
 const char* ArgKindName(ArgKind kind) {
     switch (kind) {
-        case ArgKind::NONE: return "no argument";
-        case ArgKind::INT: return "an int";
-        case ArgKind::FLOAT: return "a float";
-        case ArgKind::BOOL: return "a bool (0 or 1)";
+        case ArgKind::NONE:
+            return "no argument";
+        case ArgKind::INT:
+            return "an int";
+        case ArgKind::FLOAT:
+            return "a float";
+        case ArgKind::BOOL:
+            return "a bool (0 or 1)";
     }
     return "?";
 }

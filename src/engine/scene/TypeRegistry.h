@@ -6,11 +6,12 @@
 // A component class declares `static void Reflect(TypeBuilder<Self>& type)` and lists its fields
 // and methods there; its folder's Register...Types() function calls TypeRegistry::Register<Self>().
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -98,9 +99,10 @@ public:
     template <class V, class C>
     TypeBuilder& Field(std::string name, V C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        info.fields.push_back({std::move(name), [member](Component& c, const Json& j, FieldContext& ctx, std::string& e) {
-                                   return FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx, e);
-                               }});
+        info.fields.push_back(
+            {std::move(name), [member](Component& c, const Json& j, FieldContext& ctx, std::string& e) {
+                 return FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx, e);
+             }});
         return *this;
     }
     /// A field read by `read(json, member, ctx, error)` rather than the codec of the member's
@@ -108,9 +110,10 @@ public:
     template <class V, class C, class R>
     TypeBuilder& Field(std::string name, V C::*member, R read) {
         static_assert(std::is_base_of_v<C, T>);
-        info.fields.push_back({std::move(name), [member, read](Component& c, const Json& j, FieldContext& ctx, std::string& e) {
-                                   return read(j, static_cast<T&>(c).*member, ctx, e);
-                               }});
+        info.fields.push_back(
+            {std::move(name), [member, read](Component& c, const Json& j, FieldContext& ctx, std::string& e) {
+                 return read(j, static_cast<T&>(c).*member, ctx, e);
+             }});
         return *this;
     }
     /// An enumeration field written by its value names: `"shape": "RING"`.
@@ -119,27 +122,29 @@ public:
         static_assert(std::is_base_of_v<C, T> && std::is_enum_v<E>);
         std::vector<std::pair<std::string, E>> table;
         for (auto& [n, v] : names) table.emplace_back(n, v);
-        info.fields.push_back({std::move(name), [member, table](Component& c, const Json& j, FieldContext&, std::string& e) {
-                                   return ReadEnum(j, table, static_cast<T&>(c).*member, e);
-                               }});
+        info.fields.push_back(
+            {std::move(name), [member, table](Component& c, const Json& j, FieldContext&, std::string& e) {
+                 return ReadEnum(j, table, static_cast<T&>(c).*member, e);
+             }});
         return *this;
     }
 
     template <class C>
     TypeBuilder& Method(std::string name, void (C::*fn)()) {
-        info.methods.push_back({std::move(name), ArgKind::NONE, [fn](Component& c, double) { (static_cast<T&>(c).*fn)(); }});
+        info.methods.push_back(
+            {std::move(name), ArgKind::NONE, [fn](Component& c, double) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
     template <class C>
     TypeBuilder& Method(std::string name, void (C::*fn)(int)) {
-        info.methods.push_back(
-            {std::move(name), ArgKind::INT, [fn](Component& c, double a) { (static_cast<T&>(c).*fn)(static_cast<int>(a)); }});
+        info.methods.push_back({std::move(name), ArgKind::INT,
+                                [fn](Component& c, double a) { (static_cast<T&>(c).*fn)(static_cast<int>(a)); }});
         return *this;
     }
     template <class C>
     TypeBuilder& Method(std::string name, void (C::*fn)(float)) {
-        info.methods.push_back(
-            {std::move(name), ArgKind::FLOAT, [fn](Component& c, double a) { (static_cast<T&>(c).*fn)(static_cast<float>(a)); }});
+        info.methods.push_back({std::move(name), ArgKind::FLOAT,
+                                [fn](Component& c, double a) { (static_cast<T&>(c).*fn)(static_cast<float>(a)); }});
         return *this;
     }
     template <class C>
@@ -151,9 +156,9 @@ public:
     /// A method that returns something (e.g. a popup returning itself): callable from scenes and
     /// the driver, the result dropped.
     template <class C, class R>
-        requires(!std::is_void_v<R>)
-    TypeBuilder& Method(std::string name, R (C::*fn)()) {
-        info.methods.push_back({std::move(name), ArgKind::NONE, [fn](Component& c, double) { (void)(static_cast<T&>(c).*fn)(); }});
+    requires(!std::is_void_v<R>) TypeBuilder& Method(std::string name, R (C::*fn)()) {
+        info.methods.push_back(
+            {std::move(name), ArgKind::NONE, [fn](Component& c, double) { (void)(static_cast<T&>(c).*fn)(); }});
         return *this;
     }
     /// Inherits the registered fields and methods of base type B. B must be registered first;
@@ -305,9 +310,9 @@ struct FieldCodec<std::vector<V>> {
     }
 };
 
-#define QD_DECLARE_FIELD_CODEC(...)                                                           \
-    template <>                                                                               \
-    struct FieldCodec<__VA_ARGS__> {                                                          \
+#define QD_DECLARE_FIELD_CODEC(...)                                                               \
+    template <>                                                                                   \
+    struct FieldCodec<__VA_ARGS__> {                                                              \
         static bool Read(const Json& j, __VA_ARGS__& out, FieldContext& ctx, std::string& error); \
     };
 QD_DECLARE_FIELD_CODEC(bool)

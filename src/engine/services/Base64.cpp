@@ -72,8 +72,9 @@ std::optional<std::vector<std::uint8_t>> Base64::Decode(std::string_view text, s
             }
             int v = kReverse[c];
             if (v < 0) {
-                error = c == '=' ? "Base64 padding at offset " + std::to_string(i + j) + " is misplaced"
-                                 : "Base64 text has a character outside the alphabet at offset " + std::to_string(i + j);
+                error = c == '='
+                            ? "Base64 padding at offset " + std::to_string(i + j) + " is misplaced"
+                            : "Base64 text has a character outside the alphabet at offset " + std::to_string(i + j);
                 return std::nullopt;
             }
             n = (n << 6) | static_cast<std::uint32_t>(v);

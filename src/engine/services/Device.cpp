@@ -64,16 +64,20 @@ const char* RefusalReason(std::string_view url) {
     if (url.empty()) return "the address is empty";
     if (url.size() > kMaxUrlLength) return "the address is too long";
     std::size_t schemeLength = 0;
-    if (StartsWithNoCase(url, "https://")) schemeLength = 8;
-    else if (StartsWithNoCase(url, "http://")) schemeLength = 7;
-    else return "only http:// and https:// addresses are opened";
+    if (StartsWithNoCase(url, "https://"))
+        schemeLength = 8;
+    else if (StartsWithNoCase(url, "http://"))
+        schemeLength = 7;
+    else
+        return "only http:// and https:// addresses are opened";
 
     for (char c : url) {
         auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F) return "the address holds a control character";
         if (c == ' ') return "the address holds a space";
         if (u >= 0x80) return "the address holds a non-ASCII character (percent-encode it)";
-        if (!IsAsciiAlnum(c) && !std::strchr("-._~:/?#[]@!$&'()*+,;=%", c)) return "the address holds a character that must be percent-encoded";
+        if (!IsAsciiAlnum(c) && !std::strchr("-._~:/?#[]@!$&'()*+,;=%", c))
+            return "the address holds a character that must be percent-encoded";
     }
 
     std::string_view rest = url.substr(schemeLength);
@@ -84,7 +88,8 @@ const char* RefusalReason(std::string_view url) {
         std::size_t close = host.find(']');
         if (close == std::string_view::npos || close == 1) return "the address has a malformed IPv6 host";
         for (char c : host.substr(1, close - 1)) {
-            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return "the address has a malformed IPv6 host";
+            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.')
+                return "the address has a malformed IPv6 host";
         }
         host = host.substr(close + 1);
         if (!host.empty() && host.front() != ':') return "the address has a malformed IPv6 host";

@@ -1,21 +1,20 @@
 #include "engine/services/InputRouter.h"
 
-#include <vector>
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Affine.h"
-#include "engine/widgets/Button.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "engine/widgets/PointerClickTrigger.h"
 #include "engine/widgets/ScrollView.h"
 #include "engine/widgets/TextEntry.h"
-#include "engine/core/World.h"
 
 namespace qd {
 namespace {
@@ -46,7 +45,8 @@ void PruneDeadOwners(KeyHandlers& h) {
 
 bool OwnerListens(const Object& owner) {
     if (const auto* component = dynamic_cast<const Component*>(&owner)) return component->IsActiveAndEnabled();
-    if (const auto* object = dynamic_cast<const GameObject*>(&owner)) return object->IsAlive() && object->ActiveInHierarchy();
+    if (const auto* object = dynamic_cast<const GameObject*>(&owner))
+        return object->IsAlive() && object->ActiveInHierarchy();
     return owner.IsAlive();
 }
 
@@ -140,17 +140,27 @@ void InputRouter::Process() {
     events.swap(queue);  // events queued by handlers wait for the next frame
     for (const InputEvent& e : events) {
         switch (e.kind) {
-        case InputEvent::Kind::POINTER_DOWN: PointerDown(e.position); break;
-        case InputEvent::Kind::POINTER_MOVE: PointerMove(e.position); break;
-        case InputEvent::Kind::POINTER_UP: PointerUp(e.position); break;
-        case InputEvent::Kind::WHEEL: Wheel(e.position, e.wheel); break;
-        case InputEvent::Kind::KEY: DispatchKey(e.key); break;
-        case InputEvent::Kind::TEXT:
-            if (TextEntry* entry = TextEntry::Focused()) entry->InsertText(e.key);
-            break;
-        case InputEvent::Kind::COMPOSITION:
-            if (TextEntry* entry = TextEntry::Focused()) entry->SetComposition(e.key);
-            break;
+            case InputEvent::Kind::POINTER_DOWN:
+                PointerDown(e.position);
+                break;
+            case InputEvent::Kind::POINTER_MOVE:
+                PointerMove(e.position);
+                break;
+            case InputEvent::Kind::POINTER_UP:
+                PointerUp(e.position);
+                break;
+            case InputEvent::Kind::WHEEL:
+                Wheel(e.position, e.wheel);
+                break;
+            case InputEvent::Kind::KEY:
+                DispatchKey(e.key);
+                break;
+            case InputEvent::Kind::TEXT:
+                if (TextEntry* entry = TextEntry::Focused()) entry->InsertText(e.key);
+                break;
+            case InputEvent::Kind::COMPOSITION:
+                if (TextEntry* entry = TextEntry::Focused()) entry->SetComposition(e.key);
+                break;
         }
     }
 }
@@ -166,7 +176,8 @@ GameObject* InputRouter::HitTest(Vec2 canvasPoint) const {
 std::string InputRouter::ClickBlocker(GameObject& object) const {
     if (!object.IsAlive() || !IsButtonObject(object)) return "no button";
     if (!object.ActiveInHierarchy()) return "inactive";
-    if (const Button* button = object.GetComponent<Button>(); button && !button->IsInteractable()) return "not interactable";
+    if (const Button* button = object.GetComponent<Button>(); button && !button->IsInteractable())
+        return "not interactable";
     const Vec2 centre = LayoutRect::CanvasBounds(object).Center();
     GameObject* hit = HitTest(centre);
     if (!hit) {
@@ -211,7 +222,8 @@ bool InputRouter::DispatchKey(std::string_view key) {
     ids.reserve(h.entries.size());
     for (auto it = h.entries.rbegin(); it != h.entries.rend(); ++it) ids.push_back(it->id);
     for (int id : ids) {
-        auto entry = std::find_if(h.entries.begin(), h.entries.end(), [id](const KeyHandlerEntry& e) { return e.id == id; });
+        auto entry =
+            std::find_if(h.entries.begin(), h.entries.end(), [id](const KeyHandlerEntry& e) { return e.id == id; });
         if (entry == h.entries.end()) continue;
         const Object* owner = Object::Resolve(entry->owner);
         if (!owner || !OwnerListens(*owner)) continue;
@@ -259,7 +271,8 @@ void InputRouter::PointerMove(Vec2 p) {
         if (dy != 0.0f) scroll->ScrollBy(dy);
         return;
     }
-    if (GameObject* buttonObject = pressed.Get()) SetPressedLook(buttonObject, ButtonObjectOf(HitTest(p)) == buttonObject);
+    if (GameObject* buttonObject = pressed.Get())
+        SetPressedLook(buttonObject, ButtonObjectOf(HitTest(p)) == buttonObject);
 }
 
 void InputRouter::PointerUp(Vec2 p) {

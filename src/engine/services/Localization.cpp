@@ -1,7 +1,8 @@
 #include "engine/services/Localization.h"
 
-#include <map>
 #include <nlohmann/json.hpp>
+
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -16,7 +17,7 @@ struct Language {
     std::string tablePath;
     bool loaded = false;
     bool failed = false;
-    std::vector<std::string> words;    // by number; empty text = missing
+    std::vector<std::string> words;  // by number; empty text = missing
     std::vector<bool> present;
 };
 
@@ -124,7 +125,8 @@ void Localization::SetLanguage(int code) {
     auto it = s.languages.find(code);
     if (it == s.languages.end()) {
         // Reported once per unknown code: the language switch tells the service every frame.
-        if (s.reportedMissing.insert({code, -1}).second) Log::Error("no word table for language " + std::to_string(code));
+        if (s.reportedMissing.insert({code, -1}).second)
+            Log::Error("no word table for language " + std::to_string(code));
         return;
     }
     if (!Load(code, it->second)) return;

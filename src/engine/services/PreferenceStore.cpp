@@ -1,27 +1,27 @@
 #include "engine/services/PreferenceStore.h"
 
-#include "engine/core/Log.h"
-
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <string>
+#include <sys/file.h>
 #include <system_error>
+#include <unistd.h>
 #include <unordered_map>
 #include <utility>
+
+#include "engine/core/Log.h"
 
 namespace qd {
 namespace {
@@ -76,7 +76,8 @@ std::string NotOurs(const fs::path& file) {
     if (!in) return {};  // unreadable: the open below says so, without touching it
     char head[16] = {};
     in.read(head, sizeof head);
-    if (in.gcount() != static_cast<std::streamsize>(sizeof head) || std::string_view(head, sizeof head) != kSqliteHeader) {
+    if (in.gcount() != static_cast<std::streamsize>(sizeof head) ||
+        std::string_view(head, sizeof head) != kSqliteHeader) {
         return "it is not an SQLite database";
     }
     return {};
@@ -269,9 +270,9 @@ struct PreferenceStore::Impl {
                 continue;
             } else if (tag == kTextTag && storage == SQLITE_TEXT) {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-                mirror.insert_or_assign(std::move(key),
-                                        std::string(text != nullptr ? text : "",
-                                                    static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2))));
+                mirror.insert_or_assign(
+                    std::move(key),
+                    std::string(text != nullptr ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2))));
                 continue;
             }
             // One bad row does not make the file unusable: skip it, and the next write of the key
@@ -288,8 +289,11 @@ struct PreferenceStore::Impl {
     // that refuses writes, and is tried again with the next commit.
     bool PrepareWrite(std::string& why) {
         if (upsert != nullptr) return true;
-        int rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) "
-                                  "WITHOUT ROWID", nullptr, nullptr, nullptr);
+        int rc =
+            sqlite3_exec(db,
+                         "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) "
+                         "WITHOUT ROWID",
+                         nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
         if (rc != SQLITE_OK) {
             why = ErrorText(db, rc);
@@ -325,7 +329,10 @@ struct PreferenceStore::Impl {
                 rc = QueryTexts("PRAGMA journal_mode=WAL", rows);
                 if (rc != SQLITE_OK || rows.empty() || rows.front() != "wal") {
                     Log::Error("preferences: " + file.string() + ": WAL journal unavailable (" +
-                               (rc != SQLITE_OK ? ErrorText(db, rc) : rows.empty() ? std::string("?") : rows.front()) + ")");
+                               (rc != SQLITE_OK ? ErrorText(db, rc)
+                                : rows.empty()  ? std::string("?")
+                                                : rows.front()) +
+                               ")");
                 }
                 sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
             }
@@ -520,7 +527,7 @@ struct PreferenceStore::Impl {
         if (batchGivenUp) return false;
         if (pending.empty()) return true;
         if (db == nullptr || readOnly) {
-            const std::string why = db == nullptr ? std::string("the store is not open")
+            const std::string why = db == nullptr               ? std::string("the store is not open")
                                     : health.cannotSave.empty() ? std::string("the save is read-only")
                                                                 : health.cannotSave;
             Failed(pending.begin()->first, why);
@@ -541,13 +548,15 @@ namespace {
 
 // "<file>.corrupt-<unix time>", with "-<n>" added when that name is taken; empty if all are.
 fs::path AsideName(const fs::path& file) {
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
     const std::string base = file.string() + ".corrupt-" + std::to_string(now.count());
     std::error_code ec;
     for (int n = 0; n < 1000; ++n) {
         const std::string candidate = n == 0 ? base : base + "-" + std::to_string(n);
         bool taken = false;
-        for (const char* suffix : {"", "-wal", "-shm"}) taken = taken || fs::exists(fs::symlink_status(candidate + suffix, ec));
+        for (const char* suffix : {"", "-wal", "-shm"})
+            taken = taken || fs::exists(fs::symlink_status(candidate + suffix, ec));
         if (!taken) return candidate;
     }
     return {};
@@ -623,8 +632,9 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file) {
     };
     try {
         if (file.empty()) {
-            Log::Error("preferences: no location for the saved values (neither XDG_DATA_HOME nor HOME is set); "
-                       "keeping them in memory");
+            Log::Error(
+                "preferences: no location for the saved values (neither XDG_DATA_HOME nor HOME is set); "
+                "keeping them in memory");
             return inMemory(Unsaved("there is no folder to save in"));
         }
         const std::string where = "preferences: " + file.string() + ": ";
@@ -682,7 +692,6 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file) {
         return inMemory(Unsaved(e.what()));
     }
 }
-
 
 fs::path PreferenceStore::DefaultPath() {
     // Relative XDG paths are to be ignored, as the base directory convention says.
@@ -750,9 +759,7 @@ std::unique_ptr<PreferenceStore>& Installed() {
 
 }  // namespace
 
-void Prefs::Install(std::unique_ptr<PreferenceStore> store) {
-    Installed() = std::move(store);
-}
+void Prefs::Install(std::unique_ptr<PreferenceStore> store) { Installed() = std::move(store); }
 
 PreferenceStore& Prefs::Store() {
     auto& store = Installed();

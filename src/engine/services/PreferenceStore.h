@@ -112,9 +112,15 @@ public:
     static void Install(std::unique_ptr<PreferenceStore> store);
     static PreferenceStore& Store();
 
-    static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) { return Store().GetInt(key, defaultValue); }
-    static float GetFloat(std::string_view key, float defaultValue = 0.0f) { return Store().GetFloat(key, defaultValue); }
-    static std::string GetString(std::string_view key, std::string_view defaultValue = {}) { return Store().GetString(key, defaultValue); }
+    static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) {
+        return Store().GetInt(key, defaultValue);
+    }
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f) {
+        return Store().GetFloat(key, defaultValue);
+    }
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {}) {
+        return Store().GetString(key, defaultValue);
+    }
     static bool HasKey(std::string_view key) { return Store().HasKey(key); }
     static void SetInt(std::string_view key, std::int32_t value) { Store().SetInt(key, value); }
     static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "engine/scene/AssetRefs.h"
 #include "engine/core/Component.h"
+#include "engine/scene/AssetRefs.h"
 
 namespace qd {
 

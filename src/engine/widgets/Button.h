@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
-#include "engine/scene/Binding.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/scene/Binding.h"
 
 namespace qd {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "engine/services/AudioDevice.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/services/AudioDevice.h"
 
 namespace qd {
 

@@ -13,12 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/scene/AssetRefs.h"
-#include "engine/widgets/AudioPlayer.h"
-#include "engine/scene/Binding.h"
 #include "engine/core/Component.h"
-#include "engine/widgets/Image.h"
 #include "engine/core/Object.h"
+#include "engine/scene/AssetRefs.h"
+#include "engine/scene/Binding.h"
+#include "engine/widgets/AudioPlayer.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/TextLabel.h"
 
 namespace qd {
@@ -73,13 +73,13 @@ private:
     void StopTick();
     void RaiseFinish();
 
-    double elapsed = 0.0;      // summed in double so 1200 steps of 1/60 s make 20 s, not 19.99
+    double elapsed = 0.0;  // summed in double so 1200 steps of 1/60 s make 20 s, not 19.99
     bool counting = false;
-    bool finished = false;     // the finish event ran since the last Stop
-    int lastTickSecond = -1;   // the seconds-left value that last ticked
-    int tickVoice = -1;        // the device voice when no audio player is used
-    bool warning = false;      // the fill shows warningColor
-    Color restColor;           // the fill's colour before the warning
+    bool finished = false;    // the finish event ran since the last Stop
+    int lastTickSecond = -1;  // the seconds-left value that last ticked
+    int tickVoice = -1;       // the device voice when no audio player is used
+    bool warning = false;     // the fill shows warningColor
+    Color restColor;          // the fill's colour before the warning
     std::vector<std::pair<int, FinishListener>> listeners;
     int nextListener = 1;
 };

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/scene/Binding.h"
 #include "engine/core/Component.h"
+#include "engine/scene/Binding.h"
 
 namespace qd {
 

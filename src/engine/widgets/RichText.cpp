@@ -22,11 +22,11 @@ bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     }
     return true;
 }
-
 
 std::optional<float> ParseSize(std::string_view v) {
     if (v.empty()) return std::nullopt;
@@ -52,11 +52,16 @@ std::optional<Tag> MatchTag(std::string_view text) {
     if (!body.empty() && body[0] == '/') {
         tag.closing = true;
         body.remove_prefix(1);
-        if (EqualsIgnoreCase(body, "b")) tag.kind = TagKind::BOLD;
-        else if (EqualsIgnoreCase(body, "i")) tag.kind = TagKind::ITALIC;
-        else if (EqualsIgnoreCase(body, "color")) tag.kind = TagKind::COLOR;
-        else if (EqualsIgnoreCase(body, "size")) tag.kind = TagKind::SIZE;
-        else return std::nullopt;
+        if (EqualsIgnoreCase(body, "b"))
+            tag.kind = TagKind::BOLD;
+        else if (EqualsIgnoreCase(body, "i"))
+            tag.kind = TagKind::ITALIC;
+        else if (EqualsIgnoreCase(body, "color"))
+            tag.kind = TagKind::COLOR;
+        else if (EqualsIgnoreCase(body, "size"))
+            tag.kind = TagKind::SIZE;
+        else
+            return std::nullopt;
         return tag;
     }
     if (EqualsIgnoreCase(body, "b")) {
@@ -149,12 +154,16 @@ std::vector<TextRun> RichText::Parse(std::string_view text, bool rich) {
                     italicDepth = tag.closing ? (italicDepth > 0 ? italicDepth - 1 : 0) : italicDepth + 1;
                     break;
                 case TagKind::COLOR:
-                    if (!tag.closing) colors.push_back(tag.color);
-                    else if (!colors.empty()) colors.pop_back();
+                    if (!tag.closing)
+                        colors.push_back(tag.color);
+                    else if (!colors.empty())
+                        colors.pop_back();
                     break;
                 case TagKind::SIZE:
-                    if (!tag.closing) sizes.push_back(tag.size);
-                    else if (!sizes.empty()) sizes.pop_back();
+                    if (!tag.closing)
+                        sizes.push_back(tag.size);
+                    else if (!sizes.empty())
+                        sizes.pop_back();
                     break;
             }
         });

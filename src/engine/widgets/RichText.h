@@ -20,7 +20,7 @@ struct TextStyle {
     bool italic = false;
     bool hasColor = false;  ///< false: the label's own colour
     Color color;
-    float size = 0.0f;      ///< layout units; 0: the label's own size
+    float size = 0.0f;  ///< layout units; 0: the label's own size
     bool operator==(const TextStyle&) const = default;
 };
 

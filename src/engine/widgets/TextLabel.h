@@ -20,22 +20,22 @@ class TextLabel : public Component {
     QD_COMPONENT(Text)
 public:
     std::string text;
-    float fontSize = 48.0f;     ///< layout units
-    bool bold = true;           ///< DejaVu Sans Bold; false: DejaVu Sans
+    float fontSize = 48.0f;  ///< layout units
+    bool bold = true;        ///< DejaVu Sans Bold; false: DejaVu Sans
     Color color;
     HAlign hAlign = HAlign::CENTER;
     VAlign vAlign = VAlign::MIDDLE;
     bool wrap = true;
-    bool shrinkToFit = false;   ///< pick the largest size in [minSize, maxSize] that fits
+    bool shrinkToFit = false;  ///< pick the largest size in [minSize, maxSize] that fits
     float minSize = 24.0f;
     float maxSize = 64.0f;
     /// Layout units kept free inside every edge of the rectangle: wrapping, shrink-to-fit and
     /// alignment all work in the rectangle less this margin, so no letter touches the box's edge.
     float padding = 0.0f;
     bool richText = true;
-    bool gradient = false;      ///< colour the text from four corner colours (times `color`)
+    bool gradient = false;  ///< colour the text from four corner colours (times `color`)
     Color topLeft, topRight, bottomLeft, bottomRight;
-    float reveal = 1.0f;        ///< share of the letters shown
+    float reveal = 1.0f;  ///< share of the letters shown
     /// One line (wrap off) that does not fit even at its smallest size ends in "…" where it is cut
     /// (plain text only: rich text is shown as it is).
     bool ellipsis = false;

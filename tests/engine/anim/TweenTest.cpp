@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/anim/Tween.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "support/WorldTest.h"
 
@@ -22,10 +22,11 @@ struct Dial : Component {
 };
 
 constexpr TweenProperty<Dial, float> kValue{[](const Dial& d) { return d.value; },
-                                             [](Dial& d, const float& v) { d.value = v; }};
-constexpr TweenProperty<Dial, Vec2> kPos{[](const Dial& d) { return d.pos; }, [](Dial& d, const Vec2& v) { d.pos = v; }};
+                                            [](Dial& d, const float& v) { d.value = v; }};
+constexpr TweenProperty<Dial, Vec2> kPos{[](const Dial& d) { return d.pos; },
+                                         [](Dial& d, const Vec2& v) { d.pos = v; }};
 constexpr TweenProperty<Dial, Color> kColor{[](const Dial& d) { return d.color; },
-                                             [](Dial& d, const Color& c) { d.color = c; }};
+                                            [](Dial& d, const Color& c) { d.color = c; }};
 
 class TweenTest : public WorldTest {
 protected:

@@ -145,9 +145,9 @@ TEST_F(WorldTest, SiblingOrderIsFrameOrder) {
     world.Find("/Root/three")->SetSiblingIndex(0);
     journal.clear();
     world.Tick(1.0 / 60);
-    journal.erase(std::remove_if(journal.begin(), journal.end(),
-                                 [](const std::string& s) { return s.ends_with(".start"); }),
-                  journal.end());
+    journal.erase(
+        std::remove_if(journal.begin(), journal.end(), [](const std::string& s) { return s.ends_with(".start"); }),
+        journal.end());
     EXPECT_EQ(journal, (std::vector<std::string>{"three.frame", "one.frame", "two.frame"}));
     EXPECT_EQ(world.Find("/Root/one")->SiblingIndex(), 1u);
 }

@@ -1,24 +1,23 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <unistd.h>
 
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Png.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/scene/Resources.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
-#include "engine/core/Log.h"
 #include "engine/widgets/OpacityGroup.h"
-#include "engine/render/Png.h"
-#include "engine/scene/Resources.h"
 #include "engine/widgets/ScrollView.h"
-#include "engine/render/SdlRenderer.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/core/World.h"
 #include "support/WorldTest.h"
 
 namespace qd {
@@ -92,7 +91,8 @@ MATCHER_P2(IsColor, expected, tolerance, "") {
           static_cast<int>(expected.b * 255 + 0.5f)};
     *result_listener << "pixel (" << arg.r << ", " << arg.g << ", " << arg.b << ") expected (" << e.r << ", " << e.g
                      << ", " << e.b << ")";
-    return std::abs(arg.r - e.r) <= tolerance && std::abs(arg.g - e.g) <= tolerance && std::abs(arg.b - e.b) <= tolerance;
+    return std::abs(arg.r - e.r) <= tolerance && std::abs(arg.g - e.g) <= tolerance &&
+           std::abs(arg.b - e.b) <= tolerance;
 }
 const Color kBlack{0, 0, 0, 1};
 
@@ -113,10 +113,10 @@ TEST_F(RendererTest, AnchoredRectsCoverTheirPartOnly) {
         Vec2 inside, outside;  // canvas points
     };
     const Case cases[] = {
-        {{0, 0}, {0.5f, 1}, {100, 960}, {1000, 960}},    // left half
-        {{0.5f, 0}, {1, 1}, {1000, 960}, {100, 960}},    // right half
-        {{0, 0.5f}, {1, 1}, {540, 1800}, {540, 100}},    // top half
-        {{0, 0}, {1, 0.25f}, {540, 100}, {540, 1000}},   // bottom quarter
+        {{0, 0}, {0.5f, 1}, {100, 960}, {1000, 960}},   // left half
+        {{0.5f, 0}, {1, 1}, {1000, 960}, {100, 960}},   // right half
+        {{0, 0.5f}, {1, 1}, {540, 1800}, {540, 100}},   // top half
+        {{0, 0}, {1, 0.25f}, {540, 100}, {540, 1000}},  // bottom quarter
     };
     for (const Case& c : cases) {
         World w;
@@ -365,15 +365,15 @@ TEST_F(RendererTest, EdgesAreCoveredByHowMuchOfThePixelTheShapeTakes) {
     struct Case {
         ImageShape shape;
         float grow, rotation;
-        int x, y;            // the pixel looked at
-        float low, high;     // the share of pink it may have
+        int x, y;         // the pixel looked at
+        float low, high;  // the share of pink it may have
     };
     const Case cases[] = {
-        {ImageShape::RECT, 0, 0, 83, 96, 1.0f, 1.0f},       // last column inside
-        {ImageShape::RECT, 0, 0, 84, 96, 0.0f, 0.0f},       // first column outside
-        {ImageShape::RECT, 5, 0, 84, 96, 0.4f, 0.6f},       // the edge halves the column
-        {ImageShape::RECT, 0, 30, 88, 96, 0.05f, 0.95f},    // a turned edge
-        {ImageShape::CIRCLE, 0, 0, 75, 75, 0.05f, 0.95f},   // on the curve at 45 degrees
+        {ImageShape::RECT, 0, 0, 83, 96, 1.0f, 1.0f},      // last column inside
+        {ImageShape::RECT, 0, 0, 84, 96, 0.0f, 0.0f},      // first column outside
+        {ImageShape::RECT, 5, 0, 84, 96, 0.4f, 0.6f},      // the edge halves the column
+        {ImageShape::RECT, 0, 30, 88, 96, 0.05f, 0.95f},   // a turned edge
+        {ImageShape::CIRCLE, 0, 0, 75, 75, 0.05f, 0.95f},  // on the curve at 45 degrees
         {ImageShape::RING, 0, 0, 75, 75, 0.05f, 0.95f},
     };
     for (const Case& c : cases) {

@@ -22,9 +22,7 @@ protected:
         Resources::SetRoot(root);
     }
     void TearDown() override { fs::remove_all(root); }
-    void Write(const fs::path& rel, std::string_view text) {
-        std::ofstream(root / rel, std::ios::binary) << text;
-    }
+    void Write(const fs::path& rel, std::string_view text) { std::ofstream(root / rel, std::ios::binary) << text; }
     ProcessState processState;
     fs::path root;
 };

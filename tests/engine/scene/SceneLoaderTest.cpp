@@ -7,16 +7,16 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
-#include "engine/core/Log.h"
 #include "engine/widgets/OpacityGroup.h"
-#include "engine/scene/Resources.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/scene/TypeRegistry.h"
-#include "engine/core/World.h"
 #include "support/WorldTest.h"
 
 namespace qd {
@@ -230,9 +230,9 @@ TEST_F(SceneLoaderTest, TemplateInstancesWithOverridesAreIndependentCopies) {
     ASSERT_NE(card, nullptr) << error;
     EXPECT_EQ(card->Parent(), table);
     EXPECT_EQ(card->SiblingIndex(), 2u);
-    EXPECT_EQ(journal, (std::vector<std::string>{"Card create card /Table/Card/Label",
-                                                 "Badge create badge /Table/Card/Label", "Card activate",
-                                                 "Badge activate"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"Card create card /Table/Card/Label", "Badge create badge /Table/Card/Label",
+                                        "Card activate", "Badge activate"}));
 
     // Parsed templates are cached by path until the cache is cleared.
     Write("templates/Card.json", R"({"name": "Rewritten"})");
@@ -256,7 +256,8 @@ TEST_F(SceneLoaderTest, ErrorsNameFileAndSpotAndLeaveNothingBehind) {
     Write("templates/Plain.json", R"({"name": "Plain", "children": [{"name": "Label"}]})");
     Write("templates/Broken.json", R"({"name": "Broken",)");
     Write("templates/Unknown.json", R"({"name": "U", "children": [{"name": "K", "components": [{"type": "Nope"}]}]})");
-    Write("templates/Leads.json", R"({"name": "L", "components": [{"type": "Spawner", "spawn": "templates/Unknown"}]})");
+    Write("templates/Leads.json",
+          R"({"name": "L", "components": [{"type": "Spawner", "spawn": "templates/Unknown"}]})");
     const std::string ok = R"({"name": "Fine", "components": [{"type": "Probe", "label": "fine"}]}, )";
     struct Case {
         std::string objects;  // the scene's object list, without brackets
@@ -267,7 +268,8 @@ TEST_F(SceneLoaderTest, ErrorsNameFileAndSpotAndLeaveNothingBehind) {
         {ok + R"({"name": "X", "components": [{"type": "Probe"}, {"type": "Nope"}]})",
          "scenes/case.json: /objects/1/components/1/type: unknown component type \"Nope\""},
         {ok + R"({"name": "X", "components": [{"type": "Probe", "colour": 1}]})",
-         "scenes/case.json: /objects/1/components/0/colour: Probe has no field \"colour\" (it has label, other, image)"},
+         "scenes/case.json: /objects/1/components/0/colour: Probe has no field \"colour\" (it has label, other, "
+         "image)"},
         {ok + R"({"name": "X", "components": [{"type": "Button", "onClick": [
              {"target": "/Fine", "component": "Probe", "method": "Add", "arg": 1},
              {"target": "/Fine", "component": "Probe", "method": "Jump"}]}]})",
@@ -291,7 +293,8 @@ TEST_F(SceneLoaderTest, ErrorsNameFileAndSpotAndLeaveNothingBehind) {
         {ok + R"({"name": "X", "components": [{"type": "Spawner", "spawn": "templates/Leads"}]})",
          "scenes/case.json: /objects/1/components/0/spawn: templates/Leads.json: /components/0/spawn: "
          "templates/Unknown.json: /children/0/components/0/type: unknown component type \"Nope\""},
-        {ok + R"({"template": "../secrets"})", "scenes/case.json: /objects/1/template: \"../secrets\" is not an asset path"},
+        {ok + R"({"template": "../secrets"})",
+         "scenes/case.json: /objects/1/template: \"../secrets\" is not an asset path"},
         {ok + R"({"template": "templates/Plain", "overrides": [{"path": "Nope", "component": "Text", "fields": {}}]})",
          "scenes/case.json: /objects/1/overrides/0/path: no object \"Nope\" inside template \"templates/Plain\""},
         {ok + R"({"template": "templates/Plain", "overrides": [{"path": "Label", "component": "Text", "fields": {}}]})",
@@ -317,7 +320,8 @@ TEST_F(SceneLoaderTest, ErrorsNameFileAndSpotAndLeaveNothingBehind) {
         SCOPED_TRACE(c.objects.substr(0, 160));
         std::size_t live = Object::LiveCount();
         std::string error;
-        EXPECT_FALSE(SceneLoader::LoadSceneText(world, "{\"objects\": [" + c.objects + "]}", "scenes/case.json", error));
+        EXPECT_FALSE(
+            SceneLoader::LoadSceneText(world, "{\"objects\": [" + c.objects + "]}", "scenes/case.json", error));
         EXPECT_TRUE(error.starts_with(c.error)) << error;
         EXPECT_EQ(Object::LiveCount(), live) << "nothing of the failed load stays";
         EXPECT_EQ(world.Roots(), std::vector<GameObject*>{existing});
@@ -332,7 +336,8 @@ TEST_F(SceneLoaderTest, TemplateFieldsAreBuiltOnceAtLoadWithoutCreationSteps) {
     // that names the card again: both are fine for templates made later in play.
     Write("templates/Card.json", R"({"name": "Card", "components": [
         {"type": "Probe", "label": "card", "other": "/Fine"}, {"type": "Spawner", "spawn": "templates/Popup"}]})");
-    Write("templates/Popup.json", R"({"name": "Popup", "components": [{"type": "Spawner", "spawn": "templates/Card"}]})");
+    Write("templates/Popup.json",
+          R"({"name": "Popup", "components": [{"type": "Spawner", "spawn": "templates/Card"}]})");
     std::string error;
     ASSERT_TRUE(SceneLoader::LoadSceneText(world, R"({"objects": [
         {"name": "Fine", "components": [{"type": "Probe", "label": "fine"}]},
@@ -350,8 +355,9 @@ TEST_F(SceneLoaderTest, TemplateFieldsAreBuiltOnceAtLoadWithoutCreationSteps) {
     EXPECT_FALSE(SceneLoader::LoadSceneText(world, R"({"objects": [{"name": "Again", "components": [
         {"type": "Spawner", "spawn": "templates/Card"}]}]})",
                                             "scenes/again.json", error));
-    EXPECT_TRUE(error.starts_with("scenes/again.json: /objects/0/components/0/spawn: templates/Card.json: "
-                                  "/components/1/spawn: templates/Popup.json: /components/0/type"))
+    EXPECT_TRUE(
+        error.starts_with("scenes/again.json: /objects/0/components/0/spawn: templates/Card.json: "
+                          "/components/1/spawn: templates/Popup.json: /components/0/type"))
         << error;
 }
 

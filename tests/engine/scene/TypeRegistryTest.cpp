@@ -2,18 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <nlohmann/json.hpp>
+
+#include <cmath>
 #include <set>
 #include <stdexcept>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/Ease.h"
 #include "engine/core/Math.h"
+#include "engine/core/World.h"
 #include "engine/scene/Binding.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
-#include "engine/core/World.h"
 
 namespace qd {
 namespace {
@@ -157,7 +158,8 @@ TEST_F(TypeRegistryTest, AbstractBasesLendFieldsAndMethodsButCannotBePlaced) {
     World w;
     std::string error;
     ASSERT_TRUE(SceneLoader::LoadSceneText(
-        w, R"({"objects": [{"name": "K", "components": [{"type": "KnobDial", "notches": 3}]}]})", "scenes/k.json", error))
+        w, R"({"objects": [{"name": "K", "components": [{"type": "KnobDial", "notches": 3}]}]})", "scenes/k.json",
+        error))
         << error;
     auto* knob = w.Find("/K")->GetComponent<KnobDial>();
     EXPECT_EQ(knob->notches, 3);
@@ -301,11 +303,14 @@ TEST_F(CodecTest, BindingsCheckTypeMethodAndArgumentThenResolveTheTarget) {
         {R"({"target": "..", "component": "Gauge", "method": "Ping", "extra": 1})", "/extra: unknown key"},
         {R"({"target": "..", "method": "Ping"})", "needs a \"component\""},
         {R"({"target": "..", "component": "Nope", "method": "Ping"})", "/component: unknown component type \"Nope\""},
-        {R"({"target": "..", "component": "Gauge", "method": "Nope"})", "/method: Gauge has no bindable method \"Nope\""},
+        {R"({"target": "..", "component": "Gauge", "method": "Nope"})",
+         "/method: Gauge has no bindable method \"Nope\""},
         {R"({"target": "..", "component": "Gauge", "method": "Ping", "arg": 1})", "/arg: Gauge.Ping takes no argument"},
         {R"({"target": "..", "component": "Gauge", "method": "SetCount"})", "needs an \"arg\""},
-        {R"({"target": "..", "component": "Gauge", "method": "SetCount", "arg": 2.5})", "/arg: Gauge.SetCount takes an int"},
-        {R"({"target": "..", "component": "Gauge", "method": "SetFlag", "arg": 3})", "/arg: Gauge.SetFlag takes a bool"},
+        {R"({"target": "..", "component": "Gauge", "method": "SetCount", "arg": 2.5})",
+         "/arg: Gauge.SetCount takes an int"},
+        {R"({"target": "..", "component": "Gauge", "method": "SetFlag", "arg": 3})",
+         "/arg: Gauge.SetFlag takes a bool"},
         {R"({"target": 5, "component": "Gauge", "method": "Ping"})", "/target: expected an object path"},
     };
     for (const Case& c : bad) Bad<Binding>(c.json, c.error);
@@ -320,7 +325,8 @@ TEST_F(CodecTest, BindingsCheckTypeMethodAndArgumentThenResolveTheTarget) {
     Binding toParent, toNothing, toWrongType;
     std::string error;
     ASSERT_TRUE(FieldCodec<Binding>::Read(
-        Json::parse(R"({"target": "..", "component": "Gauge", "method": "SetCount", "arg": 9})"), toParent, childCtx, error));
+        Json::parse(R"({"target": "..", "component": "Gauge", "method": "SetCount", "arg": 9})"), toParent, childCtx,
+        error));
     ASSERT_TRUE(childCtx.RunFixes(error)) << error;
     EXPECT_EQ(toParent.target.Get(), object);
     ASSERT_TRUE(toParent.Invoke());

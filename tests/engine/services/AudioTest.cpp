@@ -9,11 +9,11 @@
 #include <map>
 #include <unistd.h>
 
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/scene/Resources.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/widgets/AudioPlayer.h"
-#include "engine/core/Log.h"
-#include "engine/scene/Resources.h"
-#include "engine/core/World.h"
 #include "support/WorldTest.h"
 
 namespace qd {
@@ -70,7 +70,8 @@ TEST_F(AudioTest, PlayRestartsTheClipAndOneShotsOverlapIt) {
     EXPECT_TRUE(music.IsPlaying()) << "one-shots play over the clip";
     music.Play();
     EXPECT_TRUE(music.IsPlaying());
-    EXPECT_EQ(Played(), (std::vector<std::string>{"sounds/music loop", "sounds/click", "sounds/click", "sounds/music loop"}));
+    EXPECT_EQ(Played(),
+              (std::vector<std::string>{"sounds/music loop", "sounds/click", "sounds/click", "sounds/music loop"}));
 
     music.Stop();
     EXPECT_FALSE(music.IsPlaying());
@@ -115,7 +116,7 @@ TEST_F(AudioTest, MuteAndVolumeReachEverySoundingVoiceAtTheNextFrame) {
     AudioDevice::Install(std::unique_ptr<AudioDevice>(device));
     AudioPlayer& player = MakePlayer(kMusic, true);
     player.volume = 0.8f;
-    player.Play();            // voice 0
+    player.Play();               // voice 0
     player.PlayOneShot(kClick);  // voice 1, still sounding on this device
     EXPECT_FLOAT_EQ(device->volumes[0], 0.8f);
 

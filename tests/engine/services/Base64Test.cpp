@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/services/Base64.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/services/Base64.h"
 
 namespace qd {
 namespace {
@@ -16,8 +16,14 @@ std::string AsText(const std::vector<std::uint8_t>& bytes) { return {bytes.begin
 TEST(Base64, KnownVectors) {
     // RFC 4648, section 10.
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe\xfd", "//79"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xff\xfe\xfd", "//79"},
     };
     for (auto [plain, encoded] : cases) {
         EXPECT_EQ(Base64::Encode(std::string_view(plain)), encoded);

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/services/Device.h"
 #include "engine/core/Log.h"
+#include "engine/services/Device.h"
 #include "support/WorldTest.h"
 
 namespace qd {

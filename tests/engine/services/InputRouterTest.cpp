@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
+#include "engine/services/InputRouter.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
-#include "engine/services/InputRouter.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "engine/widgets/PointerClickTrigger.h"
 #include "engine/widgets/ScrollView.h"
-#include "engine/core/World.h"
 
 namespace qd {
 namespace {
@@ -234,8 +234,8 @@ protected:
         content->pivot = {0.5f, 1};
         content->sizeDelta = {0, 2000};  // 1400 more than the view shows
         scroll->content = content;
-        top = TopButton(contentObject, "Top", 50, topClicks);      // canvas y 550..650
-        low = TopButton(contentObject, "Low", 650, lowClicks);     // canvas y -50..50: scrolled out
+        top = TopButton(contentObject, "Top", 50, topClicks);   // canvas y 550..650
+        low = TopButton(contentObject, "Low", 650, lowClicks);  // canvas y -50..50: scrolled out
     }
     GameObject* TopButton(GameObject* parent, std::string name, float fromTop, int& clicks) {
         GameObject* b = CountingButton(parent, std::move(name), {50, -fromTop, 300, 100}, clicks);
@@ -399,7 +399,8 @@ TEST_F(KeyInputTest, AHandlerMayRemoveItselfAndAddOthersWhileItRuns) {
         return false;
     });
     EXPECT_TRUE(InputRouter::DispatchKey("back"));
-    EXPECT_EQ(journal, (std::vector<std::string>{"once", "older:back"})) << "a handler added meanwhile waits for the next key";
+    EXPECT_EQ(journal, (std::vector<std::string>{"once", "older:back"}))
+        << "a handler added meanwhile waits for the next key";
     journal.clear();
     EXPECT_TRUE(InputRouter::DispatchKey("back"));
     EXPECT_EQ(journal, (std::vector<std::string>{"added meanwhile:back", "older:back"}));

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/services/Localization.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Resources.h"
+#include "engine/services/Localization.h"
 #include "support/WorldTest.h"
 
 namespace qd {

@@ -1,23 +1,23 @@
 // Kills a writing process at random moments: every write it was told succeeded must be there on
 // the next open, and the file must stay intact.
 
-#include "engine/services/PreferenceStore.h"
-
-#include "engine/core/Log.h"
-
 #include <gtest/gtest.h>
-#include <signal.h>
+
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <random>
+#include <signal.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+
+#include "engine/core/Log.h"
+#include "engine/services/PreferenceStore.h"
 
 namespace qd {
 namespace {

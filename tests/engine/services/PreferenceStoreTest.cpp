@@ -1,14 +1,6 @@
-#include "engine/services/PreferenceStore.h"
-
-#include "engine/core/Log.h"
-
 #include <gtest/gtest.h>
+
 #include <sqlite3.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +11,16 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <signal.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/services/PreferenceStore.h"
 
 namespace qd {
 namespace {
@@ -115,14 +115,10 @@ TEST(PreferenceStoreTest, TypedReadsGiveTheDefaultForAbsentKeysAndOtherTypes) {
     };
     // Defaults asked for: 42, -1.5 and "default".
     const Case cases[] = {
-        {"absent", 42, -1.5f, "default", false},
-        {"int", 7, -1.5f, "default", true},
-        {"intZero", 0, -1.5f, "default", true},
-        {"float", 42, 2.5f, "default", true},
-        {"floatZero", 42, 0.0f, "default", true},
-        {"text", 42, -1.5f, "hello", true},
-        {"textEmpty", 42, -1.5f, "", true},
-        {"retyped", 42, -1.5f, "now text", true},
+        {"absent", 42, -1.5f, "default", false},  {"int", 7, -1.5f, "default", true},
+        {"intZero", 0, -1.5f, "default", true},   {"float", 42, 2.5f, "default", true},
+        {"floatZero", 42, 0.0f, "default", true}, {"text", 42, -1.5f, "hello", true},
+        {"textEmpty", 42, -1.5f, "", true},       {"retyped", 42, -1.5f, "now text", true},
         {"INT", 42, -1.5f, "default", false},  // keys are case-sensitive
     };
     for (const auto& c : cases) {
@@ -291,7 +287,8 @@ TEST_F(PreferenceStoreFileTest, ReadableButUnwritableSaveLoadsAndIsNeverMovedAsi
     };
     const Case cases[] = {
         {"read-only file", true, false, [&] { fs::permissions(file, fs::perms::owner_read); }},
-        {"read-only folder", true, false, [&] { fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec); }},
+        {"read-only folder", true, false,
+         [&] { fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec); }},
         {"a folder at the journal's name", false, false, [&] { fs::create_directory(file.string() + "-wal"); }},
         {"a full disk at start", false, true, [] {}},
     };

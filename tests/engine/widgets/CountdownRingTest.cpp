@@ -6,11 +6,11 @@
 #include <map>
 #include <string>
 
-#include "engine/services/AudioDevice.h"
-#include "engine/widgets/CountdownRing.h"
+#include "engine/core/World.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
-#include "engine/core/World.h"
+#include "engine/services/AudioDevice.h"
+#include "engine/widgets/CountdownRing.h"
 #include "support/WorldTest.h"
 
 namespace qd {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/widgets/LayoutRect.h"
 #include "engine/core/World.h"
+#include "engine/widgets/LayoutRect.h"
 
 namespace qd {
 namespace {

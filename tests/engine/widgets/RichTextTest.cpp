@@ -116,9 +116,13 @@ TEST(RichTextTest, LabelRevealFollowsTheRevealShare) {
         const char* shown;
     };
     const Case cases[] = {
-        {0.0f, "<b></b>"},          {-1.0f, "<b></b>"},       {0.3f, "<b>Doğ</b>"},
-        {0.5f, "<b>Doğru</b>"},     {0.999f, "<b>Doğru</b> ceva"},
-        {1.0f, "<b>Doğru</b> cevap"}, {7.0f, "<b>Doğru</b> cevap"},
+        {0.0f, "<b></b>"},
+        {-1.0f, "<b></b>"},
+        {0.3f, "<b>Doğ</b>"},
+        {0.5f, "<b>Doğru</b>"},
+        {0.999f, "<b>Doğru</b> ceva"},
+        {1.0f, "<b>Doğru</b> cevap"},
+        {7.0f, "<b>Doğru</b> cevap"},
     };
     for (const Case& c : cases) {
         label.reveal = c.reveal;

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/World.h"
+#include "engine/scene/Resources.h"
+#include "engine/services/Localization.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
-#include "engine/services/Localization.h"
 #include "engine/widgets/LocalizedLabel.h"
 #include "engine/widgets/OpacityGroup.h"
-#include "engine/scene/Resources.h"
 #include "engine/widgets/ScrollView.h"
 #include "engine/widgets/TextLabel.h"
-#include "engine/core/World.h"
 #include "support/WorldTest.h"
 
 namespace qd {
