@@ -25,6 +25,7 @@
 #include "engine/services/Localization.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "screens/CanvasManager.h"
 #include "screens/MainCanvasController.h"
@@ -115,6 +116,28 @@ TEST_F(MainCanvasControllerTest, ThePlayRingTheShopRingOrNeitherPulsesAndAllClea
         EXPECT_EQ(menu->shopButtonCircleEffect->isPlay, c.shopRing);
         EXPECT_EQ(Shown("/Main Canvas/Buttons/Play"), !c.allCleared);
         EXPECT_EQ(Shown("/Main Canvas/Buttons/All Clear"), c.allCleared);
+    }
+}
+
+TEST_F(MainCanvasControllerTest, APulsingRingStaysInsideTheScreenThroughItsWholeGrowth) {
+    for (int hearts : {2, 0}) {  // the play ring, then the shop ring beside the right edge
+        SCOPED_TRACE(hearts);
+        world = std::make_unique<World>();
+        Prefs::Install(PreferenceStore::OpenInMemory());
+        Informations::SetHeartAmount(hearts);
+        Load();
+        Frames(181);
+        const std::string ring = std::string("/Main Canvas/Buttons/") + (hearts ? "Play" : "Shop") + "/Ring";
+        const Rect screen = LayoutRect::CanvasBounds(*At("/Main Canvas"));
+        bool seen = false;
+        for (int frame = 0; frame < 150; ++frame, Frames(1)) {  // a 2 s pulse and some
+            if (!Shown(ring)) continue;
+            seen = true;
+            const Rect r = LayoutRect::CanvasBounds(*At(ring));
+            ASSERT_GE(r.x, screen.x) << "frame " << frame;
+            ASSERT_LE(r.x + r.w, screen.x + screen.w) << "frame " << frame;
+        }
+        EXPECT_TRUE(seen);
     }
 }
 
