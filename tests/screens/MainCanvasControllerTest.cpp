@@ -32,6 +32,7 @@
 #include "stage/GameCanvasController.h"
 #include "support/TableAssets.h"
 #include "support/WorldTest.h"
+#include "ui/PopupController.h"
 
 namespace qd {
 namespace {
@@ -138,6 +139,28 @@ TEST_F(MainCanvasControllerTest, APulsingRingStaysInsideTheScreenThroughItsWhole
             ASSERT_LE(r.x + r.w, screen.x + screen.w) << "frame " << frame;
         }
         EXPECT_TRUE(seen);
+    }
+}
+
+TEST_F(MainCanvasControllerTest, TheHeartAndCoinPillsDrawAboveEveryPopupAndNoTitleRunsUnderThem) {
+    Load();
+    const Rect heart = LayoutRect::CanvasBounds(*At("/Main Canvas/Heart Counter"));
+    const Rect coin = LayoutRect::CanvasBounds(*At("/Main Canvas/Coin Counter"));
+    const float pillsBottom = std::min(heart.y, coin.y);  // canvas y grows upwards
+    for (const char* name :
+         {"Levels Popup", "Settings Popup", "Shop Popup", "Daily Bonus Popup", "Lucky Spin Popup", "Profile Popup"}) {
+        SCOPED_TRACE(name);
+        GameObject* popup = At(std::string("/Main Canvas/") + name);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_LT(popup->SiblingIndex(), At("/Main Canvas/Heart Counter")->SiblingIndex());
+        EXPECT_LT(popup->SiblingIndex(), At("/Main Canvas/Coin Counter")->SiblingIndex());
+        popup->GetComponent<PopupController>()->Show();
+        Frames(30);
+        for (const char* part : {"/Title", "/Close"}) {
+            const Rect r = LayoutRect::CanvasBounds(*At(std::string("/Main Canvas/") + name + part));
+            EXPECT_LE(r.y + r.h, pillsBottom) << part;
+        }
+        popup->GetComponent<PopupController>()->Hide(false);
     }
 }
 
