@@ -164,20 +164,6 @@ bool ReadArg(const Json& j, ArgKind kind, std::optional<double>& out, std::strin
     return false;
 }
 
-const char* ArgKindWord(ArgKind kind) {
-    switch (kind) {
-        case ArgKind::NONE:
-            return "no argument";
-        case ArgKind::INT:
-            return "an int";
-        case ArgKind::FLOAT:
-            return "a float";
-        case ArgKind::BOOL:
-            return "a bool";
-    }
-    return "?";
-}
-
 std::string MethodList(const TypeInfo& type) {
     std::string out;
     std::vector<const TypeInfo*> pending{&type};
@@ -565,12 +551,12 @@ bool FieldCodec<Binding>::Read(const Json& j, Binding& out, FieldContext& ctx, s
             return false;
         }
         if (!ReadArg(*arg, info->arg, out.arg, error)) {
-            error = "/arg: " + out.component + "." + out.method + " takes " + ArgKindWord(info->arg) + ": " + error;
+            error = "/arg: " + out.component + "." + out.method + " takes " + ArgKindName(info->arg) + ": " + error;
             return false;
         }
     } else if (info->arg != ArgKind::NONE) {
         error =
-            out.component + "." + out.method + " takes " + ArgKindWord(info->arg) + "; the binding needs an \"arg\"";
+            out.component + "." + out.method + " takes " + ArgKindName(info->arg) + "; the binding needs an \"arg\"";
         return false;
     }
 

@@ -29,6 +29,14 @@ const Info* FindIn(const TypeInfo& type, List TypeInfo::*list, Name name, int de
     return nullptr;
 }
 
+std::string Number(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "infinity" : "-infinity";
+    return Json(value).dump();
+}
+
+}  // namespace
+
 const char* ArgKindName(ArgKind kind) {
     switch (kind) {
         case ArgKind::NONE:
@@ -42,14 +50,6 @@ const char* ArgKindName(ArgKind kind) {
     }
     return "?";
 }
-
-std::string Number(double value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "infinity" : "-infinity";
-    return Json(value).dump();
-}
-
-}  // namespace
 
 const FieldInfo* TypeInfo::FindField(std::string_view field) const {
     return FindIn<FieldInfo>(*this, &TypeInfo::fields, field, 0);

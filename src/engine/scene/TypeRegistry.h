@@ -72,6 +72,9 @@ struct FieldInfo {
 
 enum class ArgKind { NONE, INT, FLOAT, BOOL };
 
+/// How an error message names what a method takes ("an int", "a bool (0 or 1)", ...).
+const char* ArgKindName(ArgKind kind);
+
 struct MethodInfo {
     std::string name;
     ArgKind arg = ArgKind::NONE;
