@@ -59,6 +59,7 @@ void GameObject::SetSiblingIndex(std::size_t index) {
     const auto to = static_cast<std::size_t>(pos - siblings.begin());
     siblings.insert(pos, std::move(self));
     parent->Renumber(std::min(from, to));
+    ++parent->childOrderVersion;
     world->HierarchyChanged();
 }
 
@@ -85,9 +86,11 @@ void GameObject::SetParent(GameObject* newParent) {
     std::unique_ptr<GameObject> self = std::move(siblings[from]);
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
     parent->Renumber(from);
+    ++parent->childOrderVersion;
     parent = target;
     slot = target->children.size();
     target->children.push_back(std::move(self));
+    ++target->childOrderVersion;
     world->HierarchyChanged();
     UpdateHierarchyActive(target->activeInHierarchy);
     world->SyncActivation(*this);

@@ -2,6 +2,7 @@
 // A scene object: a name, a parent, ordered children (sibling order is draw order), its own
 // active flag and a list of components. Owned by its parent (root objects by the World).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ public:
             if (child->IsAlive()) visit(*child);
         }
     }
+    /// Goes up whenever a child comes, goes or moves among its siblings: a layout that placed the
+    /// children by their order knows from it whether that order still holds.
+    std::uint64_t ChildOrderVersion() const { return childOrderVersion; }
     /// The sibling index (draw order) under the parent.
     std::size_t SiblingIndex() const;
     void SetSiblingIndex(std::size_t index);
@@ -103,6 +107,7 @@ private:
     // search; `deadChildren` counts the destroyed children not yet freed, which the index skips.
     std::size_t slot = 0;
     std::size_t deadChildren = 0;
+    std::uint64_t childOrderVersion = 0;
     bool activeSelf = true;
     bool activeInHierarchy = true;
     bool destroying = false;

@@ -32,6 +32,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
     object->slot = under->children.size();
     GameObject* raw = object.get();
     under->children.push_back(std::move(object));
+    ++under->childOrderVersion;
     HierarchyChanged();
     return raw;
 }
@@ -65,6 +66,7 @@ void World::Destroy(GameObject* object) {
     if (!object->IsAlive()) return;  // a callback destroyed it already
     object->MarkDestroyed();
     ++object->parent->deadChildren;
+    ++object->parent->childOrderVersion;
     destroyedObjects.push_back(object);
     HierarchyChanged();
 }

@@ -123,6 +123,19 @@ void SortByY(const SDL_Vertex*& a, const SDL_Vertex*& b, const SDL_Vertex*& c) {
     if (c->position.y < b->position.y) std::swap(b, c);
 }
 
+/// Blends one colour over a span. A shape over a plain backdrop meets the same pixel again and
+/// again, so the last blend is reused while the pixel under it stays the same.
+void BlendSpan(std::uint32_t* row, int x0, int x1, const Source& s) {
+    std::uint32_t under = row[x0], blended = Over(under, s);
+    for (int x = x0; x < x1; ++x) {
+        if (row[x] != under) {
+            under = row[x];
+            blended = Over(under, s);
+        }
+        row[x] = blended;
+    }
+}
+
 void Store(std::uint32_t* row, int x0, int x1, std::uint32_t value) {
     // Four pixels a store where the compiler would not widen the loop by itself.
     int x = x0;
@@ -156,8 +169,7 @@ void Rasterizer::FillSpan(std::uint32_t* row, int x0, int x1, SDL_Color color) {
         Store(row, x0, x1, 0xFF000000u | Rgb(color));
         return;
     }
-    Source s = Premultiply(Rgb(color), Alpha256(color.a));
-    for (int x = x0; x < x1; ++x) row[x] = Over(row[x], s);
+    BlendSpan(row, x0, x1, Premultiply(Rgb(color), Alpha256(color.a)));
 }
 
 void Rasterizer::FillRect(const SDL_Rect& rect, SDL_Color color) {
@@ -201,7 +213,7 @@ void Rasterizer::FillTriangle(const SDL_Vertex& v0, const SDL_Vertex& v1, const 
         if (opaque) {
             Store(row, x0, x1, solid);
         } else {
-            for (int x = x0; x < x1; ++x) row[x] = Over(row[x], s);
+            BlendSpan(row, x0, x1, s);
         }
     }
 }

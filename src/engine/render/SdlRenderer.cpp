@@ -15,6 +15,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
+#include "engine/widgets/ListLayout.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "engine/widgets/RawImage.h"
 #include "engine/widgets/ScrollView.h"
@@ -456,7 +457,38 @@ void SdlRenderer::Collect(const GameObject& object, const Affine& toCanvas, Vec2
     if (image || label) items.push_back({image, label, toPixels, size, alpha, clip});
     if (scroll) listContent = scroll->content ? &scroll->content->Owner() : nullptr;
     const bool rows = listContent == &object;
+    if (rows) {
+        // A list whose layout knows where its rows are: only the rows near the viewport are
+        // looked at, so a list of ten thousand costs the dozen in view.
+        std::size_t first = 0, end = 0;
+        if (RowsInView(object, toPixels, size, clips[static_cast<std::size_t>(clip)], first, end)) {
+            for (std::size_t i = first; i < end; ++i) {
+                if (const GameObject* child = object.Child(i)) Collect(*child, m, size, alpha, clip, listContent, true);
+            }
+            return;
+        }
+    }
     object.ForEachChild([&](GameObject& child) { Collect(child, m, size, alpha, clip, listContent, rows); });
+}
+
+bool SdlRenderer::RowsInView(const GameObject& content, const Affine& toPixels, Vec2 size, const SDL_Rect& area,
+                             std::size_t& first, std::size_t& end) const {
+    const auto* layout = content.GetComponent<ListLayout>();
+    if (!layout) return false;
+    Affine toContent;
+    if (!toPixels.Invert(toContent)) return false;
+    // The viewport's band in the content's own rectangle (any turn of the list widens it).
+    const float x0 = static_cast<float>(area.x), y0 = static_cast<float>(area.y);
+    const float x1 = x0 + static_cast<float>(area.w), y1 = y0 + static_cast<float>(area.h);
+    const Vec2 corners[4] = {toContent.Apply({x0, y0}), toContent.Apply({x1, y0}), toContent.Apply({x0, y1}),
+                             toContent.Apply({x1, y1})};
+    float bottom = corners[0].y, top = corners[0].y;
+    for (const Vec2& c : corners) {
+        bottom = std::min(bottom, c.y);
+        top = std::max(top, c.y);
+    }
+    if (!std::isfinite(bottom) || !std::isfinite(top)) return false;
+    return layout->ChildrenInBand(size, bottom, top, first, end);
 }
 
 void SdlRenderer::FlushShapes() {

@@ -91,6 +91,10 @@ private:
     /// of its children, a row of the list.
     void Collect(const GameObject& object, const Affine& toCanvas, Vec2 size, float alpha, int clip,
                  const GameObject* listContent, bool listRow);
+    /// The rows [first, end) of list `content` (placed by `toPixels`, of `size`) that can reach
+    /// `area`, when its layout can tell without looking at each.
+    bool RowsInView(const GameObject& content, const Affine& toPixels, Vec2 size, const SDL_Rect& area,
+                    std::size_t& first, std::size_t& end) const;
     /// Everything the walk found that decides the frame's pixels, as bytes to compare.
     void Fingerprint(std::vector<unsigned char>& out) const;
     void DrawImage(const DrawItem& item);

@@ -11,6 +11,7 @@
 #include "engine/widgets/CountdownRing.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
+#include "engine/widgets/ListLayout.h"
 #include "engine/widgets/LocalizedLabel.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "engine/widgets/PointerClickTrigger.h"
@@ -125,6 +126,7 @@ void RegisterEngineTypes() {
     });
     TypeRegistry::Register<LocalizedLabel>(
         [](TypeBuilder<LocalizedLabel>& t) { t.Field("wordId", &LocalizedLabel::wordId); });
+    TypeRegistry::Register<ListLayout>();
     TypeRegistry::Register<CountdownRing>();
     TypeRegistry::Register<AdOverlay>();
     TypeRegistry::Register<PrizeWheel>();
