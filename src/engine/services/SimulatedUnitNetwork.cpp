@@ -27,23 +27,28 @@ void Fire(const Handler& handler, Args&&... args) {
     copy(std::forward<Args>(args)...);
 }
 
+// Both full-screen formats load alike: one request at a time, filled or not after the network's
+// load time. A loaded video is not asked for again (`keepLoaded`); an interstitial may be.
+template <class Ad>
+void LoadFullScreen(Ad& ad, SimulatedUnitNetwork* net, const std::shared_ptr<AdState>& state, const std::string& unitId,
+                    bool keepLoaded) {
+    if (!net || state->loading || (keepLoaded && state->loaded)) return;
+    state->loading = true;
+    net->Post(
+        state,
+        [&ad, net, state = state.get(), &unitId] {
+            state->loading = false;
+            state->loaded = net->supply.Fills();
+            state->loaded ? Fire(ad.onLoaded) : Fire(ad.onFailedToLoad, "no fill for " + unitId);
+        },
+        net->supply.loadSeconds);
+}
+
 class Interstitial final : public UnitInterstitialAd {
 public:
     Interstitial(SimulatedUnitNetwork& owner, std::string unit) : network(owner), unitId(std::move(unit)) {}
 
-    void Load() override {
-        SimulatedUnitNetwork* net = network.Get();
-        if (!net || state->loading) return;
-        state->loading = true;
-        net->Post(
-            state,
-            [this, net] {
-                state->loading = false;
-                state->loaded = net->supply.Fills();
-                state->loaded ? Fire(onLoaded) : Fire(onFailedToLoad, "no fill for " + unitId);
-            },
-            net->supply.loadSeconds);
-    }
+    void Load() override { LoadFullScreen(*this, network.Get(), state, unitId, false); }
     bool IsLoaded() const override { return state->loaded; }
     void Show() override {
         SimulatedUnitNetwork* net = network.Get();
@@ -73,19 +78,7 @@ class Rewarded final : public UnitRewardedAd {
 public:
     Rewarded(SimulatedUnitNetwork& owner, std::string unit) : network(owner), unitId(std::move(unit)) {}
 
-    void Load() override {
-        SimulatedUnitNetwork* net = network.Get();
-        if (!net || state->loading || state->loaded) return;
-        state->loading = true;
-        net->Post(
-            state,
-            [this, net] {
-                state->loading = false;
-                state->loaded = net->supply.Fills();
-                state->loaded ? Fire(onLoaded) : Fire(onFailedToLoad, "no fill for " + unitId);
-            },
-            net->supply.loadSeconds);
-    }
+    void Load() override { LoadFullScreen(*this, network.Get(), state, unitId, true); }
     bool IsLoaded() const override { return state->loaded; }
     void Show() override {
         SimulatedUnitNetwork* net = network.Get();
