@@ -20,19 +20,6 @@
 namespace qd {
 namespace {
 
-std::string Segment(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return "/" + out;
-}
-
 std::string Index(std::size_t i) { return "/" + std::to_string(i); }
 
 std::string Describe(const Json& j) {
@@ -226,7 +213,7 @@ bool ReadTrack(const Json& j, AnimationTrack& out, std::string& error) {
     }
     for (const auto& [key, value] : j.items()) {
         if (key != "path" && key != "property" && key != "keys") {
-            error = Segment(key) + ": unknown key; a track has path, property and keys";
+            error = JsonPointerSegment(key) + ": unknown key; a track has path, property and keys";
             return false;
         }
     }
@@ -270,7 +257,7 @@ bool ReadClip(const Json& j, AnimationClip& out, std::string& error) {
     }
     for (const auto& [key, value] : j.items()) {
         if (key != "duration" && key != "loop" && key != "tracks") {
-            error = Segment(key) + ": unknown key; a clip has duration, loop and tracks";
+            error = JsonPointerSegment(key) + ": unknown key; a clip has duration, loop and tracks";
             return false;
         }
     }
@@ -510,7 +497,7 @@ bool FieldCodec<Binding>::Read(const Json& j, Binding& out, FieldContext& ctx, s
     }
     for (const auto& [key, value] : j.items()) {
         if (key != "target" && key != "component" && key != "method" && key != "arg") {
-            error = Segment(key) + ": unknown key; a binding has target, component, method and arg";
+            error = JsonPointerSegment(key) + ": unknown key; a binding has target, component, method and arg";
             return false;
         }
     }
@@ -589,7 +576,7 @@ bool FieldCodec<std::map<std::string, AnimationClip>>::Read(const Json& j, std::
     for (const auto& [name, value] : j.items()) {
         AnimationClip& clip = out[name];
         if (!ReadClip(value, clip, error)) {
-            error = Segment(name) + (error.starts_with("/") ? error : ": " + error);
+            error = JsonPointerSegment(name) + (error.starts_with("/") ? error : ": " + error);
             return false;
         }
     }
@@ -608,6 +595,19 @@ bool FieldCodec<std::map<std::string, AnimationClip>>::Read(const Json& j, std::
         }
     }
     return true;
+}
+
+std::string JsonPointerSegment(std::string_view key) {
+    std::string out = "/";
+    for (char c : key) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
 }
 
 }  // namespace qd

@@ -46,19 +46,6 @@ std::set<std::string>& TemplatesInCheck() {
     return open;
 }
 
-std::string Segment(std::string_view key) {
-    std::string out = "/";
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
-
 /// An asset path stays inside the assets folder: relative, no "." or ".." steps, no backslashes.
 bool IsAssetPath(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.back() == '/') return false;
@@ -119,7 +106,7 @@ bool ParseJson(std::string_view text, Json& out, std::string& reason) {
 struct Loc {
     int file = 0;
     std::string pointer;
-    Loc At(std::string_view segment) const { return {file, pointer + Segment(segment)}; }
+    Loc At(std::string_view segment) const { return {file, pointer + JsonPointerSegment(segment)}; }
     Loc At(std::size_t index) const { return {file, pointer + "/" + std::to_string(index)}; }
 };
 

@@ -75,6 +75,9 @@ enum class ArgKind { NONE, INT, FLOAT, BOOL };
 /// How an error message names what a method takes ("an int", "a bool (0 or 1)", ...).
 const char* ArgKindName(ArgKind kind);
 
+/// One key as a JSON pointer segment ("/" then the key, "~" and "/" escaped), for error places.
+std::string JsonPointerSegment(std::string_view key);
+
 struct MethodInfo {
     std::string name;
     ArgKind arg = ArgKind::NONE;
