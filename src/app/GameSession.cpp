@@ -84,8 +84,9 @@ std::unique_ptr<GameSession> GameSession::Start(const Options& options, const ch
     if (!UseAssets(options, executablePath, error)) return nullptr;
     // The last session's store goes first: it holds the lock on its save, which may be this one.
     Prefs::Install(nullptr);
-    auto store =
-        PreferenceStore::Open(options.prefs.empty() ? PreferenceStore::DefaultPath() : fs::path(options.prefs));
+    auto store = options.prefs.empty()
+                     ? PreferenceStore::Open(PreferenceStore::DefaultPath(), PreferenceStore::Location::GAME_OWN)
+                     : PreferenceStore::Open(fs::path(options.prefs));
     const PreferenceHealth health = store->Health();
     if (health.heldByAnother) {
         error = "the game is already running on this save (" + options.prefs + "); close it first";

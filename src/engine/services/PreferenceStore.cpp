@@ -625,7 +625,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
     return std::unique_ptr<PreferenceStore>(new PreferenceStore(MemoryImpl({})));
 }
 
-std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file) {
+std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, Location where) {
     if (file == ":memory:") return OpenInMemory();
     auto inMemory = [](PreferenceHealth health) {
         return std::unique_ptr<PreferenceStore>(new PreferenceStore(MemoryImpl(std::move(health))));
@@ -637,16 +637,19 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file) {
                 "keeping them in memory");
             return inMemory(Unsaved("there is no folder to save in"));
         }
-        const std::string where = "preferences: " + file.string() + ": ";
-        if (const std::string notOurs = NotOurs(file); !notOurs.empty()) {
-            Log::Error(where + "refused: " + notOurs + "; left as it is, keeping the values in memory");
+        const std::string place = "preferences: " + file.string() + ": ";
+        std::error_code statusError;
+        const bool ownPlainFile =
+            where == Location::GAME_OWN && fs::is_regular_file(fs::symlink_status(file, statusError));
+        if (const std::string notOurs = NotOurs(file); !notOurs.empty() && !ownPlainFile) {
+            Log::Error(place + "refused: " + notOurs + "; left as it is, keeping the values in memory");
             return inMemory(Unsaved("the save location is refused (" + notOurs + ")", notOurs));
         }
         if (file.has_parent_path()) {
             std::error_code ec;
             fs::create_directories(file.parent_path(), ec);
             if (ec) {
-                Log::Error(where + "cannot create the folder (" + ec.message() + "); keeping the values in memory");
+                Log::Error(place + "cannot create the folder (" + ec.message() + "); keeping the values in memory");
                 return inMemory(Unsaved("the save folder cannot be created (" + ec.message() + ")"));
             }
         }
@@ -654,7 +657,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file) {
         impl->file = file;
         impl->inMemory = false;
         if (!impl->Lock()) {
-            Log::Error(where + "another copy of the game is using this save; this one writes nothing to it");
+            Log::Error(place + "another copy of the game is using this save; this one writes nothing to it");
             return inMemory(Unsaved("another copy of the game is using the save", {}, true));
         }
         std::string why;
@@ -664,27 +667,27 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file) {
             fs::path aside;
             std::string moveWhy;
             if (!MoveAside(file, aside, moveWhy)) {
-                Log::Error(where + "unusable (" + why + ") and " + moveWhy + "; keeping the values in memory");
+                Log::Error(place + "unusable (" + why + ") and " + moveWhy + "; keeping the values in memory");
                 return inMemory(Unsaved("the save is damaged and could not be moved aside (" + moveWhy + ")"));
             }
-            Log::Error(where + "unusable (" + why + "); moved aside to " + aside.string() + ", starting afresh");
+            Log::Error(place + "unusable (" + why + "); moved aside to " + aside.string() + ", starting afresh");
             impl->health.movedAside = aside;
             failure = impl->Open(why);
         }
         if (failure == OpenFailure::FOREIGN) {
             impl->Close(false);
             impl->DropLock();
-            Log::Error(where + "refused: " + why + "; left as it is, keeping the values in memory");
+            Log::Error(place + "refused: " + why + "; left as it is, keeping the values in memory");
             return inMemory(Unsaved("the save location is refused (" + why + ")", why));
         }
         if (failure != OpenFailure::NONE) {
-            Log::Error(where + "cannot use the file (" + why + "); left as it is, keeping the values in memory");
+            Log::Error(place + "cannot use the file (" + why + "); left as it is, keeping the values in memory");
             PreferenceHealth health = Unsaved("the save cannot be used (" + why + ")");
             health.movedAside = impl->health.movedAside;
             return inMemory(std::move(health));
         }
         if (!impl->health.cannotSave.empty()) {
-            Log::Error(where + impl->health.cannotSave + "; playing on, progress is kept in memory only");
+            Log::Error(place + impl->health.cannotSave + "; playing on, progress is kept in memory only");
         }
         return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
     } catch (const std::exception& e) {

@@ -7,7 +7,8 @@
 //
 // Only what is plainly ours is ever moved: an SQLite file that fails to open or its integrity
 // check goes aside and a fresh store starts. Anything else at the path (a folder, a device, a file
-// that is not SQLite, another program's database) is left exactly as it is and refused. A save
+// that is not SQLite, another program's database) is left exactly as it is and refused, except that
+// a plain file at the game's own save location that lost its SQLite header goes aside too. A save
 // that reads but cannot be written (read-only, disk full, a blocked journal) is loaded read-only.
 // While a running game holds a save, a lock file beside it ("<file>.lock") keeps a second copy
 // out. None of this crashes; each logs an error and shows in Health().
@@ -47,9 +48,14 @@ struct PreferenceHealth {
 
 class PreferenceStore {
 public:
+    /// Whose place `file` is: one the player named (anything there that is not plainly a save of
+    /// ours is refused), or the game's own save location, where a plain file that is no longer an
+    /// SQLite database can only be a wrecked save of ours and goes aside like any damaged one.
+    enum class Location { CHOSEN, GAME_OWN };
+
     /// Opens (or creates) the store at `file`. Never fails: see the header note for what happens
     /// to a corrupt file or an unwritable folder. ":memory:" opens a store in memory.
-    static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& file);
+    static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& file, Location where = Location::CHOSEN);
     /// A store in memory: the same code on an in-memory database.
     static std::unique_ptr<PreferenceStore> OpenInMemory();
     /// $XDG_DATA_HOME/quizdeck/prefs.sqlite3, else ~/.local/share/quizdeck/prefs.sqlite3; empty when

@@ -430,6 +430,39 @@ TEST_F(PreferenceStoreFileTest, WhatIsNotOursIsRefusedAndLeftExactlyAsItIs) {
     }
 }
 
+// At the game's own save location nothing but the game writes, so a plain file there whose
+// SQLite header was destroyed is a wrecked save: it goes aside and saving starts again, rather than
+// every later session playing on memory. What is no plain file is still refused.
+TEST_F(PreferenceStoreFileTest, AWreckedFileAtTheGamesOwnLocationGoesAside) {
+    {
+        auto store = PreferenceStore::Open(file);
+        ASSERT_TRUE(store->SetInt("CURRENT_STAGE_INDEX", 9));
+    }
+    std::string wrecked = ReadBytes(file);
+    wrecked.replace(0, 16, std::string(16, '\x5a'));
+    WriteBytes(file, wrecked);
+
+    LogCapture log;
+    auto store = PreferenceStore::Open(file, PreferenceStore::Location::GAME_OWN);
+    EXPECT_TRUE(log.HasError("moved aside"));
+    EXPECT_FALSE(store->IsInMemory());
+    EXPECT_TRUE(store->Health().cannotSave.empty());
+    const auto aside = AsideCopies(file);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(ReadBytes(aside[0]) == wrecked) << "the wrecked save was not kept as it was";
+    EXPECT_TRUE(store->SetInt("CURRENT_STAGE_INDEX", 2));
+    store.reset();
+    EXPECT_EQ(PreferenceStore::Open(file)->GetInt("CURRENT_STAGE_INDEX"), 2);
+
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    fs::create_directory(file);
+    LogCapture refusal;
+    EXPECT_TRUE(PreferenceStore::Open(file, PreferenceStore::Location::GAME_OWN)->IsInMemory());
+    EXPECT_TRUE(refusal.HasError("refused"));
+    EXPECT_TRUE(fs::is_directory(file));
+}
+
 TEST_F(PreferenceStoreFileTest, OneStoreHoldsASaveAtATime) {
     auto first = PreferenceStore::Open(file);
     ASSERT_TRUE(first->SetInt("CURRENT_STAGE_INDEX", 8));
