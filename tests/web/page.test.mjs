@@ -58,6 +58,8 @@ describe('the web build in headless Chromium', { timeout: 240000 }, () => {
             assert.equal(typeof answer.error, 'string', `${line} -> ${JSON.stringify(answer)}`);
         }
 
+        await game.step(1);
+        const menu = await tab.canvasShot();
         const tables = quizTables(assets);
         const played = await playOneStage(game, tables);
         assert.equal(played.stage, 0, 'a fresh browser profile starts at the first stage');
@@ -71,7 +73,9 @@ describe('the web build in headless Chromium', { timeout: 240000 }, () => {
 
         await game.step(30); // into the stage-clear banner
         const shot = join(shots, 'web-stage-cleared.png');
-        const content = assertDrawn(await tab.canvasShot(shot), 'the stage screen');
+        const cleared = await tab.canvasShot(shot);
+        const content = assertDrawn(cleared, 'the stage screen');
+        assert.ok(!cleared.equals(menu), 'the canvas shows the frame the driver stepped to, not the menu');
         t.diagnostic(`screenshot ${shot}: ${content.colours} colours`);
 
         await tab.saved();
