@@ -40,7 +40,7 @@ const median = (xs) => {
 };
 const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
 const mib = (bytes) => `${(bytes / 1048576).toFixed(2)} MiB`;
-const ms = (x) => `${x.toFixed(x < 10 ? 2 : 0)} ms`;
+const ms = (x) => (x < 0.1 ? `${(x * 1000).toFixed(2)} µs` : `${x.toFixed(x < 10 ? 2 : 0)} ms`);
 
 function folderBytes(folder) {
     let total = 0;
