@@ -56,6 +56,7 @@ async function withPage(site, query, work) {
     const browser = await openBrowser();
     try {
         const tab = new GamePage(await browser.context.newPage());
+        await tab.page.addInitScript(TIME_ANIMATION_FRAMES);
         const ready = await tab.open(`${site.url}index.html${query}`);
         const result = await work(tab, ready);
         if (tab.problems.length) throw new Error(tab.problems.join('\n'));
@@ -80,16 +81,33 @@ async function answerFourChoiceStage(game, tables) {
     await game.clickWhenReady(answer);
 }
 
+/** Times every animation-frame callback of the page's own (the game draws its canvas in one),
+ *  set up before the page's scripts run. */
+const TIME_ANIMATION_FRAMES = () => {
+    const original = window.requestAnimationFrame.bind(window);
+    window.qdFigures = { original, frames: [] };
+    window.requestAnimationFrame = (callback) =>
+        original((time) => {
+            const start = performance.now();
+            callback(time);
+            window.qdFigures.frames.push(performance.now() - start);
+        });
+};
+
 /** Per frame of the busy window, in the page itself (no round trip to this script): the driver's
- *  `step` of one frame (the world's frame and its drawing on the canvas), then a `render`. */
+ *  `step` of one frame (the world's frame), a `render` (the same frame drawn by the off-screen
+ *  software renderer, as natively), and the page's next animation frame, which draws the stepped
+ *  frame on its canvas. */
 function timeBusyFrames(page, frames) {
-    return page.evaluate((n) => {
+    return page.evaluate(async (n) => {
         const step = [];
         const render = [];
+        const canvas = [];
         const ask = (line) => {
             const answer = JSON.parse(window.QuizDeck.drive(line));
             if (!answer.ok) throw new Error(`${line}: ${answer.error}`);
         };
+        const nextFrame = () => new Promise((resolve) => window.qdFigures.original(resolve));
         for (let i = 0; i < n; ++i) {
             let t = performance.now();
             ask('{"cmd":"step","frames":1}');
@@ -97,8 +115,12 @@ function timeBusyFrames(page, frames) {
             t = performance.now();
             ask('{"cmd":"render"}');
             render.push(performance.now() - t);
+            window.qdFigures.frames.length = 0;
+            await nextFrame();
+            await nextFrame();
+            canvas.push(Math.max(0, ...window.qdFigures.frames));
         }
-        return { step, render };
+        return { step, render, canvas, isolated: window.crossOriginIsolated };
     }, frames);
 }
 
@@ -120,7 +142,7 @@ function nativeFigures(bench) {
 
 async function main() {
     if (!existsSync(join(root, 'index.html'))) throw new Error(`no built page at ${root}: run scripts/web first`);
-    const site = await serve(root);
+    const site = await serve(root, { isolated: true });
     try {
         const wasm = join(root, 'quizdeck.wasm');
         const wasmBytes = statSync(wasm).size;
@@ -136,12 +158,16 @@ async function main() {
         const tables = quizTables(assets);
         const step = [];
         const render = [];
+        const canvas = [];
+        let isolated = false;
         for (let i = 0; i < Number(options.repeats); ++i) {
             await withPage(site, '?drive=1', async (tab) => {
                 await answerFourChoiceStage(tab.game, tables);
                 const times = await timeBusyFrames(tab.page, BUSY_FRAMES);
                 step.push(...times.step);
                 render.push(...times.render);
+                canvas.push(...times.canvas);
+                isolated = times.isolated;
             });
         }
 
@@ -153,11 +179,18 @@ async function main() {
         line('quizdeck.wasm', `${mib(wasmBytes)} (${mib(wasmGzip)} gzipped)`);
         line('quizdeck.js', mib(jsBytes));
         line('the whole page with its assets', mib(allBytes));
-        line(`navigation to first frame (${loads.length} loads)`,
-            `median ${ms(median(loads))} (${ms(Math.min(...loads))} to ${ms(Math.max(...loads))})`);
-        line(`stage frame, step (${step.length} frames)`,
-            `mean ${ms(mean(step))}, median ${ms(median(step))}, worst ${ms(Math.max(...step))}`);
-        line('stage frame, render alone', `mean ${ms(mean(render))}, median ${ms(median(render))}`);
+        if (loads.length)
+            line(`navigation to first frame (${loads.length} loads)`,
+                `median ${ms(median(loads))} (${ms(Math.min(...loads))} to ${ms(Math.max(...loads))})`);
+        if (step.length) {
+            line(`stage frame, step (${step.length} frames)`,
+                `mean ${ms(mean(step))}, median ${ms(median(step))}, worst ${ms(Math.max(...step))}`);
+            line('stage frame, software render alone', `mean ${ms(mean(render))}, median ${ms(median(render))}`);
+            line('stage frame, step + software render', `mean ${ms(mean(step) + mean(render))}`);
+            line('stage frame drawn on the canvas (WebGL)',
+                `mean ${ms(mean(canvas))}, median ${ms(median(canvas))}, worst ${ms(Math.max(...canvas))}`);
+            if (!isolated) console.log('  (the page was not cross-origin isolated: its clock steps 0.1 ms)');
+        }
         line('frame budget at 60 fps', ms(FRAME * 1000));
         if (native?.missing) console.log(`native: no ${native.missing} (build the default preset for it)`);
         else if (native) {

@@ -10,7 +10,13 @@ export class GamePage {
         this.page = page;
         this.problems = [];
         this.console = [];
-        page.on('pageerror', (error) => this.problems.push(`uncaught in the page: ${error.message}`));
+        // An uncaught error ends the wait for anything the page was to give, rather than the time-out.
+        this.broken = new Promise((_, reject) => (this.breaks = reject));
+        this.broken.catch(() => {});
+        page.on('pageerror', (error) => {
+            this.problems.push(`uncaught in the page: ${error.message}`);
+            this.breaks(new Error(`${this.problems.at(-1)}\n${this.tail()}`));
+        });
         page.on('requestfailed', (request) =>
             this.problems.push(`load failed: ${request.url()}: ${request.failure()?.errorText}`),
         );
@@ -62,7 +68,7 @@ export class GamePage {
             timer = setTimeout(() => reject(new Error(`${what} did not come within ${ms} ms\n${this.tail()}`)), ms);
         });
         try {
-            return await Promise.race([promise, late]);
+            return await Promise.race([promise, late, this.broken]);
         } finally {
             clearTimeout(timer);
         }

@@ -19,8 +19,10 @@ const TYPES = {
     '.data': 'application/octet-stream',
 };
 
-/** Serves `root`; resolves to { url, close() } once it listens. */
-export function serve(folder) {
+/** Serves `folder`; resolves to { url, close() } once it listens. `isolated` sends the headers
+ *  that make the page cross-origin isolated, where the browser's clock is fine enough to time a
+ *  frame (5 µs instead of 100 µs). */
+export function serve(folder, { isolated = false } = {}) {
     const root = resolve(folder);
     const server = createServer((request, response) => {
         const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
@@ -42,6 +44,9 @@ export function serve(folder) {
             'content-type': TYPES[extname(file)] ?? 'application/octet-stream',
             'content-length': size,
             'cache-control': 'no-store',
+            ...(isolated
+                ? { 'cross-origin-opener-policy': 'same-origin', 'cross-origin-embedder-policy': 'require-corp' }
+                : {}),
         });
         if (request.method === 'HEAD') response.end();
         else createReadStream(file).pipe(response);
