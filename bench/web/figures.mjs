@@ -174,7 +174,7 @@ async function main() {
         if (options.screenshots) await screenshots(site, tables, resolve(options.screenshots));
         const native = nativeFigures(options.native);
 
-        const line = (what, value) => console.log(`  ${what.padEnd(38)} ${value}`);
+        const line = (what, value) => console.log(`  ${what.padEnd(40)} ${value}`);
         console.log(`web build (${root}), ${chromium} headless, WebGL on SwiftShader`);
         line('quizdeck.wasm', `${mib(wasmBytes)} (${mib(wasmGzip)} gzipped)`);
         line('quizdeck.js', mib(jsBytes));
