@@ -1,11 +1,10 @@
 // The web build played in headless Chromium: a stage through the page's driver, its progress
 // kept across a reload, and the page running on its own frames without the driver.
 // QD_WEB_ROOT: the built page's folder (default build/web of this clone); QD_WEB_SHOTS: where
-// the screenshots go (default a temporary folder, printed).
+// the screenshots go (default build/web-test of this clone; their paths are printed).
 
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, mkdirSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -19,7 +18,8 @@ import { serve } from './lib/serve.mjs';
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const root = resolve(process.env.QD_WEB_ROOT ?? join(repo, 'build/web'));
-const shots = process.env.QD_WEB_SHOTS ?? mkdtempSync(join(tmpdir(), 'qd-web-shots-'));
+const shots = resolve(process.env.QD_WEB_SHOTS ?? join(repo, 'build/web-test'));
+mkdirSync(shots, { recursive: true });
 // The tables the page was built with; the clone's own where the build packs its assets away.
 const assets = existsSync(join(root, 'assets/Data/English_quizzes.csv')) ? join(root, 'assets') : join(repo, 'assets');
 
