@@ -31,12 +31,15 @@ add_link_options(-fexceptions -sUSE_SDL=0)
 
 # The page: our own index.html loads quizdeck.js, which loads quizdeck.wasm and the packed assets.
 function(qd_web_executable target)
+  # SDL's audio calls these from its inline JavaScript. A response file keeps their '$' away from
+  # the shell.
+  file(WRITE ${CMAKE_BINARY_DIR}/web-link.rsp "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']\n")
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
     "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall','cwrap','UTF8ToString','stringToUTF8','lengthBytesUTF8','addRunDependency','removeRunDependency']"
     "-sEXPORTED_FUNCTIONS=['_main','_qd_web_drive','_qd_page_visibility']"
-    --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js
+    --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js @${CMAKE_BINARY_DIR}/web-link.rsp
     --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
 endfunction()
