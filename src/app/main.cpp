@@ -14,9 +14,13 @@
 #include "app/HeadlessApp.h"
 #include "app/Options.h"
 #include "app/WindowApp.h"
+#ifdef __EMSCRIPTEN__
+#include "app/WebApp.h"
+#endif
 #include "engine/core/Log.h"
 #include "engine/scene/Resources.h"
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
 // The driver's standard output carries answers and nothing else: whatever else writes to it (a
@@ -55,6 +59,7 @@ int Drive(const qd::Options& options, const char* argv0) {
 }
 
 }  // namespace
+#endif
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -73,6 +78,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     qd::Log::SetShowDebug(options.debugLog);
+#ifdef __EMSCRIPTEN__
+    // In a browser page the page's frames run the game, played or driven.
+    return qd::WebApp::Run(options, argv[0]);
+#else
     if (options.mode == qd::Options::Mode::DRIVE) return Drive(options, argv[0]);
 
     int failure = 1;
@@ -85,4 +94,5 @@ int main(int argc, char** argv) {
     }
     if (options.mode == qd::Options::Mode::HEADLESS) return qd::HeadlessApp::Run(*session);
     return qd::WindowApp::Run(*session);
+#endif
 }

@@ -261,7 +261,7 @@ double TweenEngine::NextDue(float timeScale) const {
         double left = 0.0;
         if (t->state == Tween::State::WAITING) {
             left = t->delay - t->waited;
-        } else if (typeid(*t) == typeid(Tween) && t->loops > 0) {
+        } else if (const Tween& tween = *t; typeid(tween) == typeid(Tween) && t->loops > 0) {
             // A delayed call (no target, nothing drawn): due only when it ends.
             left = static_cast<double>(t->duration) * t->loops - t->elapsed;
         } else {

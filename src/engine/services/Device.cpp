@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/services/WebPage.h"
+#endif
 
 namespace qd {
 namespace {
@@ -166,6 +169,14 @@ bool Device::OpenUrl(std::string_view url) {
         Log::Info("Device::OpenUrl: " + address);
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    // In a page: a new tab that cannot reach back into the game's page.
+    if (!WebPage::OpenUrl(address)) {
+        Log::Error("Device::OpenUrl: the browser did not open \"" + address + "\"");
+        return false;
+    }
+    return true;
+#endif
     // SDL hands the address to the platform's launcher as one argument (no shell on any platform).
     if (SDL_OpenURL(address.c_str()) != 0) {
         Log::Error("Device::OpenUrl: cannot open \"" + address + "\": " + SDL_GetError());
@@ -186,6 +197,11 @@ void Device::Vibrate(int milliseconds) {
         Log::Info("Device::Vibrate: " + std::to_string(milliseconds) + " ms");
         return;
     }
+#ifdef __EMSCRIPTEN__
+    if (!WebPage::Vibrate(milliseconds))
+        Log::Info("Device::Vibrate: " + std::to_string(milliseconds) + " ms (the browser cannot vibrate)");
+    return;
+#endif
     SDL_Haptic* haptic = Haptic();
     if (!haptic) {
         Log::Info("Device::Vibrate: " + std::to_string(milliseconds) + " ms (no haptic device)");

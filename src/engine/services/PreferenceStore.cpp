@@ -26,6 +26,15 @@
 namespace qd {
 namespace {
 
+std::function<void()>& CommitListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
+void Committed() {
+    if (CommitListener()) CommitListener()();
+}
+
 namespace fs = std::filesystem;
 
 using Value = std::variant<std::int32_t, float, std::string>;
@@ -441,6 +450,7 @@ struct PreferenceStore::Impl {
         }
         pending.clear();
         health.cannotSave.clear();
+        if (!inMemory) Committed();
         return true;
     }
 
@@ -462,7 +472,10 @@ struct PreferenceStore::Impl {
             return false;
         }
         int rc = SQLITE_OK;
-        if (pending.empty() && upsert != nullptr && !readOnly && (rc = Step(key, value)) == SQLITE_DONE) return true;
+        if (pending.empty() && upsert != nullptr && !readOnly && (rc = Step(key, value)) == SQLITE_DONE) {
+            if (!inMemory) Committed();
+            return true;
+        }
         Keep(pending, key, std::move(value));
         if (readOnly) {
             Failed(key, health.cannotSave.empty() ? "the save is read-only" : health.cannotSave);
@@ -723,6 +736,8 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const { return impl->mirror.find(key) != impl->mirror.end(); }
+
+void PreferenceStore::OnCommit(std::function<void()> committed) { CommitListener() = std::move(committed); }
 
 bool PreferenceStore::SetInt(std::string_view key, std::int32_t value) { return impl->Write(key, value); }
 bool PreferenceStore::SetFloat(std::string_view key, float value) { return impl->Write(key, value); }

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +62,9 @@ public:
     /// $XDG_DATA_HOME/quizdeck/prefs.sqlite3, else ~/.local/share/quizdeck/prefs.sqlite3; empty when
     /// neither variable is set (Open of an empty path keeps the values in memory, with an error).
     static std::filesystem::path DefaultPath();
+    /// Runs `committed` after every commit that reached a store on disk (null: nothing runs). A
+    /// platform whose files are only a copy of a slower store (a browser's) copies them then.
+    static void OnCommit(std::function<void()> committed);
 
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;

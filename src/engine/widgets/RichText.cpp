@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 namespace qd {
 namespace {
@@ -34,8 +36,17 @@ std::optional<float> ParseSize(std::string_view v) {
         if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.') return std::nullopt;
     }
     float value = 0.0f;
+#if defined(__cpp_lib_to_chars)
     auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
     if (ec != std::errc() || end != v.data() + v.size()) return std::nullopt;
+#else
+    // A standard library without from_chars for floats (the browser build's): strtof reads the
+    // same digits and dots, and the game never leaves the C locale.
+    const std::string digits(v);
+    char* end = nullptr;
+    value = std::strtof(digits.c_str(), &end);
+    if (end != digits.c_str() + digits.size()) return std::nullopt;
+#endif
     if (!(value > 0.0f) || value > RichText::kMaxTagSize) return std::nullopt;
     return value;
 }

@@ -1,0 +1,247 @@
+#include "app/WebApp.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <emscripten.h>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/Driver.h"
+#include "app/GameSession.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/services/AudioDevice.h"
+#include "engine/services/Device.h"
+#include "engine/services/FilePicker.h"
+#include "engine/services/InputRouter.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/services/WebFilePicker.h"
+#include "engine/services/WebPage.h"
+
+namespace qd {
+namespace {
+
+// The clock's clamp for a stalled tab, as in the window.
+constexpr double kMaxFrameDelta = 0.25;
+
+class PageLoop {
+public:
+    PageLoop(std::unique_ptr<GameSession> s, std::unique_ptr<Renderer> r, std::unique_ptr<Driver> d)
+        : session(std::move(s)), renderer(std::move(r)), driver(std::move(d)) {}
+
+    void Frame() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) Handle(e);
+        World& world = session->GetWorld();
+        bool drew = false;
+        if (driver) {
+            // Driven: the driver's "step" moves time; the page only shows where it stands.
+            drew = renderer->RenderIfChanged(world);
+        } else if (!hidden) {
+            world.SetRenderPhase([this, &world, &drew] { drew = renderer->RenderIfChanged(world); });
+            world.Tick(clock);
+            world.SetRenderPhase({});
+        }
+        if (drew && !shown) {
+            shown = true;
+            WebPage::FirstFrameShown();
+        }
+    }
+
+    std::string Drive(const char* line) { return driver ? driver->Handle(line) : std::string(); }
+
+    // Time spent hidden is not game time, and the sound waits with it.
+    void Visible(bool visible) {
+        hidden = !visible;
+        if (driver) return;
+        AudioDevice::Get().PauseAll(hidden);
+        if (visible) clock.Resync();
+        Log::Info(hidden ? "page hidden: game paused" : "page shown: game resumed");
+    }
+
+private:
+    void Pointer(InputEvent::Kind kind, float px, float py) {
+        session->Input().Queue({kind, renderer->PixelToCanvas(px, py), 0, {}});
+    }
+
+    void Finger(InputEvent::Kind kind, const SDL_TouchFingerEvent& f) {
+        // One finger plays; a second one landing meanwhile is ignored until the first lifts.
+        if (kind == InputEvent::Kind::POINTER_DOWN) {
+            if (fingerDown) return;
+            fingerDown = true;
+            finger = f.fingerId;
+        } else if (!fingerDown || f.fingerId != finger) {
+            return;
+        }
+        if (kind == InputEvent::Kind::POINTER_UP) fingerDown = false;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(static_cast<SDL_Window*>(renderer->Window()), &w, &h);
+        Pointer(kind, f.x * static_cast<float>(w), f.y * static_cast<float>(h));
+    }
+
+    static const char* KeyName(const SDL_KeyboardEvent& k) {
+        switch (k.keysym.sym) {
+            case SDLK_BACKSPACE:
+                return "backspace";
+            case SDLK_DELETE:
+                return "delete";
+            case SDLK_LEFT:
+                return "left";
+            case SDLK_RIGHT:
+                return "right";
+            case SDLK_HOME:
+                return "home";
+            case SDLK_END:
+                return "end";
+            default:
+                break;
+        }
+        // Editing keys repeat while held, as in any text field; the others act once per press.
+        if (k.repeat) return nullptr;
+        switch (k.keysym.sym) {
+            case SDLK_ESCAPE:
+                return "back";
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+                return "enter";
+            case SDLK_1:
+            case SDLK_KP_1:
+                return "1";
+            case SDLK_2:
+            case SDLK_KP_2:
+                return "2";
+            case SDLK_3:
+            case SDLK_KP_3:
+                return "3";
+            case SDLK_4:
+            case SDLK_KP_4:
+                return "4";
+            default:
+                return nullptr;
+        }
+    }
+
+    void Handle(const SDL_Event& e) {
+        using Kind = InputEvent::Kind;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) renderer->Invalidate();
+        // Driven, the page's own input stays out of the game: the driver is the only player.
+        if (driver) return;
+        switch (e.type) {
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Touches also arrive as mouse events; the finger events below already carry them.
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    Pointer(e.type == SDL_MOUSEBUTTONDOWN ? Kind::POINTER_DOWN : Kind::POINTER_UP,
+                            static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID) {
+                    Pointer(Kind::POINTER_MOVE, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                }
+                break;
+            case SDL_FINGERDOWN:
+                Finger(Kind::POINTER_DOWN, e.tfinger);
+                break;
+            case SDL_FINGERMOTION:
+                Finger(Kind::POINTER_MOVE, e.tfinger);
+                break;
+            case SDL_FINGERUP:
+                Finger(Kind::POINTER_UP, e.tfinger);
+                break;
+            case SDL_MOUSEWHEEL:
+                if (e.wheel.which != SDL_TOUCH_MOUSEID && e.wheel.preciseY != 0.0f) {
+                    InputEvent event;
+                    event.kind = Kind::WHEEL;
+                    event.position =
+                        renderer->PixelToCanvas(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY));
+                    event.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
+                    session->Input().Queue(std::move(event));
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (const char* key = KeyName(e.key)) session->Input().Queue({Kind::KEY, {}, 0, std::string(key)});
+                break;
+            case SDL_TEXTINPUT:
+                session->Input().Queue({Kind::TEXT, {}, 0, std::string(e.text.text)});
+                break;
+            case SDL_TEXTEDITING:
+                session->Input().Queue({Kind::COMPOSITION, {}, 0, std::string(e.edit.text)});
+                break;
+            default:
+                break;
+        }
+    }
+
+    // NOTE: lifetime rule: the driver and the renderer refer to the session; they go first.
+    std::unique_ptr<GameSession> session;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<Driver> driver;
+    RealClock clock{kMaxFrameDelta};
+    bool hidden = false;
+    bool shown = false;
+    bool fingerDown = false;
+    SDL_FingerID finger = 0;
+};
+
+// The page's loop lives as long as the page.
+PageLoop* page = nullptr;
+
+int Fail(const std::string& message, int code) {
+    std::fprintf(stderr, "quizdeck: %s\n", message.c_str());
+    WebPage::ShowError(message);
+    return code;
+}
+
+}  // namespace
+
+int WebApp::Run(const Options& options, const char* executablePath) {
+    const bool driving = options.mode == Options::Mode::DRIVE;
+    // Each committed write is copied to the browser's store, so a reload or a closed tab keeps it.
+    PreferenceStore::OnCommit([] { WebPage::PersistSaves(); });
+    // The scene load logs too; a driver keeps those lines for its first "log".
+    std::vector<LogLine> early;
+    if (driving) {
+        Log::SetSink([&early](const LogLine& line) {
+            if (Log::Echoes(line.level)) std::fprintf(stderr, "%s%s\n", LinePrefix(line.level), line.text.c_str());
+            early.push_back(line);
+        });
+    }
+    std::string error;
+    int failure = 1;
+    auto session = GameSession::Start(options, executablePath, error, &failure);
+    if (driving) Log::SetSink({});
+    if (!session) return Fail(error, failure);
+    std::unique_ptr<Renderer> renderer = Renderer::CreateWindowed("QuizDeck", options.width, options.height, error);
+    if (!renderer) return Fail("cannot draw on the page: " + error, 1);
+    std::unique_ptr<Driver> driver;
+    if (driving) {
+        driver = std::make_unique<Driver>(*session, Driver::Echo::STDERR, std::move(early));
+    } else {
+        if (auto audio = AudioDevice::OpenSdl())
+            AudioDevice::Install(std::move(audio));
+        else
+            Log::Info("no sound in this browser: the game plays silently");
+        Device::SetLive(true);
+        FilePicker::Install(std::make_unique<WebFilePicker>());
+    }
+    // Text input runs only while an entry has the focus.
+    SDL_StopTextInput();
+    page = new PageLoop(std::move(session), std::move(renderer), std::move(driver));
+    WebPage::OnVisibility([](bool visible) { page->Visible(visible); });
+    WebPage::RunFrames([] { page->Frame(); });
+}
+
+}  // namespace qd
+
+// The page's QuizDeck.drive: one command line in, its answer line out.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* qd_web_drive(const char* line) {
+    static std::string answer;
+    answer = qd::page ? qd::page->Drive(line) : std::string(R"({"ok":false,"error":"the game did not start"})");
+    return answer.c_str();
+}
