@@ -47,6 +47,9 @@ public:
     /// Moves the object under `newParent` (null: a root object), as the last child.
     void SetParent(GameObject* newParent);
 
+    /// Whether the object lies on its world's shelf (World::Shelf), out of the scene.
+    bool IsShelved() const { return shelved; }
+
     bool ActiveSelf() const { return activeSelf; }
     bool ActiveInHierarchy() const { return activeInHierarchy; }
     /// Switches the object's own flag; components below run OnActivate/OnDeactivate as their
@@ -111,6 +114,8 @@ private:
     bool activeSelf = true;
     bool activeInHierarchy = true;
     bool destroying = false;
+    bool shelved = false;
+    bool awaitingCreation = false;  // listed in the World's pendingCreation
 };
 
 }  // namespace qd
