@@ -154,7 +154,8 @@ void World::RunPendingCreation() {
     if (tops.size() > 1) {
         const GameObject* parent = tops.front()->parent;
         if (std::all_of(tops.begin(), tops.end(), [parent](const GameObject* o) { return o->parent == parent; })) {
-            std::sort(tops.begin(), tops.end(), [](const GameObject* a, const GameObject* b) { return a->slot < b->slot; });
+            std::sort(tops.begin(), tops.end(),
+                      [](const GameObject* a, const GameObject* b) { return a->slot < b->slot; });
         } else {
             auto key = [](const GameObject* o) {
                 std::vector<std::size_t> path;

@@ -183,12 +183,11 @@ public:
     template <class V, class C>
     TypeBuilder& Field(std::string name, V C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        info.fields.push_back(
-            {std::move(name),
-             [member](Component& c, const Json& j, FieldContext& ctx, std::string& e) {
-                 return FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx, e);
-             },
-             CopyOf(member)});
+        info.fields.push_back({std::move(name),
+                               [member](Component& c, const Json& j, FieldContext& ctx, std::string& e) {
+                                   return FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx, e);
+                               },
+                               CopyOf(member)});
         return *this;
     }
     /// A field read by `read(json, member, ctx, error)` rather than the codec of the member's
@@ -196,12 +195,11 @@ public:
     template <class V, class C, class R>
     TypeBuilder& Field(std::string name, V C::*member, R read) {
         static_assert(std::is_base_of_v<C, T>);
-        info.fields.push_back(
-            {std::move(name),
-             [member, read](Component& c, const Json& j, FieldContext& ctx, std::string& e) {
-                 return read(j, static_cast<T&>(c).*member, ctx, e);
-             },
-             CopyOf(member)});
+        info.fields.push_back({std::move(name),
+                               [member, read](Component& c, const Json& j, FieldContext& ctx, std::string& e) {
+                                   return read(j, static_cast<T&>(c).*member, ctx, e);
+                               },
+                               CopyOf(member)});
         return *this;
     }
     /// An enumeration field written by its value names: `"shape": "RING"`.
@@ -210,12 +208,11 @@ public:
         static_assert(std::is_base_of_v<C, T> && std::is_enum_v<E>);
         std::vector<std::pair<std::string, E>> table;
         for (auto& [n, v] : names) table.emplace_back(n, v);
-        info.fields.push_back(
-            {std::move(name),
-             [member, table](Component& c, const Json& j, FieldContext&, std::string& e) {
-                 return ReadEnum(j, table, static_cast<T&>(c).*member, e);
-             },
-             CopyOf(member)});
+        info.fields.push_back({std::move(name),
+                               [member, table](Component& c, const Json& j, FieldContext&, std::string& e) {
+                                   return ReadEnum(j, table, static_cast<T&>(c).*member, e);
+                               },
+                               CopyOf(member)});
         return *this;
     }
     /// Components of this type are always built from their data, never copied: for a type whose
