@@ -104,15 +104,19 @@ void GameObject::SetActive(bool active) {
     if (activeSelf == active || !IsAlive()) return;
     activeSelf = active;
     world->HierarchyChanged();
-    UpdateHierarchyActive(parent ? parent->activeInHierarchy : true);
-    world->SyncActivation(*this);
+    // Only objects whose state in the hierarchy changed have components to switch: an object
+    // switched on under an inactive parent (or a subtree whose own flags keep it off) costs nothing.
+    std::vector<GameObject*> changed;
+    UpdateHierarchyActive(parent ? parent->activeInHierarchy : true, &changed);
+    world->SyncActivation(changed);
 }
 
-void GameObject::UpdateHierarchyActive(bool parentActive) {
+void GameObject::UpdateHierarchyActive(bool parentActive, std::vector<GameObject*>* changed) {
     bool now = parentActive && activeSelf;
     if (now == activeInHierarchy) return;  // nothing below changes either
     activeInHierarchy = now;
-    for (auto& child : children) child->UpdateHierarchyActive(now);
+    if (changed) changed->push_back(this);
+    for (auto& child : children) child->UpdateHierarchyActive(now, changed);
 }
 
 std::string GameObject::Path() const {

@@ -69,6 +69,12 @@ public:
         return raw;
     }
     void AddComponent(std::unique_ptr<Component> component) { Attach(std::move(component)); }
+    /// Makes room for this many children and components in all, so that adding them up to there
+    /// allocates nothing more (for builders that know the count).
+    void Reserve(std::size_t childCount, std::size_t componentCount) {
+        children.reserve(childCount);
+        components.reserve(componentCount);
+    }
 
     /// The first live component of type T (or derived from it), or null.
     template <class T>
@@ -96,7 +102,9 @@ private:
     GameObject(World& world, std::string name);
 
     void Attach(std::unique_ptr<Component> component);
-    void UpdateHierarchyActive(bool parentActive);
+    /// Sets the hierarchy flags below from the parent's; lists in `changed` (when given) every
+    /// object whose flag changed, in hierarchy order.
+    void UpdateHierarchyActive(bool parentActive, std::vector<GameObject*>* changed = nullptr);
     void MarkDestroyed();
     /// Tells the children from `from` on their place in `children` again.
     void Renumber(std::size_t from);

@@ -170,21 +170,27 @@ void World::RunPendingCreation() {
         }
     }
 
+    // Every one counts as created before the first creation step runs (CollectUncreated marks them).
     std::vector<Component*> pending;
     for (GameObject* top : tops) CollectUncreated(*top, pending);
-    for (Component* c : pending) c->created = true;
     HierarchyChanged();
     for (Component* c : pending) {
         if (c->IsAlive()) c->OnCreate();
     }
+    // Under an inactive top nothing becomes active: what was created before is off already and
+    // the new components are not on yet (a creation step that switches something on runs its
+    // activation itself).
     for (GameObject* top : tops) {
-        if (top->IsAlive()) SyncActivation(*top);
+        if (top->IsAlive() && top->activeInHierarchy) SyncActivation(*top);
     }
 }
 
 void World::CollectUncreated(GameObject& from, std::vector<Component*>& out) {
     for (auto& c : from.components) {
-        if (c->IsAlive() && !c->created) out.push_back(c.get());
+        if (c->IsAlive() && !c->created) {
+            c->created = true;
+            out.push_back(c.get());
+        }
     }
     // By index: nothing is added meanwhile, but the list is the object's own.
     for (std::size_t i = 0; i < from.children.size(); ++i) {
@@ -214,6 +220,21 @@ void World::SyncActivation(GameObject& from) {
     if (from.shelved) return;
     std::vector<Component*> changed;
     CollectActivationChanges(from, changed);
+    RunActivation(changed);
+}
+
+void World::SyncActivation(const std::vector<GameObject*>& objects) {
+    std::vector<Component*> changed;
+    for (GameObject* o : objects) {
+        if (o->shelved || !o->IsAlive()) continue;
+        for (auto& c : o->components) {
+            if (c->IsAlive() && c->created && c->activated != o->activeInHierarchy) changed.push_back(c.get());
+        }
+    }
+    RunActivation(changed);
+}
+
+void World::RunActivation(const std::vector<Component*>& changed) {
     // Re-check each one: an earlier callback may have switched it back already.
     for (Component* c : changed) {
         if (!c->IsAlive()) continue;

@@ -80,7 +80,11 @@ private:
     /// or switched on or off.
     void HierarchyChanged() { ++hierarchyVersion; }
     void SyncActivation(GameObject& from);
+    /// The same for exactly these objects (not what lies below them), in the order given.
+    void SyncActivation(const std::vector<GameObject*>& objects);
+    void RunActivation(const std::vector<Component*>& changed);
     void CollectActiveComponents(GameObject& from, std::vector<Component*>& out) const;
+    /// Lists the components below `from` not yet created, marking them created.
     static void CollectUncreated(GameObject& from, std::vector<Component*>& out);
     static void CollectActivationChanges(GameObject& from, std::vector<Component*>& out);
     static void CollectCreated(GameObject& from, std::vector<Component*>& out);

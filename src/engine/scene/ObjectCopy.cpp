@@ -1,5 +1,7 @@
 #include "engine/scene/ObjectCopy.h"
 
+#include <algorithm>
+#include <cstring>
 #include <typeinfo>
 
 #include "engine/core/GameObject.h"
@@ -49,12 +51,45 @@ bool CopyRecipe::Add(const GameObject& object, std::uint32_t parent) {
         // declare its own) would come back as the registered one.
         std::unique_ptr<Component> probe = type->create();
         if (typeid(*probe) != typeid(*c)) return false;
-        parts.push_back({c.get(), type});
+        Part part{c.get(), type};
+        part.firstRun = static_cast<std::uint32_t>(runs.size());
+        part.firstField = static_cast<std::uint32_t>(fields.size());
+        std::vector<Run> bytes;
+        AddFields(*type, *c, bytes, 0);
+        std::sort(bytes.begin(), bytes.end(), [](const Run& a, const Run& b) { return a.offset < b.offset; });
+        for (const Run& r : bytes) {
+            if (runs.size() > part.firstRun && runs.back().offset + runs.back().size >= r.offset) {
+                runs.back().size = std::max(runs.back().size, r.offset + r.size - runs.back().offset);
+            } else {
+                runs.push_back(r);
+            }
+        }
+        part.runCount = static_cast<std::uint32_t>(runs.size()) - part.firstRun;
+        part.fieldCount = static_cast<std::uint32_t>(fields.size()) - part.firstField;
+        parts.push_back(part);
         ++nodes[index].partCount;
     }
     bool ok = true;
-    object.ForEachChild([&](GameObject& child) { ok = ok && Add(child, index); });
+    object.ForEachChild([&](GameObject& child) {
+        ++nodes[index].childCount;
+        ok = ok && Add(child, index);
+    });
     return ok;
+}
+
+void CopyRecipe::AddFields(const TypeInfo& type, const Component& original, std::vector<Run>& bytes, int depth) {
+    if (depth > 16) return;  // CanCopy stops at the same depth
+    for (const TypeInfo* base : type.bases) AddFields(*base, original, bytes, depth + 1);
+    for (const FieldInfo& f : type.fields) {
+        if (f.byteSize > 0 && f.byteOffset) {
+            const std::ptrdiff_t offset = f.byteOffset(original);
+            if (offset >= 0) {
+                bytes.push_back({static_cast<std::size_t>(offset), f.byteSize});
+                continue;
+            }
+        }
+        fields.push_back(&f);
+    }
 }
 
 std::size_t CopyRecipe::IndexOf(const GameObject& original) const {
@@ -77,6 +112,7 @@ GameObject* CopyRecipe::Place(World& world, GameObject* parent, std::vector<Game
         GameObject* object = world.CreateObject(node.original->Name(), under);
         if (i == 0) root = object;
         object->SetActive(node.original->ActiveSelf());
+        object->Reserve(node.childCount, node.partCount);
         made[i] = object;
         for (std::uint32_t p = node.firstPart; p < node.firstPart + node.partCount; ++p) {
             std::unique_ptr<Component> component = parts[p].type->create();
@@ -87,7 +123,13 @@ GameObject* CopyRecipe::Place(World& world, GameObject* parent, std::vector<Game
     // Every copy exists before any field is copied: a reference may point to a later object.
     const Map map(*this, made);
     for (std::size_t p = 0; p < parts.size(); ++p) {
-        parts[p].type->CopyFields(*parts[p].original, static_cast<Component&>(*made[nodes.size() + p]), map);
+        const Part& part = parts[p];
+        const auto* from = reinterpret_cast<const unsigned char*>(part.original);
+        auto* to = reinterpret_cast<unsigned char*>(static_cast<Component*>(made[nodes.size() + p]));
+        for (std::uint32_t r = part.firstRun; r < part.firstRun + part.runCount; ++r)
+            std::memcpy(to + runs[r].offset, from + runs[r].offset, runs[r].size);
+        for (std::uint32_t f = part.firstField; f < part.firstField + part.fieldCount; ++f)
+            fields[f]->copy(*part.original, static_cast<Component&>(*made[nodes.size() + p]), map);
     }
     if (objects) {
         objects->clear();

@@ -21,6 +21,7 @@ namespace qd {
 
 class Component;
 class GameObject;
+struct FieldInfo;
 struct TypeInfo;
 class World;
 
@@ -48,17 +49,28 @@ private:
         std::uint32_t parent = 0;  // index into nodes; the root's is its own, 0
         std::uint32_t firstPart = 0;
         std::uint32_t partCount = 0;
+        std::uint32_t childCount = 0;
     };
     struct Part {
         const Component* original = nullptr;
         const TypeInfo* type = nullptr;
+        std::uint32_t firstRun = 0, runCount = 0;      // into runs
+        std::uint32_t firstField = 0, fieldCount = 0;  // into fields
+    };
+    /// Bytes that hold fields side by side, copied in one go.
+    struct Run {
+        std::size_t offset = 0;
+        std::size_t size = 0;
     };
     class Map;
 
     bool Add(const GameObject& object, std::uint32_t parent);
+    void AddFields(const TypeInfo& type, const Component& original, std::vector<Run>& bytes, int depth);
 
     std::vector<Node> nodes;
     std::vector<Part> parts;
+    std::vector<Run> runs;
+    std::vector<const FieldInfo*> fields;                      // the fields copied one by one
     std::vector<ObjectId> ids;                                 // the nodes' ids, then the parts'
     std::unordered_map<std::uint32_t, std::uint32_t> indexOf;  // an id's table slot -> index into ids
 };

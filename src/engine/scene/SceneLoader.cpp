@@ -757,6 +757,20 @@ bool MakeOriginal(World& world, const std::string& source, Copies& copies) {
     return true;
 }
 
+/// The template file of an asset path as the caches know it ("" when it is not an asset path).
+/// Remembered for the last path and root asked: a list of thousands of instances asks for the
+/// same one each time.
+const std::string& TemplateFileKey(const std::string& path) {
+    static std::string lastPath, lastRoot, lastKey;
+    const std::string& root = Resources::Root().native();
+    if (path != lastPath || root != lastRoot || lastKey.empty()) {
+        lastKey = IsAssetPath(path) ? (Resources::Root() / (path + ".json")).string() : std::string();
+        lastPath = path;
+        lastRoot = root;
+    }
+    return lastKey;
+}
+
 /// A copy of the template's original under `parent`, or null when this placement is to be built
 /// (the first one, one whose original cannot be copied, one whose outside references would now
 /// find something else).
@@ -834,7 +848,7 @@ GameObject* SceneLoader::Instantiate(World& world, std::string_view path, GameOb
     try {
         // Instances of one template differ in nothing until built, so the merge runs once per
         // template file; a template that fails to expand is not kept and fails the same way again.
-        std::string key = IsAssetPath(p) ? (Resources::Root() / (p + ".json")).string() : std::string();
+        const std::string& key = TemplateFileKey(p);
         auto& cache = PreparedCache();
         std::shared_ptr<const PreparedTemplate> prepared;
         if (auto it = key.empty() ? cache.end() : cache.find(key); it != cache.end()) {
