@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -28,15 +27,6 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-
-    // Objects and components come and go by the thousand (a list of buttons, each a dozen objects
-    // and a few dozen components), so they are kept in pools of their own sizes rather than asking
-    // the general heap each time. Under the address sanitizer they go to the heap as usual, so that
-    // it still catches every use after freeing.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* memory, std::size_t size) noexcept;
-    static void* operator new(std::size_t size, std::align_val_t alignment);
-    static void operator delete(void* memory, std::size_t size, std::align_val_t alignment) noexcept;
 
     ObjectId Id() const { return objectId; }
     /// False from the moment the object was destroyed.
