@@ -75,6 +75,10 @@ void GameObject::SetParent(GameObject* newParent) {
         Log::Error("SetParent: \"" + Path() + "\" cannot move under a destroyed object");
         return;
     }
+    if (target->shelved != shelved) {
+        Log::Error("SetParent: \"" + Path() + "\" cannot move between the scene and the shelf");
+        return;
+    }
     for (GameObject* p = target; p; p = p->parent) {
         if (p == this) {
             Log::Error("SetParent: \"" + Path() + "\" cannot move under its own descendant");
@@ -100,15 +104,19 @@ void GameObject::SetActive(bool active) {
     if (activeSelf == active || !IsAlive()) return;
     activeSelf = active;
     world->HierarchyChanged();
-    UpdateHierarchyActive(parent ? parent->activeInHierarchy : true);
-    world->SyncActivation(*this);
+    // Only objects whose state in the hierarchy changed have components to switch: an object
+    // switched on under an inactive parent (or a subtree whose own flags keep it off) costs nothing.
+    std::vector<GameObject*> changed;
+    UpdateHierarchyActive(parent ? parent->activeInHierarchy : true, &changed);
+    world->SyncActivation(changed);
 }
 
-void GameObject::UpdateHierarchyActive(bool parentActive) {
+void GameObject::UpdateHierarchyActive(bool parentActive, std::vector<GameObject*>* changed) {
     bool now = parentActive && activeSelf;
     if (now == activeInHierarchy) return;  // nothing below changes either
     activeInHierarchy = now;
-    for (auto& child : children) child->UpdateHierarchyActive(now);
+    if (changed) changed->push_back(this);
+    for (auto& child : children) child->UpdateHierarchyActive(now, changed);
 }
 
 std::string GameObject::Path() const {
@@ -138,7 +146,7 @@ GameObject* GameObject::Find(std::string_view path) {
         }
         at = next;
     }
-    return at && at->IsAlive() && at != world->root.get() ? at : nullptr;
+    return at && at->IsAlive() && at != world->root.get() && at != world->shelf.get() ? at : nullptr;
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
@@ -149,9 +157,16 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner = this;
     Component* raw = component.get();
     components.push_back(std::move(component));
+    if (shelved) {
+        raw->LeaveLiveCount();  // an original to copy from: never created, never counted
+        return;
+    }
     world->HierarchyChanged();
     if (world->creationDepth > 0) {
-        world->pendingCreation.push_back(this);
+        if (!awaitingCreation) {
+            awaitingCreation = true;
+            world->pendingCreation.push_back(this);
+        }
         return;
     }
     raw->created = true;

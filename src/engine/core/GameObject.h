@@ -47,6 +47,9 @@ public:
     /// Moves the object under `newParent` (null: a root object), as the last child.
     void SetParent(GameObject* newParent);
 
+    /// Whether the object lies on its world's shelf (World::Shelf), out of the scene.
+    bool IsShelved() const { return shelved; }
+
     bool ActiveSelf() const { return activeSelf; }
     bool ActiveInHierarchy() const { return activeInHierarchy; }
     /// Switches the object's own flag; components below run OnActivate/OnDeactivate as their
@@ -66,6 +69,12 @@ public:
         return raw;
     }
     void AddComponent(std::unique_ptr<Component> component) { Attach(std::move(component)); }
+    /// Makes room for this many children and components in all, so that adding them up to there
+    /// allocates nothing more (for builders that know the count).
+    void Reserve(std::size_t childCount, std::size_t componentCount) {
+        children.reserve(childCount);
+        components.reserve(componentCount);
+    }
 
     /// The first live component of type T (or derived from it), or null.
     template <class T>
@@ -93,7 +102,9 @@ private:
     GameObject(World& world, std::string name);
 
     void Attach(std::unique_ptr<Component> component);
-    void UpdateHierarchyActive(bool parentActive);
+    /// Sets the hierarchy flags below from the parent's; lists in `changed` (when given) every
+    /// object whose flag changed, in hierarchy order.
+    void UpdateHierarchyActive(bool parentActive, std::vector<GameObject*>* changed = nullptr);
     void MarkDestroyed();
     /// Tells the children from `from` on their place in `children` again.
     void Renumber(std::size_t from);
@@ -111,6 +122,8 @@ private:
     bool activeSelf = true;
     bool activeInHierarchy = true;
     bool destroying = false;
+    bool shelved = false;
+    bool awaitingCreation = false;  // listed in the World's pendingCreation
 };
 
 }  // namespace qd

@@ -47,8 +47,14 @@ void Object::Unregister() {
     // Generation 0 is reserved for "no object"; skip it when the counter wraps.
     if (++slot.generation == 0) slot.generation = 1;
     t.freeSlots.push_back(objectId.index);
-    --t.live;
+    if (counted) --t.live;
     objectId = {};
+}
+
+void Object::LeaveLiveCount() {
+    if (!counted || !objectId) return;
+    counted = false;
+    --T().live;
 }
 
 Object* Object::Resolve(ObjectId target) {

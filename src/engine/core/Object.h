@@ -34,15 +34,19 @@ public:
 
     /// The live object with this id, or null.
     static Object* Resolve(ObjectId id);
-    /// How many objects are alive in the process (tests look for leaks with it).
+    /// How many objects are alive in the process (tests look for leaks with it). The originals a
+    /// world keeps aside to copy from (World::Shelf) are a cache, not a leak, and do not count.
     static std::size_t LiveCount();
 
 protected:
     /// Takes the object out of the handle table: every handle to it tests absent from now on.
     void Unregister();
+    /// Leaves LiveCount while it lives (an original kept aside for copying).
+    void LeaveLiveCount();
 
 private:
     ObjectId objectId;
+    bool counted = true;
 };
 
 /// A weak handle to a scene object or a component: an id and a generation, never a dangling pointer.

@@ -1,7 +1,6 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "engine/anim/Tween.h"
 #include "engine/core/Log.h"
@@ -18,6 +17,18 @@ World::~World() {
     // Tweens hold callbacks that may refer to components: drop them before the objects go.
     tweens.reset();
     root.reset();
+    shelf.reset();
+}
+
+GameObject& World::Shelf() {
+    if (!shelf) {
+        shelf.reset(new GameObject(*this, ""));
+        shelf->shelved = true;
+        shelf->activeSelf = false;
+        shelf->activeInHierarchy = false;
+        shelf->LeaveLiveCount();
+    }
+    return *shelf;
 }
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
@@ -29,6 +40,10 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
     std::unique_ptr<GameObject> object(new GameObject(*this, std::move(name)));
     object->parent = under;
     object->activeInHierarchy = under->activeInHierarchy;
+    if (under->shelved) {
+        object->shelved = true;
+        object->LeaveLiveCount();
+    }
     object->slot = under->children.size();
     GameObject* raw = object.get();
     under->children.push_back(std::move(object));
@@ -38,20 +53,12 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 }
 
 void World::Destroy(GameObject* object) {
-    if (!object || !object->IsAlive() || object->destroying || object == root.get()) return;
+    if (!object || !object->IsAlive() || object->destroying || object == root.get() || object == shelf.get()) return;
     object->destroying = true;
 
     // Callbacks first, from a list taken up front: they may create, move or destroy objects.
     std::vector<Component*> affected;
-    std::function<void(GameObject&)> collect = [&](GameObject& o) {
-        for (auto& c : o.components) {
-            if (c->IsAlive() && c->created) affected.push_back(c.get());
-        }
-        for (auto& child : o.children) {
-            if (child->IsAlive()) collect(*child);
-        }
-    };
-    collect(*object);
+    CollectCreated(*object, affected);
     // Mark the subtree inactive so that nothing found during the callbacks counts it as running.
     object->activeSelf = false;
     object->UpdateHierarchyActive(false);
@@ -102,15 +109,19 @@ std::vector<GameObject*> World::Roots() const {
 }
 
 void World::ForEachObject(const std::function<void(GameObject&)>& visit) const {
-    std::function<void(GameObject&)> walk = [&](GameObject& o) {
-        for (std::size_t i = 0; i < o.children.size(); ++i) {
-            GameObject& child = *o.children[i];
-            if (!child.IsAlive()) continue;
-            visit(child);
-            walk(child);
+    // By index: a visit may add children (the list may grow), never free them before the frame ends.
+    struct Walker {
+        const std::function<void(GameObject&)>& visit;
+        void operator()(GameObject& o) const {
+            for (std::size_t i = 0; i < o.children.size(); ++i) {
+                GameObject& child = *o.children[i];
+                if (!child.IsAlive()) continue;
+                visit(child);
+                (*this)(child);
+            }
         }
     };
-    walk(*root);
+    Walker{visit}(*root);
 }
 
 void World::BeginCreation() { ++creationDepth; }
@@ -124,62 +135,106 @@ void World::RunPendingCreation() {
     // Raw pointers are safe here: nothing is freed before the end of the frame.
     std::vector<GameObject*> touched;
     touched.swap(pendingCreation);
-    std::unordered_set<const GameObject*> marked(touched.begin(), touched.end());
-    auto coveredByAncestor = [&](const GameObject* o) {
+    // Each object is listed once (its flag); the topmost of them, whose subtrees hold all the others,
+    // are the ones to visit.
+    auto coveredByAncestor = [](const GameObject* o) {
         for (const GameObject* p = o->parent; p; p = p->parent) {
-            if (marked.count(p)) return true;
+            if (p->awaitingCreation) return true;
         }
         return false;
     };
-    // The topmost touched objects, once each, in hierarchy order (sibling-index paths compared).
     std::vector<GameObject*> tops;
-    std::unordered_set<const GameObject*> seen;
     for (GameObject* o : touched) {
-        if (o->IsAlive() && !coveredByAncestor(o) && seen.insert(o).second) tops.push_back(o);
+        if (o->IsAlive() && !coveredByAncestor(o)) tops.push_back(o);
     }
-    auto key = [](const GameObject* o) {
-        std::vector<std::size_t> path;
-        for (; o && o->parent; o = o->parent) path.push_back(o->SiblingIndex());
-        return std::vector<std::size_t>(path.rbegin(), path.rend());
-    };
+    for (GameObject* o : touched) o->awaitingCreation = false;
+
+    // In hierarchy order: siblings by their place (the common case, a parent filled with instances),
+    // anything else by the sibling-index paths from the root.
     if (tops.size() > 1) {
-        std::vector<std::pair<std::vector<std::size_t>, GameObject*>> keyed;
-        for (GameObject* o : tops) keyed.emplace_back(key(o), o);
-        std::sort(keyed.begin(), keyed.end());
-        for (std::size_t i = 0; i < keyed.size(); ++i) tops[i] = keyed[i].second;
+        const GameObject* parent = tops.front()->parent;
+        if (std::all_of(tops.begin(), tops.end(), [parent](const GameObject* o) { return o->parent == parent; })) {
+            std::sort(tops.begin(), tops.end(),
+                      [](const GameObject* a, const GameObject* b) { return a->slot < b->slot; });
+        } else {
+            auto key = [](const GameObject* o) {
+                std::vector<std::size_t> path;
+                for (; o && o->parent; o = o->parent) path.push_back(o->SiblingIndex());
+                return std::vector<std::size_t>(path.rbegin(), path.rend());
+            };
+            std::vector<std::pair<std::vector<std::size_t>, GameObject*>> keyed;
+            keyed.reserve(tops.size());
+            for (GameObject* o : tops) keyed.emplace_back(key(o), o);
+            std::sort(keyed.begin(), keyed.end());
+            for (std::size_t i = 0; i < keyed.size(); ++i) tops[i] = keyed[i].second;
+        }
     }
 
+    // Every one counts as created before the first creation step runs (CollectUncreated marks them).
     std::vector<Component*> pending;
-    std::function<void(GameObject&)> collect = [&](GameObject& o) {
-        for (auto& c : o.components) {
-            if (c->IsAlive() && !c->created) pending.push_back(c.get());
-        }
-        for (std::size_t i = 0; i < o.children.size(); ++i) {
-            if (o.children[i]->IsAlive()) collect(*o.children[i]);
-        }
-    };
-    for (GameObject* top : tops) collect(*top);
-    for (Component* c : pending) c->created = true;
+    for (GameObject* top : tops) CollectUncreated(*top, pending);
     HierarchyChanged();
     for (Component* c : pending) {
         if (c->IsAlive()) c->OnCreate();
     }
+    // Under an inactive top nothing becomes active: what was created before is off already and
+    // the new components are not on yet (a creation step that switches something on runs its
+    // activation itself).
     for (GameObject* top : tops) {
-        if (top->IsAlive()) SyncActivation(*top);
+        if (top->IsAlive() && top->activeInHierarchy) SyncActivation(*top);
+    }
+}
+
+void World::CollectUncreated(GameObject& from, std::vector<Component*>& out) {
+    for (auto& c : from.components) {
+        if (c->IsAlive() && !c->created) {
+            c->created = true;
+            out.push_back(c.get());
+        }
+    }
+    // By index: nothing is added meanwhile, but the list is the object's own.
+    for (std::size_t i = 0; i < from.children.size(); ++i) {
+        if (from.children[i]->IsAlive()) CollectUncreated(*from.children[i], out);
+    }
+}
+
+void World::CollectCreated(GameObject& from, std::vector<Component*>& out) {
+    for (auto& c : from.components) {
+        if (c->IsAlive() && c->created) out.push_back(c.get());
+    }
+    for (auto& child : from.children) {
+        if (child->IsAlive()) CollectCreated(*child, out);
+    }
+}
+
+void World::CollectActivationChanges(GameObject& from, std::vector<Component*>& out) {
+    for (auto& c : from.components) {
+        if (c->IsAlive() && c->created && c->activated != from.activeInHierarchy) out.push_back(c.get());
+    }
+    for (auto& child : from.children) {
+        if (child->IsAlive()) CollectActivationChanges(*child, out);
     }
 }
 
 void World::SyncActivation(GameObject& from) {
+    if (from.shelved) return;
     std::vector<Component*> changed;
-    std::function<void(GameObject&)> collect = [&](GameObject& o) {
-        for (auto& c : o.components) {
-            if (c->IsAlive() && c->created && c->activated != o.activeInHierarchy) changed.push_back(c.get());
+    CollectActivationChanges(from, changed);
+    RunActivation(changed);
+}
+
+void World::SyncActivation(const std::vector<GameObject*>& objects) {
+    std::vector<Component*> changed;
+    for (GameObject* o : objects) {
+        if (o->shelved || !o->IsAlive()) continue;
+        for (auto& c : o->components) {
+            if (c->IsAlive() && c->created && c->activated != o->activeInHierarchy) changed.push_back(c.get());
         }
-        for (auto& child : o.children) {
-            if (child->IsAlive()) collect(*child);
-        }
-    };
-    collect(from);
+    }
+    RunActivation(changed);
+}
+
+void World::RunActivation(const std::vector<Component*>& changed) {
     // Re-check each one: an earlier callback may have switched it back already.
     for (Component* c : changed) {
         if (!c->IsAlive()) continue;

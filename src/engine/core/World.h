@@ -37,6 +37,12 @@ public:
     void Destroy(GameObject* object);
     void Destroy(Component* component);
 
+    /// A hidden holder for originals that are copied into the scene (ready-made subtrees): what
+    /// lies under it is never found by path, stepped, drawn or created (its components get no
+    /// callbacks), is inactive, and does not count in Object::LiveCount. Objects do not move
+    /// between it and the scene; make them under it with CreateObject(name, &Shelf()).
+    GameObject& Shelf();
+
     /// An absolute path ("/Root", "/Screen/Button"); null when nothing lives there.
     GameObject* Find(std::string_view path);
     /// Root objects in sibling order.
@@ -74,9 +80,17 @@ private:
     /// or switched on or off.
     void HierarchyChanged() { ++hierarchyVersion; }
     void SyncActivation(GameObject& from);
+    /// The same for exactly these objects (not what lies below them), in the order given.
+    void SyncActivation(const std::vector<GameObject*>& objects);
+    void RunActivation(const std::vector<Component*>& changed);
     void CollectActiveComponents(GameObject& from, std::vector<Component*>& out) const;
+    /// Lists the components below `from` not yet created, marking them created.
+    static void CollectUncreated(GameObject& from, std::vector<Component*>& out);
+    static void CollectActivationChanges(GameObject& from, std::vector<Component*>& out);
+    static void CollectCreated(GameObject& from, std::vector<Component*>& out);
 
-    std::unique_ptr<GameObject> root;  // hidden: its children are the root objects
+    std::unique_ptr<GameObject> root;   // hidden: its children are the root objects
+    std::unique_ptr<GameObject> shelf;  // hidden, made on first use: see Shelf()
     std::unique_ptr<TweenEngine> tweens;
     FrameTime time;
     int creationDepth = 0;

@@ -566,6 +566,11 @@ bool FieldCodec<Binding>::Read(const Json& j, Binding& out, FieldContext& ctx, s
     return true;
 }
 
+void FieldCopy<Binding>::Copy(const Binding& from, Binding& to, const CopyMap& map) {
+    to = from;
+    if (Object* copy = map.CopyOf(from.target.Id())) to.target = static_cast<GameObject*>(copy);
+}
+
 bool FieldCodec<std::map<std::string, AnimationClip>>::Read(const Json& j, std::map<std::string, AnimationClip>& out,
                                                             FieldContext& ctx, std::string& error) {
     if (!j.is_object()) {

@@ -8,12 +8,14 @@
 #include <set>
 #include <span>
 #include <system_error>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/scene/ObjectCopy.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/widgets/LayoutRect.h"
@@ -145,6 +147,47 @@ struct PreparedTemplate {
 std::map<std::string, std::shared_ptr<const PreparedTemplate>>& PreparedCache() {
     static std::map<std::string, std::shared_ptr<const PreparedTemplate>> cache;
     return cache;
+}
+
+/// A path the build of a copies' original resolved to something outside the template (an absolute
+/// path, or one that climbs above the template's root): each copy must find the same there.
+struct Outside {
+    std::size_t from = 0;  // the object it was resolved from, as CopyRecipe::IndexOf counts
+    std::string path;
+    ObjectId found;
+};
+
+/// A prepared template in one world: placed a second time, it is built once more on the world's
+/// shelf, never created, and copied from then on (a copy costs a fraction of a build).
+struct Copies {
+    std::shared_ptr<const PreparedTemplate> prepared;  // held so that its address stays its own
+    int placements = 0;
+    bool refused = false;  // its original could not be built or copied: always built
+    Ref<GameObject> original;
+    std::shared_ptr<const CopyRecipe> recipe;
+    std::vector<Outside> outside;
+};
+
+/// By the world's shelf (gone with its world) and the prepared template.
+using CopiesKey = std::tuple<std::uint32_t, std::uint32_t, const PreparedTemplate*>;
+
+std::map<CopiesKey, Copies>& CopiesCache() {
+    static std::map<CopiesKey, Copies> cache;
+    return cache;
+}
+
+Copies& CopiesFor(World& world, const std::shared_ptr<const PreparedTemplate>& prepared) {
+    auto& cache = CopiesCache();
+    const ObjectId shelf = world.Shelf().Id();
+    CopiesKey key{shelf.index, shelf.generation, prepared.get()};
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    // Worlds come and go (every test makes its own): what belonged to a world that is gone goes too.
+    std::erase_if(cache, [](const auto& entry) {
+        return !Object::Resolve({std::get<0>(entry.first), std::get<1>(entry.first)});
+    });
+    Copies& copies = cache[key];
+    copies.prepared = prepared;
+    return copies;
 }
 
 class Load final : public FieldContext {
@@ -527,8 +570,32 @@ public:
     GameObject& Owner() override { return *owner; }
     void Defer(std::function<bool(std::string& error)> fix) override { fixes.push_back({std::move(fix), current}); }
     GameObject* Resolve(GameObject& from, const std::string& path) override {
-        if (path.empty()) return &from;
-        return from.Find(path);
+        GameObject* found = path.empty() ? &from : from.Find(path);
+        if (outside && found && !StaysInside(from, path)) outside->push_back({&from, path, found->Id()});
+        return found;
+    }
+
+    /// Whether `path` from `from` stays inside the object this load builds first (a relative path
+    /// that never climbs above it).
+    bool StaysInside(const GameObject& from, std::string_view path) const {
+        if (made.empty() || path.starts_with('/')) return false;
+        int depth = 0;
+        for (const GameObject* at = &from; at != made.front(); at = at->Parent()) {
+            if (!at) return false;
+            ++depth;
+        }
+        while (!path.empty()) {
+            auto slash = path.find('/');
+            std::string_view part = path.substr(0, slash);
+            path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+            if (part.empty() || part == ".") continue;
+            if (part == "..") {
+                if (--depth < 0) return false;
+            } else {
+                ++depth;
+            }
+        }
+        return true;
     }
     bool TemplateExists(const std::string& path) override {
         if (!AssetFileExists(path, ".json")) return false;
@@ -620,6 +687,14 @@ public:
     std::string error;
     std::vector<GameObject*> made;
 
+    /// Resolutions that left what this load builds, recorded while it is set.
+    struct Resolution {
+        const GameObject* from = nullptr;
+        std::string path;
+        ObjectId found;
+    };
+    std::vector<Resolution>* outside = nullptr;
+
 private:
     struct Fix {
         std::function<bool(std::string&)> run;
@@ -650,6 +725,81 @@ bool LoadDocument(const Json& doc, Load& load, int file) {
         if (!load.Expand((*objects)[i], top.At("objects").At(i), specs[i], 0)) return false;
     }
     return load.BuildAll(specs, nullptr, "");
+}
+
+/// Builds the copies' original of a prepared template on the world's shelf and works out how to
+/// copy it; false when it cannot be built there (the build in place reports why) or not copied.
+bool MakeOriginal(World& world, const std::string& source, Copies& copies) {
+    Load build(world);
+    build.UseFiles(*copies.prepared);
+    std::vector<Load::Resolution> outside;
+    build.outside = &outside;
+    if (!build.BuildAll(std::span(&copies.prepared->root, 1), &world.Shelf(), source) || build.made.empty())
+        return false;
+    GameObject* original = build.made.front();
+    auto recipe = CopyRecipe::For(*original);
+    std::vector<Outside> places;
+    for (const auto& r : outside) {
+        const std::size_t from = recipe ? recipe->IndexOf(*r.from) : CopyRecipe::npos;
+        if (from == CopyRecipe::npos) {
+            recipe.reset();
+            break;
+        }
+        places.push_back({from, r.path, r.found});
+    }
+    if (!recipe) {
+        world.Destroy(original);
+        return false;
+    }
+    copies.original = original;
+    copies.recipe = std::move(recipe);
+    copies.outside = std::move(places);
+    return true;
+}
+
+/// The template file of an asset path as the caches know it ("" when it is not an asset path).
+/// Remembered for the last path and root asked: a list of thousands of instances asks for the
+/// same one each time.
+const std::string& TemplateFileKey(const std::string& path) {
+    static std::string lastPath, lastRoot, lastKey;
+    const std::string& root = Resources::Root().native();
+    if (path != lastPath || root != lastRoot || lastKey.empty()) {
+        lastKey = IsAssetPath(path) ? (Resources::Root() / (path + ".json")).string() : std::string();
+        lastPath = path;
+        lastRoot = root;
+    }
+    return lastKey;
+}
+
+/// A copy of the template's original under `parent`, or null when this placement is to be built
+/// (the first one, one whose original cannot be copied, one whose outside references would now
+/// find something else).
+GameObject* PlaceCopy(World& world, const std::shared_ptr<const PreparedTemplate>& prepared, const std::string& source,
+                      GameObject* parent) {
+    Copies& copies = CopiesFor(world, prepared);
+    if (copies.refused) return nullptr;
+    if (!copies.recipe || !copies.original) {
+        if (++copies.placements < 2) return nullptr;
+        if (!MakeOriginal(world, source, copies)) {
+            copies.refused = true;
+            return nullptr;
+        }
+    }
+    // One batch around the copy and its check, so that a copy that fails the check is taken away
+    // before any of its creation steps run.
+    CreationBatch batch(world);
+    std::vector<GameObject*> objects;
+    GameObject* copy = copies.recipe->Place(world, parent, copies.outside.empty() ? nullptr : &objects);
+    if (!copy) return nullptr;
+    for (const Outside& o : copies.outside) {
+        GameObject* from = objects[o.from];
+        GameObject* found = o.path.empty() ? from : from->Find(o.path);
+        if (!found || found->Id() != o.found) {
+            world.Destroy(copy);
+            return nullptr;
+        }
+    }
+    return copy;
 }
 
 }  // namespace
@@ -698,7 +848,7 @@ GameObject* SceneLoader::Instantiate(World& world, std::string_view path, GameOb
     try {
         // Instances of one template differ in nothing until built, so the merge runs once per
         // template file; a template that fails to expand is not kept and fails the same way again.
-        std::string key = IsAssetPath(p) ? (Resources::Root() / (p + ".json")).string() : std::string();
+        const std::string& key = TemplateFileKey(p);
         auto& cache = PreparedCache();
         std::shared_ptr<const PreparedTemplate> prepared;
         if (auto it = key.empty() ? cache.end() : cache.find(key); it != cache.end()) {
@@ -710,6 +860,9 @@ GameObject* SceneLoader::Instantiate(World& world, std::string_view path, GameOb
                 prepared = load.Prepare(std::move(root));
                 cache.emplace(key, prepared);
             }
+        }
+        if (prepared && !key.empty()) {
+            if (GameObject* copy = PlaceCopy(world, prepared, p + ".json", parent)) return copy;
         }
         ok = prepared && load.BuildAll(std::span(&prepared->root, 1), parent, p + ".json");
     } catch (const std::exception& e) {
@@ -731,6 +884,10 @@ GameObject* SceneLoader::Instantiate(World& world, const TemplateRef& tmpl, Game
 }
 
 void SceneLoader::ClearCache() {
+    for (auto& [key, copies] : CopiesCache()) {
+        if (GameObject* original = copies.original.Get()) original->GetWorld().Destroy(original);
+    }
+    CopiesCache().clear();
     TemplateCache().clear();
     CheckedTemplates().clear();
     PreparedCache().clear();

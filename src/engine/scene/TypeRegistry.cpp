@@ -59,6 +59,35 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view method) const {
     return FindIn<MethodInfo>(*this, &TypeInfo::methods, method, 0);
 }
 
+namespace {
+
+bool FieldsCopy(const TypeInfo& type, int depth) {
+    if (!type.copies || depth > kMaxBaseDepth) return false;
+    for (const FieldInfo& f : type.fields) {
+        if (!f.copy) return false;
+    }
+    for (const TypeInfo* base : type.bases) {
+        if (!FieldsCopy(*base, depth + 1)) return false;
+    }
+    return true;
+}
+
+void CopyFieldsOf(const TypeInfo& type, const Component& from, Component& to, const CopyMap& map, int depth) {
+    if (depth > kMaxBaseDepth) return;
+    for (const TypeInfo* base : type.bases) CopyFieldsOf(*base, from, to, map, depth + 1);
+    for (const FieldInfo& f : type.fields) {
+        if (f.copy) f.copy(from, to, map);
+    }
+}
+
+}  // namespace
+
+bool TypeInfo::CanCopy() const { return create && FieldsCopy(*this, 0); }
+
+void TypeInfo::CopyFields(const Component& from, Component& to, const CopyMap& map) const {
+    CopyFieldsOf(*this, from, to, map, 0);
+}
+
 TypeRegistry& TypeRegistry::Get() {
     static TypeRegistry registry;
     return registry;

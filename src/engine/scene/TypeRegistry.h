@@ -65,9 +65,91 @@ public:
 template <class V, class Enable = void>
 struct FieldCodec;
 
+/// Where the references of a copied subtree go: the copy of each object and component of the
+/// original subtree; anything outside it stays as it is.
+class CopyMap {
+public:
+    virtual ~CopyMap() = default;
+    /// The copy of the original `id`, or null when `id` lies outside the copied subtree.
+    virtual Object* CopyOf(ObjectId id) const = 0;
+};
+
+/// Copies one field value from an original component to its copy, re-pointing references by the
+/// map. Defined for the value types whose every part is known (plain values, references,
+/// bindings, clips, and vectors of these); `kCopies` is false for any other type, and a component
+/// type with such a field is built from its data every time instead of copied.
+template <class V, class Enable = void>
+struct FieldCopy {
+    static constexpr bool kCopies = false;
+};
+
+template <class V>
+struct PlainFieldCopy {
+    static constexpr bool kCopies = true;
+    static constexpr bool kBytes = false;  ///< a copy may copy the member's bytes instead
+    static void Copy(const V& from, V& to, const CopyMap&) { to = from; }
+};
+/// Numbers, flags, enumerations, vectors and colours: trivially copyable, no references.
+template <class V>
+struct ByteFieldCopy : PlainFieldCopy<V> {
+    static constexpr bool kBytes = true;
+};
+
+template <class V>
+struct FieldCopy<V, std::enable_if_t<std::is_arithmetic_v<V> || std::is_enum_v<V>>> : ByteFieldCopy<V> {};
+template <>
+struct FieldCopy<std::string> : PlainFieldCopy<std::string> {};
+template <>
+struct FieldCopy<Vec2> : ByteFieldCopy<Vec2> {};
+template <>
+struct FieldCopy<Vec3> : ByteFieldCopy<Vec3> {};
+template <>
+struct FieldCopy<Color> : ByteFieldCopy<Color> {};
+template <>
+struct FieldCopy<TemplateRef> : PlainFieldCopy<TemplateRef> {};
+template <>
+struct FieldCopy<AudioClip> : PlainFieldCopy<AudioClip> {};
+/// Clips name their objects by path, which means the same under a copy.
+template <>
+struct FieldCopy<std::map<std::string, AnimationClip>> : PlainFieldCopy<std::map<std::string, AnimationClip>> {};
+
+template <class T>
+struct FieldCopy<Ref<T>> {
+    static constexpr bool kCopies = true;
+    static constexpr bool kBytes = false;
+    static void Copy(const Ref<T>& from, Ref<T>& to, const CopyMap& map) {
+        Object* copy = map.CopyOf(from.Id());
+        to = copy ? Ref<T>(static_cast<T*>(copy)) : from;
+    }
+};
+
+template <>
+struct FieldCopy<Binding> {
+    static constexpr bool kCopies = true;
+    static constexpr bool kBytes = false;
+    static void Copy(const Binding& from, Binding& to, const CopyMap& map);
+};
+
+template <class V>
+struct FieldCopy<std::vector<V>> {
+    static constexpr bool kCopies = FieldCopy<V>::kCopies;
+    static constexpr bool kBytes = false;
+    static void Copy(const std::vector<V>& from, std::vector<V>& to, const CopyMap& map) {
+        to.resize(from.size());
+        for (std::size_t i = 0; i < from.size(); ++i) FieldCopy<V>::Copy(from[i], to[i], map);
+    }
+};
+
 struct FieldInfo {
     std::string name;
     std::function<bool(Component&, const Json&, FieldContext&, std::string&)> read;
+    /// Copies the member from an original to a copy of the same type; empty when its value type
+    /// has no FieldCopy.
+    std::function<void(const Component& from, Component& to, const CopyMap&)> copy;
+    /// For a member whose bytes are its value (FieldCopy<V>::kBytes): its size, and where it lies
+    /// from the start of a component of the type, so that many copies copy bytes in one go.
+    std::size_t byteSize = 0;
+    std::function<std::ptrdiff_t(const Component&)> byteOffset;
 };
 
 enum class ArgKind { NONE, INT, FLOAT, BOOL };
@@ -91,9 +173,18 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     std::vector<const TypeInfo*> bases;  ///< registered bases whose fields and methods it has too
+    bool copies = true;                  ///< false: TypeBuilder::NoCopy
 
     const FieldInfo* FindField(std::string_view field) const;
     const MethodInfo* FindMethod(std::string_view method) const;
+
+    /// Whether a component of this type can be made as a copy of another (the copy hook): it can
+    /// be created, and every field, its own and its bases', has a copy.
+    bool CanCopy() const;
+    /// Copies every registered field, its own and its bases', from `from` to `to` (both of this
+    /// type; check CanCopy first). What the type keeps outside its fields is not copied: a copy
+    /// of an original that was never created is what building it from the same data makes.
+    void CopyFields(const Component& from, Component& to, const CopyMap& map) const;
 };
 
 template <class T>
@@ -105,10 +196,9 @@ public:
     template <class V, class C>
     TypeBuilder& Field(std::string name, V C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        info.fields.push_back(
-            {std::move(name), [member](Component& c, const Json& j, FieldContext& ctx, std::string& e) {
-                 return FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx, e);
-             }});
+        AddField(std::move(name), member, [member](Component& c, const Json& j, FieldContext& ctx, std::string& e) {
+            return FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx, e);
+        });
         return *this;
     }
     /// A field read by `read(json, member, ctx, error)` rather than the codec of the member's
@@ -116,10 +206,10 @@ public:
     template <class V, class C, class R>
     TypeBuilder& Field(std::string name, V C::*member, R read) {
         static_assert(std::is_base_of_v<C, T>);
-        info.fields.push_back(
-            {std::move(name), [member, read](Component& c, const Json& j, FieldContext& ctx, std::string& e) {
-                 return read(j, static_cast<T&>(c).*member, ctx, e);
-             }});
+        AddField(std::move(name), member,
+                 [member, read](Component& c, const Json& j, FieldContext& ctx, std::string& e) {
+                     return read(j, static_cast<T&>(c).*member, ctx, e);
+                 });
         return *this;
     }
     /// An enumeration field written by its value names: `"shape": "RING"`.
@@ -128,10 +218,15 @@ public:
         static_assert(std::is_base_of_v<C, T> && std::is_enum_v<E>);
         std::vector<std::pair<std::string, E>> table;
         for (auto& [n, v] : names) table.emplace_back(n, v);
-        info.fields.push_back(
-            {std::move(name), [member, table](Component& c, const Json& j, FieldContext&, std::string& e) {
-                 return ReadEnum(j, table, static_cast<T&>(c).*member, e);
-             }});
+        AddField(std::move(name), member, [member, table](Component& c, const Json& j, FieldContext&, std::string& e) {
+            return ReadEnum(j, table, static_cast<T&>(c).*member, e);
+        });
+        return *this;
+    }
+    /// Components of this type are always built from their data, never copied: for a type whose
+    /// field reads do more than fill their members.
+    TypeBuilder& NoCopy() {
+        info.copies = false;
         return *this;
     }
 
@@ -177,6 +272,27 @@ public:
     }
 
 private:
+    /// Adds a field read by `read`, with its copy where the member's type has one.
+    template <class V, class C, class Read>
+    void AddField(std::string name, V C::*member, Read read) {
+        FieldInfo field;
+        field.name = std::move(name);
+        field.read = std::move(read);
+        if constexpr (FieldCopy<V>::kCopies) {
+            field.copy = [member](const Component& from, Component& to, const CopyMap& map) {
+                FieldCopy<V>::Copy(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, map);
+            };
+            if constexpr (FieldCopy<V>::kBytes) {
+                static_assert(std::is_trivially_copyable_v<V>);
+                field.byteSize = sizeof(V);
+                field.byteOffset = [member](const Component& c) {
+                    return reinterpret_cast<const char*>(&(static_cast<const T&>(c).*member)) -
+                           reinterpret_cast<const char*>(&c);
+                };
+            }
+        }
+        info.fields.push_back(std::move(field));
+    }
     void AddBase(std::string_view baseName);
     template <class E>
     static bool ReadEnum(const Json& j, const std::vector<std::pair<std::string, E>>& table, E& out, std::string& e);

@@ -116,6 +116,40 @@ TEST_F(WorldTest, CreationBatchRunsCreationForAllThenActivatesTheActiveOnesInHie
                                                  "Hidden.frame", "C.frame"}));
 }
 
+TEST_F(WorldTest, TheShelfKeepsItsObjectsOutOfTheScene) {
+    const std::size_t live = Object::LiveCount();
+    GameObject* kept = nullptr;
+    {
+        CreationBatch batch(world);
+        kept = world.CreateObject("Kept", &world.Shelf());
+        world.CreateObject("Inner", kept)->AddComponent<Recorder>();
+        kept->AddComponent<Recorder>();
+    }
+    kept->SetActive(true);
+    world.Tick(1.0 / 60);
+    EXPECT_TRUE(journal.empty()) << "no callback ever reaches the shelf: " << journal.front();
+    EXPECT_FALSE(kept->ActiveInHierarchy());
+    EXPECT_TRUE(kept->IsShelved() && kept->Child(0)->IsShelved());
+    EXPECT_EQ(Object::LiveCount(), live) << "what is kept for copying is no leak";
+
+    EXPECT_EQ(world.Find("/Kept"), nullptr);
+    EXPECT_EQ(kept->Find(".."), nullptr) << "the shelf itself is nothing to find";
+    EXPECT_EQ(kept->Find("Inner"), kept->Child(0)) << "inside, paths work as anywhere";
+    EXPECT_TRUE(world.Roots().empty());
+    world.ForEachObject([](GameObject& o) { ADD_FAILURE() << o.Path() << " is visited"; });
+
+    GameObject* scene = world.CreateObject("Scene");
+    kept->SetParent(scene);
+    scene->SetParent(kept);
+    EXPECT_TRUE(kept->IsShelved());
+    EXPECT_EQ(scene->Parent(), nullptr) << "nothing moves between the scene and the shelf";
+    world.Destroy(&world.Shelf());
+    EXPECT_TRUE(kept->IsAlive());
+    world.Destroy(kept);
+    EXPECT_FALSE(kept->IsAlive());
+    EXPECT_TRUE(journal.empty());
+}
+
 TEST_F(WorldTest, ActivityFollowsTheHierarchy) {
     GameObject* parent = world.CreateObject("P");
     GameObject* child = world.CreateObject("K", parent);
