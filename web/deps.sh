@@ -86,13 +86,36 @@ build_headers() {
     emar rcs "$prefix/lib/libstb.a" "$work/stb.o"
 }
 
+timed() {  # timed NAME...: runs the build steps NAME in turn, saying how long each took
+    local step t
+    for step in "$@"; do
+        t=$SECONDS
+        "build_$step"
+        echo "deps: $step built in $((SECONDS - t)) s"
+    done
+}
+
 build_all_deps() {
-    build_headers
-    build_zlib
-    build_spng
-    build_freetype
-    build_sdl2
-    build_sdl2_ttf
-    build_sdl2_mixer
-    build_sqlite
+    # Most of the time goes to configure steps, which run one check after another on one core:
+    # the chains that do not wait for each other run side by side, each with its own log.
+    local chain chains pids=() names=() failed=0 i
+    chains=("headers zlib spng freetype" "sdl2 sdl2_mixer" "sqlite")
+    for chain in "${chains[@]}"; do
+        # shellcheck disable=SC2086 # the chain is a list of step names
+        (
+            set -e
+            timed $chain
+        ) >"$work/${chain%% *}.log" 2>&1 &
+        pids+=($!)
+        names+=("${chain%% *}")
+    done
+    for i in "${!pids[@]}"; do
+        if ! wait "${pids[$i]}"; then
+            failed=1
+            echo "deps: the chain starting with ${names[$i]} failed"
+        fi
+        cat "$work/${names[$i]}.log"
+    done
+    [ "$failed" -eq 0 ] || return 1
+    timed sdl2_ttf  # it needs both SDL2 and freetype
 }
