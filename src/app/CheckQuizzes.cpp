@@ -12,21 +12,23 @@ namespace qd {
 namespace {
 
 // Keys keep the order they are written in, so a person reading the output sees the table's order.
-using Json = nlohmann::ordered_json;
+using OrderedJson = nlohmann::ordered_json;
 
 constexpr std::size_t kColumns = 8;
 
-Json TextOrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+OrderedJson TextOrNull(const std::optional<std::string>& text) {
+    return text ? OrderedJson(*text) : OrderedJson(nullptr);
+}
 
-Json QuizJson(const Quiz& q) {
-    return Json{{"type", q.type},
-                {"description", TextOrNull(q.description)},
-                {"question", TextOrNull(q.question)},
-                {"answer", q.answer},
-                {"e01", TextOrNull(q.e01)},
-                {"e02", TextOrNull(q.e02)},
-                {"e03", TextOrNull(q.e03)},
-                {"e04", TextOrNull(q.e04)}};
+OrderedJson QuizJson(const Quiz& q) {
+    return OrderedJson{{"type", q.type},
+                       {"description", TextOrNull(q.description)},
+                       {"question", TextOrNull(q.question)},
+                       {"answer", q.answer},
+                       {"e01", TextOrNull(q.e01)},
+                       {"e02", TextOrNull(q.e02)},
+                       {"e03", TextOrNull(q.e03)},
+                       {"e04", TextOrNull(q.e04)}};
 }
 
 std::string StageName(int stage) {
@@ -34,7 +36,7 @@ std::string StageName(int stage) {
 }
 
 // What the game would accept but a player would find broken.
-void QuizWarnings(int stage, const Quiz& q, Json& warnings) {
+void QuizWarnings(int stage, const Quiz& q, OrderedJson& warnings) {
     const std::string where = StageName(stage) + ": ";
     if (!q.description || q.description->empty()) warnings.push_back(where + "no description");
     if (q.type == 2) {
@@ -49,15 +51,15 @@ void QuizWarnings(int stage, const Quiz& q, Json& warnings) {
 /// What the tables read so far say about the run: the errors listed, and which exit code they
 /// call for.
 struct Verdict {
-    Json errors = Json::array();
+    OrderedJson errors = OrderedJson::array();
     bool unreadable = false;
     bool failed = false;
 };
 
 /// One stage: its quizzes (with their warnings), or the error that stopped the reader.
-Json StageJson(const std::string& file, const CSVReader& reader, int32_t stage, bool trailingBreak, Json& warnings,
-               Verdict& verdict) {
-    Json entry{{"stage", stage}};
+OrderedJson StageJson(const std::string& file, const CSVReader& reader, int32_t stage, bool trailingBreak,
+                      OrderedJson& warnings, Verdict& verdict) {
+    OrderedJson entry{{"stage", stage}};
     std::string error;
     auto quizzes = reader.Read(stage, error);
     if (!quizzes) {
@@ -66,7 +68,7 @@ Json StageJson(const std::string& file, const CSVReader& reader, int32_t stage, 
         verdict.failed = true;
         return entry;
     }
-    Json list = Json::array();
+    OrderedJson list = OrderedJson::array();
     for (const Quiz& q : *quizzes) {
         list.push_back(QuizJson(q));
         QuizWarnings(stage, q, warnings);
@@ -93,8 +95,8 @@ Json StageJson(const std::string& file, const CSVReader& reader, int32_t stage, 
 
 /// One table: every stage as the game reads it, or why the file cannot be read. `total` gets
 /// the stage count of a table that reads.
-Json TableJson(const std::string& file, Verdict& verdict, std::optional<int32_t>& total) {
-    Json table{{"file", file}};
+OrderedJson TableJson(const std::string& file, Verdict& verdict, std::optional<int32_t>& total) {
+    OrderedJson table{{"file", file}};
     std::string error;
     auto resource = Resources::LoadTextFile(file, error);
     if (!resource) {
@@ -116,8 +118,8 @@ Json TableJson(const std::string& file, Verdict& verdict, std::optional<int32_t>
     const CSVReader& reader = *built;
     total = reader.TotalStage();
     table["totalStage"] = *total;
-    Json stages = Json::array();
-    Json warnings = Json::array();
+    OrderedJson stages = OrderedJson::array();
+    OrderedJson warnings = OrderedJson::array();
 
     const std::size_t headerFields = QuizTableSplit::FieldCount(reader.lines[0]);
     if (headerFields < kColumns) {
@@ -138,7 +140,7 @@ Json TableJson(const std::string& file, Verdict& verdict, std::optional<int32_t>
 }  // namespace
 
 int RunCheckQuizzes(const std::vector<std::string>& files, std::ostream& out) {
-    Json doc{{"ok", false}, {"tables", Json::array()}};
+    OrderedJson doc{{"ok", false}, {"tables", OrderedJson::array()}};
     Verdict verdict;
     std::optional<int32_t> firstCount;
     std::string firstFile;
@@ -164,7 +166,7 @@ int RunCheckQuizzes(const std::vector<std::string>& files, std::ostream& out) {
     const int code = verdict.unreadable ? 2 : verdict.failed ? 1 : 0;
     doc["ok"] = code == 0;
     if (code != 0) doc["errors"] = std::move(verdict.errors);
-    out << doc.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+    out << doc.dump(2, ' ', false, OrderedJson::error_handler_t::replace) << '\n';
     return code;
 }
 

@@ -50,7 +50,9 @@ bool CopyRecipe::Add(const GameObject& object, std::uint32_t parent) {
         // A class that reports a registered name without being that type (a subclass that did not
         // declare its own) would come back as the registered one.
         std::unique_ptr<Component> probe = type->create();
-        if (typeid(*probe) != typeid(*c)) return false;
+        const Component& made = *probe;
+        const Component& given = *c;
+        if (typeid(made) != typeid(given)) return false;
         Part part{c.get(), type};
         part.firstRun = static_cast<std::uint32_t>(runs.size());
         part.firstField = static_cast<std::uint32_t>(fields.size());

@@ -21,7 +21,7 @@ struct Language {
     std::vector<bool> present;
 };
 
-struct State {
+struct LocalizationState {
     std::vector<std::string> names;
     std::map<int, Language> languages;
     int current = -1;
@@ -30,8 +30,8 @@ struct State {
     std::string empty;
 };
 
-State& S() {
-    static State state;
+LocalizationState& Words() {
+    static LocalizationState state;
     return state;
 }
 
@@ -48,7 +48,7 @@ Watchers& W() {
 bool Load(int code, Language& lang) {
     if (lang.loaded) return !lang.failed;
     lang.loaded = true;
-    const auto& names = S().names;
+    const auto& names = Words().names;
     lang.words.assign(names.size(), std::string());
     lang.present.assign(names.size(), false);
     auto resource = Resources::LoadText(lang.tablePath);
@@ -86,7 +86,7 @@ bool Load(int code, Language& lang) {
 }
 
 const std::string& Lookup(int code, int wordId) {
-    State& s = S();
+    LocalizationState& s = Words();
     auto it = s.languages.find(code);
     if (wordId < 0 || static_cast<std::size_t>(wordId) >= s.names.size()) {
         if (s.reportedMissing.insert({code, wordId}).second) Log::Error("no word number " + std::to_string(wordId));
@@ -105,8 +105,8 @@ const std::string& Lookup(int code, int wordId) {
 }  // namespace
 
 void Localization::SetWordNames(std::vector<std::string> names) {
-    S().names = std::move(names);
-    for (auto& [code, lang] : S().languages) {
+    Words().names = std::move(names);
+    for (auto& [code, lang] : Words().languages) {
         std::string path = lang.tablePath;
         lang = Language{};
         lang.tablePath = std::move(path);
@@ -116,11 +116,11 @@ void Localization::SetWordNames(std::vector<std::string> names) {
 void Localization::AddLanguage(int code, std::string tablePath) {
     Language lang;
     lang.tablePath = std::move(tablePath);
-    S().languages[code] = std::move(lang);
+    Words().languages[code] = std::move(lang);
 }
 
 void Localization::SetLanguage(int code) {
-    State& s = S();
+    LocalizationState& s = Words();
     if (code == s.current) return;
     auto it = s.languages.find(code);
     if (it == s.languages.end()) {
@@ -144,8 +144,8 @@ void Localization::SetLanguage(int code) {
     }
 }
 
-int Localization::CurrentLanguage() { return S().current; }
-std::uint64_t Localization::Version() { return S().version; }
+int Localization::CurrentLanguage() { return Words().current; }
+std::uint64_t Localization::Version() { return Words().version; }
 
 std::uint64_t Localization::Watch(std::function<void()> changed) {
     const std::uint64_t id = W().nextId++;
@@ -154,9 +154,9 @@ std::uint64_t Localization::Watch(std::function<void()> changed) {
 }
 
 void Localization::Unwatch(std::uint64_t id) { W().byId.erase(id); }
-const std::string& Localization::Text(int wordId) { return Lookup(S().current, wordId); }
+const std::string& Localization::Text(int wordId) { return Lookup(Words().current, wordId); }
 const std::string& Localization::Text(int code, int wordId) { return Lookup(code, wordId); }
 
-void Localization::Reset() { S() = State{}; }
+void Localization::Reset() { Words() = LocalizationState{}; }
 
 }  // namespace qd

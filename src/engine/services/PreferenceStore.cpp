@@ -770,17 +770,17 @@ const fs::path& PreferenceStore::File() const { return impl->file; }
 
 namespace {
 
-std::unique_ptr<PreferenceStore>& Installed() {
+std::unique_ptr<PreferenceStore>& InstalledStore() {
     static std::unique_ptr<PreferenceStore> store;
     return store;
 }
 
 }  // namespace
 
-void Prefs::Install(std::unique_ptr<PreferenceStore> store) { Installed() = std::move(store); }
+void Prefs::Install(std::unique_ptr<PreferenceStore> store) { InstalledStore() = std::move(store); }
 
 PreferenceStore& Prefs::Store() {
-    auto& store = Installed();
+    auto& store = InstalledStore();
     if (!store) store = PreferenceStore::OpenInMemory();
     return *store;
 }

@@ -14,7 +14,7 @@
 namespace qd {
 namespace {
 // Frame steps are floats; without some slack an advert could end one frame late.
-constexpr double kSlack = 1e-4;
+constexpr double kAdSlack = 1e-4;
 constexpr float kAdvertBeat = 0.6f;
 int showingCount = 0;
 
@@ -97,7 +97,7 @@ void AdOverlay::OnFrame() {
     if (GetWorld().Time().timeScale != 0.0f) GetWorld().SetTimeScale(0.0f);
     if (!confirming && !ended) {
         elapsed += GetWorld().Time().unscaledDeltaTime;
-        if (elapsed + kSlack >= current.length) {
+        if (elapsed + kAdSlack >= current.length) {
             elapsed = current.length;
             ended = true;
             Redraw();
@@ -115,17 +115,17 @@ void AdOverlay::OnFrame() {
 void AdOverlay::Redraw() {
     if (TextLabel* label = secondsText.Get()) {
         const double left = static_cast<double>(current.length) - elapsed;
-        label->text = std::to_string(left <= kSlack ? 0 : static_cast<int>(std::ceil(left - kSlack)));
+        label->text = std::to_string(left <= kAdSlack ? 0 : static_cast<int>(std::ceil(left - kAdSlack)));
     }
     bool closable = true;
-    if (current.format == AdFormat::INTERSTITIAL) closable = ended || elapsed + kSlack >= current.closableAfter;
+    if (current.format == AdFormat::INTERSTITIAL) closable = ended || elapsed + kAdSlack >= current.closableAfter;
     SetActive(closeButton, showing && closable && !confirming);
 }
 
 void AdOverlay::Close() {
     if (!showing) return;
     if (current.format == AdFormat::INTERSTITIAL) {
-        if (ended || elapsed + kSlack >= current.closableAfter) Finish(ended);
+        if (ended || elapsed + kAdSlack >= current.closableAfter) Finish(ended);
         return;
     }
     if (ended) {

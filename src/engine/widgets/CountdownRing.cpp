@@ -12,7 +12,7 @@ namespace qd {
 
 namespace {
 // Frame steps are floats; without some slack a count could end one frame late.
-constexpr double kSlack = 1e-4;
+constexpr double kRingSlack = 1e-4;
 }  // namespace
 
 void CountdownRing::OnCreate() {
@@ -45,8 +45,8 @@ void CountdownRing::Stop() {
 
 int CountdownRing::SecondsLeft() const {
     double left = static_cast<double>(duration) - elapsed;
-    if (left <= kSlack) return 0;
-    return static_cast<int>(std::ceil(left - kSlack));
+    if (left <= kRingSlack) return 0;
+    return static_cast<int>(std::ceil(left - kRingSlack));
 }
 
 void CountdownRing::Redraw() {
@@ -64,7 +64,7 @@ void CountdownRing::Redraw() {
 void CountdownRing::OnFrame() {
     if (!counting) return;
     elapsed += GetWorld().Time().deltaTime;
-    if (elapsed + kSlack >= duration) {
+    if (elapsed + kRingSlack >= duration) {
         elapsed = duration;
         counting = false;
         Redraw();
