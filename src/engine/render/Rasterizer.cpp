@@ -86,6 +86,17 @@ inline void CentreRange(float low, float high, int clipLow, int clipHigh, int& f
     end = std::min(clipHigh, Ceil(high - 0.5f));
 }
 
+/// A span's pixels within the clip, [first, end), and where writing starts within the limit
+/// (`from`): the pixels between first and from are stepped over, not drawn, so that what is
+/// drawn steps its attributes from the same place as without a limit. False: nothing to write.
+inline bool LimitedSpan(float left, float right, const SDL_Rect& clip, const SDL_Rect& area, int& first, int& from,
+                        int& end) {
+    CentreRange(left, right, clip.x, clip.x + clip.w, first, end);
+    end = std::min(end, area.x + area.w);
+    from = std::max(first, area.x);
+    return from < end;
+}
+
 inline bool SameColor(SDL_Color p, SDL_Color q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; }
 
 inline std::uint32_t ToChannel(float f) { return static_cast<std::uint32_t>(std::clamp(f, 0.0f, 255.0f) + 0.5f); }
@@ -147,20 +158,36 @@ void Store(std::uint32_t* row, int x0, int x1, std::uint32_t value) {
 }  // namespace
 
 Rasterizer::Rasterizer(std::uint32_t* pixels, int w, int h, int rowPitch)
-    : target(pixels), width(w), height(h), pitch(rowPitch), clip{0, 0, w, h} {}
+    : target(pixels), width(w), height(h), pitch(rowPitch), clip{0, 0, w, h}, limit{0, 0, w, h}, area{0, 0, w, h} {}
 
 void Rasterizer::SetClip(const SDL_Rect* rect) {
     SDL_Rect all{0, 0, width, height};
     if (!rect) {
         clip = all;
-        return;
+    } else if (!SDL_IntersectRect(rect, &all, &clip)) {
+        clip = {0, 0, 0, 0};
     }
-    if (!SDL_IntersectRect(rect, &all, &clip)) clip = {0, 0, 0, 0};
+    UpdateArea();
+}
+
+void Rasterizer::SetLimit(const SDL_Rect* rect) {
+    SDL_Rect all{0, 0, width, height};
+    if (!rect) {
+        limit = all;
+    } else if (!SDL_IntersectRect(rect, &all, &limit)) {
+        limit = {0, 0, 0, 0};
+    }
+    UpdateArea();
+}
+
+void Rasterizer::UpdateArea() {
+    if (!SDL_IntersectRect(&clip, &limit, &area)) area = {0, 0, 0, 0};
 }
 
 void Rasterizer::Clear(SDL_Color color) {
     std::uint32_t value = (static_cast<std::uint32_t>(color.a) << 24) | Rgb(color);
-    for (int y = 0; y < height; ++y) Store(target + static_cast<std::ptrdiff_t>(y) * pitch, 0, width, value);
+    for (int y = limit.y; y < limit.y + limit.h; ++y)
+        Store(target + static_cast<std::ptrdiff_t>(y) * pitch, limit.x, limit.x + limit.w, value);
 }
 
 void Rasterizer::FillSpan(std::uint32_t* row, int x0, int x1, SDL_Color color) {
@@ -174,7 +201,7 @@ void Rasterizer::FillSpan(std::uint32_t* row, int x0, int x1, SDL_Color color) {
 
 void Rasterizer::FillRect(const SDL_Rect& rect, SDL_Color color) {
     SDL_Rect r;
-    if (!SDL_IntersectRect(&rect, &clip, &r)) return;
+    if (!SDL_IntersectRect(&rect, &area, &r)) return;
     for (int y = r.y; y < r.y + r.h; ++y)
         FillSpan(target + static_cast<std::ptrdiff_t>(y) * pitch, r.x, r.x + r.w, color);
 }
@@ -186,7 +213,7 @@ void Rasterizer::FillTriangles(const SDL_Vertex* vertices, const int* indices, i
 }
 
 void Rasterizer::FillTriangle(const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2) {
-    if (clip.w <= 0 || clip.h <= 0) return;
+    if (area.w <= 0 || area.h <= 0) return;
     if (!Finite(v0.position) || !Finite(v1.position) || !Finite(v2.position)) return;
     if (!SameColor(v0.color, v1.color) || !SameColor(v0.color, v2.color)) {
         ShadeTriangle(v0, v1, v2);
@@ -197,7 +224,7 @@ void Rasterizer::FillTriangle(const SDL_Vertex& v0, const SDL_Vertex& v1, const 
     const SDL_Vertex *a = &v0, *b = &v1, *c = &v2;
     SortByY(a, b, c);
     int y0 = 0, y1 = 0;
-    CentreRange(a->position.y, c->position.y, clip.y, clip.y + clip.h, y0, y1);
+    CentreRange(a->position.y, c->position.y, area.y, area.y + area.h, y0, y1);
     if (y1 <= y0) return;
     TriangleEdges edges(a->position, b->position, c->position);
     bool opaque = color.a == 255;
@@ -207,7 +234,7 @@ void Rasterizer::FillTriangle(const SDL_Vertex& v0, const SDL_Vertex& v1, const 
         float left = 0, right = 0;
         edges.SpanAt(static_cast<float>(y) + 0.5f, left, right);
         int x0 = 0, x1 = 0;
-        CentreRange(left, right, clip.x, clip.x + clip.w, x0, x1);
+        CentreRange(left, right, area.x, area.x + area.w, x0, x1);
         if (x1 <= x0) continue;
         std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * pitch;
         if (opaque) {
@@ -230,29 +257,35 @@ void Rasterizer::ShadeTriangle(const SDL_Vertex& v0, const SDL_Vertex& v1, const
     const SDL_Vertex *a = &v0, *b = &v1, *c = &v2;
     SortByY(a, b, c);
     int y0 = 0, y1 = 0;
-    CentreRange(a->position.y, c->position.y, clip.y, clip.y + clip.h, y0, y1);
+    CentreRange(a->position.y, c->position.y, area.y, area.y + area.h, y0, y1);
     if (y1 <= y0) return;
     TriangleEdges edges(a->position, b->position, c->position);
     for (int y = y0; y < y1; ++y) {
         float yc = static_cast<float>(y) + 0.5f;
         float left = 0, right = 0;
         edges.SpanAt(yc, left, right);
-        int x0 = 0, x1 = 0;
-        CentreRange(left, right, clip.x, clip.x + clip.w, x0, x1);
-        if (x1 <= x0) continue;
+        int x0 = 0, x1 = 0, from = 0;
+        if (!LimitedSpan(left, right, clip, area, x0, from, x1)) continue;
         std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * pitch;
         float xc = static_cast<float>(x0) + 0.5f;
         float al = pa.At(xc, yc);
         if (oneRgb) {
             std::uint32_t rgb = Rgb(v0.color);
-            for (int x = x0; x < x1; ++x, al += pa.dx) {
+            for (int x = x0; x < from; ++x) al += pa.dx;
+            for (int x = from; x < x1; ++x, al += pa.dx) {
                 std::uint32_t alpha = ToChannel(al);
                 if (alpha != 0) row[x] = Over(row[x], Premultiply(rgb, Alpha256(alpha)));
             }
             continue;
         }
         float r = pr.At(xc, yc), g = pg.At(xc, yc), bl = pb.At(xc, yc);
-        for (int x = x0; x < x1; ++x, r += pr.dx, g += pg.dx, bl += pb.dx, al += pa.dx) {
+        for (int x = x0; x < from; ++x) {
+            r += pr.dx;
+            g += pg.dx;
+            bl += pb.dx;
+            al += pa.dx;
+        }
+        for (int x = from; x < x1; ++x, r += pr.dx, g += pg.dx, bl += pb.dx, al += pa.dx) {
             std::uint32_t alpha = ToChannel(al);
             if (alpha == 0) continue;
             std::uint32_t rgb = (ToChannel(r) << 16) | (ToChannel(g) << 8) | ToChannel(bl);
@@ -270,7 +303,7 @@ void Rasterizer::DrawTriangles(const Bitmap& texture, const SDL_Vertex* vertices
 
 void Rasterizer::TextureTriangle(const Bitmap& texture, const SDL_Vertex& v0, const SDL_Vertex& v1,
                                  const SDL_Vertex& v2) {
-    if (clip.w <= 0 || clip.h <= 0) return;
+    if (area.w <= 0 || area.h <= 0) return;
     if (!Finite(v0.position) || !Finite(v1.position) || !Finite(v2.position)) return;
     float ox = v0.position.x, oy = v0.position.y;
     float ex1 = v1.position.x - ox, ey1 = v1.position.y - oy;
@@ -301,7 +334,7 @@ void Rasterizer::TextureTriangle(const Bitmap& texture, const SDL_Vertex& v0, co
     const SDL_Vertex *a = &v0, *b = &v1, *c = &v2;
     SortByY(a, b, c);
     int rowStart = 0, rowEnd = 0;
-    CentreRange(a->position.y, c->position.y, clip.y, clip.y + clip.h, rowStart, rowEnd);
+    CentreRange(a->position.y, c->position.y, area.y, area.y + area.h, rowStart, rowEnd);
     if (rowEnd <= rowStart) return;
     TriangleEdges edges(a->position, b->position, c->position);
     const int maxU = texture.width - 1, maxV = texture.height - 1;
@@ -314,12 +347,18 @@ void Rasterizer::TextureTriangle(const Bitmap& texture, const SDL_Vertex& v0, co
         float yc = static_cast<float>(y) + 0.5f;
         float left = 0, right = 0;
         edges.SpanAt(yc, left, right);
-        int xs = 0, xe = 0;
-        CentreRange(left, right, clip.x, clip.x + clip.w, xs, xe);
-        if (xe <= xs) continue;
+        int xs = 0, xe = 0, from = 0;
+        if (!LimitedSpan(left, right, clip, area, xs, from, xe)) continue;
         std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * pitch;
         float xc = static_cast<float>(xs) + 0.5f;
         float u = pu.At(xc, yc, ox, oy), v = pv.At(xc, yc, ox, oy);
+        if (uniform) {
+            for (int x = xs; x < from; ++x) {
+                u += pu.dx;
+                v += pv.dx;
+            }
+            xs = from;
+        }
         if (uniform && (texture.white || plainTexels)) {
             // Text (white glyphs, coverage in alpha) or an untinted picture: one blend a pixel.
             for (int x = xs; x < xe; ++x, u += pu.dx, v += pv.dx) {
@@ -345,7 +384,15 @@ void Rasterizer::TextureTriangle(const Bitmap& texture, const SDL_Vertex& v0, co
             float r = pr.At(xc, yc, ox, oy), g = pg.At(xc, yc, ox, oy), bl = pb.At(xc, yc, ox, oy),
                   al = pa.At(xc, yc, ox, oy);
             auto channel = [](float f) { return static_cast<std::uint32_t>(std::clamp(f, 0.0f, 255.0f) + 0.5f); };
-            for (int x = xs; x < xe; ++x, u += pu.dx, v += pv.dx, r += pr.dx, g += pg.dx, bl += pb.dx, al += pa.dx) {
+            for (int x = xs; x < from; ++x) {
+                u += pu.dx;
+                v += pv.dx;
+                r += pr.dx;
+                g += pg.dx;
+                bl += pb.dx;
+                al += pa.dx;
+            }
+            for (int x = from; x < xe; ++x, u += pu.dx, v += pv.dx, r += pr.dx, g += pg.dx, bl += pb.dx, al += pa.dx) {
                 int tu = std::clamp(static_cast<int>(u), 0, maxU), tv = std::clamp(static_cast<int>(v), 0, maxV);
                 std::uint32_t t = texels[tv * stride + tu];
                 std::uint32_t ta = t >> 24;

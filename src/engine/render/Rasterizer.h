@@ -31,7 +31,12 @@ public:
 
     /// Limits drawing to `clip` (within the target); null: the whole target.
     void SetClip(const SDL_Rect* clip);
-    /// Sets every pixel (clip ignored).
+    /// Limits writing to `limit` as well (null: no limit), without changing how any pixel inside
+    /// it comes out: a part of a frame drawn again under a limit is the same as the whole frame
+    /// drawn again. (Spans step their colours and texture coordinates from the clip's edge, so
+    /// the clip alone would not do.)
+    void SetLimit(const SDL_Rect* limit);
+    /// Sets every pixel within the limit (clip ignored).
     void Clear(SDL_Color color);
     /// Fills a rectangle of pixels, blending when the colour is not opaque.
     void FillRect(const SDL_Rect& rect, SDL_Color color);
@@ -46,12 +51,15 @@ private:
     void ShadeTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
     void TextureTriangle(const Bitmap& texture, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
     void FillSpan(std::uint32_t* row, int x0, int x1, SDL_Color color);
+    void UpdateArea();
 
     std::uint32_t* target;
     int width;
     int height;
     int pitch;
     SDL_Rect clip;
+    SDL_Rect limit;
+    SDL_Rect area;  // clip and limit together: where pixels are written
 };
 
 }  // namespace qd

@@ -1,7 +1,8 @@
 #pragma once
 // Draws a World with SDL2: into a window (accelerated, vsync, resizable, letterboxed to the
 // portrait canvas, HiDPI aware) or headless into an off-screen SDL surface, drawn by our own
-// software rasterizer (no display needed).
+// software rasterizer (no display needed). A window whose only GL is a software one is drawn by
+// our rasterizer too, straight into the window's surface.
 //
 // Draw order is hierarchy order; opacity multiplies down the tree; scroll views clip their
 // children, and what lies wholly outside its clip or the screen is skipped. Images are drawn as
@@ -23,6 +24,7 @@ struct RenderStats {
     int cachedTexts = 0;
     int cachedSprites = 0;
     int drawnObjects = 0;
+    long long paintedPixels = 0;  ///< output pixels drawn again in the last frame drawn
 };
 
 class Renderer {
@@ -40,9 +42,14 @@ public:
     /// Draws and shows a frame only when something it would draw differs from the last frame
     /// shown (placement, opacity, clip, colour, shape, sprite, text and its style, output size);
     /// true when it drew. Costs a walk of what can be seen, nothing more, when nothing changed.
+    /// Drawing in software, it draws again only where what changed was and is (a spinner costs
+    /// its own square, not the screen); the pixels come out as a whole frame's would.
     virtual bool RenderIfChanged(const World& world) = 0;
     /// Makes the next RenderIfChanged draw (the window was uncovered, its pixels are gone).
     virtual void Invalidate() = 0;
+    /// Whether showing a frame waits for the display's refresh; a loop over a renderer that does
+    /// not wait paces itself.
+    virtual bool PacedByDisplay() const = 0;
     /// Writes the last drawn frame as a PNG (the whole output, letterbox bars included).
     /// NOTE: a window's frame is gone once shown, so a windowed renderer draws the last world
     /// again for it: that world must still be alive.

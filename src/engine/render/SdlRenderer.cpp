@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <type_traits>
 
@@ -82,6 +83,30 @@ std::size_t PrefixBytes(std::string_view s, int letters) {
     return i;
 }
 
+/// Whether `renderer` is GL drawn by a software rasterizer (Mesa's llvmpipe, softpipe or swrast),
+/// as under Xvfb or in a virtual machine without a GPU; `name` gets the GL renderer's name.
+bool DrawsInSoftware(SDL_Renderer* renderer, std::string& name) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    if (std::string_view(info.name).rfind("opengl", 0) != 0) return false;  // opengl, opengles2
+    // The renderer's context is current; GL_RENDERER names the driver.
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+    if (!text) return false;
+    name = reinterpret_cast<const char*>(text);
+    for (const char* software : {"llvmpipe", "softpipe", "swrast"}) {
+        if (name.find(software) != std::string::npos) return true;
+    }
+#else
+    (void)renderer;
+    (void)name;
+#endif
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int width, int height,
@@ -108,14 +133,36 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(const std::string& titl
         error = std::string("window cannot be made: ") + SDL_GetError();
         return nullptr;
     }
+    // Someone who names a render driver gets it; otherwise software GL gives way to the surface.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool choose = !driver || !*driver;
     r->renderer = SDL_CreateRenderer(r->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    std::string gl;
     if (!r->renderer) {
         Log::Info(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+    } else if (choose && DrawsInSoftware(r->renderer, gl)) {
+        SDL_DestroyRenderer(r->renderer);
+        r->renderer = nullptr;
+        // The window's surface must be the display's own memory: by default SDL would back it
+        // with a texture of that same software GL and present all of it every time.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (r->TakeWindowSurface()) {
+            Log::Info("GL draws in software here (" + gl + "): drawing into the window's surface");
+        } else {
+            Log::Info("GL draws in software here (" + gl + ") and the window has no surface to draw into");
+            r->renderer = SDL_CreateRenderer(r->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        }
+    }
+    if (!r->renderer && !r->windowSurface && !(choose && r->TakeWindowSurface())) {
         r->renderer = SDL_CreateRenderer(r->window, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (!r->renderer) {
+    if (!r->renderer && !r->windowSurface) {
         error = std::string("renderer cannot be made: ") + SDL_GetError();
         return nullptr;
+    }
+    if (r->renderer) {
+        SDL_RendererInfo info{};
+        r->vsync = SDL_GetRendererInfo(r->renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
     r->text = std::make_unique<TextCache>(r->renderer);
     return r;
@@ -151,7 +198,7 @@ SdlRenderer::~SdlRenderer() {
     }
     pictures.clear();
     if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
+    if (surface && !windowSurface) SDL_FreeSurface(surface);  // a window's goes with the window
     if (window) SDL_DestroyWindow(window);
     // Made by the factories only once the libraries were acquired.
     ReleaseLibraries(usesVideo);
@@ -191,20 +238,55 @@ SdlRenderer::Viewport SdlRenderer::ComputeViewport() const {
     return v;
 }
 
+bool SdlRenderer::TakeWindowSurface() {
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s || !s->pixels || SDL_MUSTLOCK(s) || s->pitch % 4 != 0) return false;
+    // Our rasterizer writes 0xAARRGGBB words; a window surface ignores the top byte.
+    if (s->format->format != SDL_PIXELFORMAT_RGB888 && s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    if (!rasterizer || s != surface || rasterizerPixels != s->pixels || s->w != surface->w || s->h != surface->h) {
+        surface = s;
+        rasterizerPixels = s->pixels;
+        rasterizer = std::make_unique<Rasterizer>(static_cast<std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4);
+        shownValid = false;  // a new surface holds nothing yet
+    }
+    windowSurface = true;
+    return true;
+}
+
+void SdlRenderer::Present(const std::vector<SDL_Rect>* dirty) {
+    if (renderer) {
+        SDL_RenderPresent(renderer);
+    } else if (windowSurface) {
+        if (dirty)
+            SDL_UpdateWindowSurfaceRects(window, dirty->data(), static_cast<int>(dirty->size()));
+        else
+            SDL_UpdateWindowSurface(window);
+    }
+}
+
 void SdlRenderer::Render(const World& world) {
-    DrawFrame(world);
-    if (renderer) SDL_RenderPresent(renderer);
-    Fingerprint(shownPrint);
+    if (windowSurface && !TakeWindowSurface()) return;
+    Walk(world);
+    Fingerprint(print, trace);
+    text->BeginFrame();
+    Paint();
+    Present(nullptr);
+    shownPrint.swap(print);
+    shownTrace.swap(trace);
     shownValid = true;
 }
 
 bool SdlRenderer::RenderIfChanged(const World& world) {
+    if (windowSurface && !TakeWindowSurface()) return false;
     Walk(world);
-    Fingerprint(print);
+    Fingerprint(print, trace);
     if (shownValid && print == shownPrint) return false;
-    Paint();
-    if (renderer) SDL_RenderPresent(renderer);
+    text->BeginFrame();
+    const bool partial = shownValid && rasterizer && DirtyRects(dirtyRects);
+    Paint(partial ? &dirtyRects : nullptr);
+    Present(partial ? &dirtyRects : nullptr);
     shownPrint.swap(print);
+    shownTrace.swap(trace);
     shownValid = true;
     return true;
 }
@@ -225,26 +307,31 @@ void Append(std::vector<unsigned char>& out, const std::string& text) {
 
 }  // namespace
 
-void SdlRenderer::Fingerprint(std::vector<unsigned char>& out) const {
+void SdlRenderer::Fingerprint(std::vector<unsigned char>& out, std::vector<ItemTrace>& traceOut) const {
     out.clear();
+    traceOut.clear();
     Append(out, view.scale);
     Append(out, view.x);
     Append(out, view.y);
     Append(out, view.w);
     Append(out, view.h);
-    for (const SDL_Rect& c : clips) Append(out, c);
-    for (const auto& [image, tint] : tints) {
-        Append(out, image);
-        Append(out, tint);
-    }
+    // Each item's part holds all that decides its own pixels (its clip and tint as they end up),
+    // so that an item whose part is the same draws the same pixels in the same place.
     for (const DrawItem& item : items) {
+        ItemTrace& t = traceOut.emplace_back();
+        t.image = item.image;
+        t.label = item.label;
+        t.printBegin = out.size();
         Append(out, item.image);
         Append(out, item.label);
         Append(out, item.toPixels);
         Append(out, item.size);
         Append(out, item.alpha);
-        Append(out, item.clip);
+        Append(out, clips[static_cast<std::size_t>(item.clip)]);
         if (const Image* i = item.image) {
+            for (const auto& [target, tint] : tints) {
+                if (target == i) Append(out, tint);
+            }
             Append(out, i->color);
             Append(out, i->shape);
             Append(out, i->cornerRadius);
@@ -252,6 +339,8 @@ void SdlRenderer::Fingerprint(std::vector<unsigned char>& out) const {
             Append(out, i->fillAmount);
             Append(out, i->fillClockwise);
             Append(out, i->preserveAspect);
+            Append(out, i->edgeWidth);
+            Append(out, i->edgeColor);
             Append(out, i->sprite);
             if (const auto* raw = dynamic_cast<const RawImage*>(i)) {
                 Append(out, raw->Picture().get());  // a picture's pixels never change: a new one is a new object
@@ -276,8 +365,10 @@ void SdlRenderer::Fingerprint(std::vector<unsigned char>& out) const {
             Append(out, l->bottomRight);
             Append(out, l->reveal);
             Append(out, l->ellipsis);
+            Append(out, l->padding);
             Append(out, l->text);
         }
+        t.printEnd = out.size();
     }
 }
 
@@ -291,6 +382,8 @@ void SdlRenderer::SetClip(const SDL_Rect* clip) {
 
 void SdlRenderer::DrawFrame(const World& world) {
     Walk(world);
+    Fingerprint(print, trace);
+    text->BeginFrame();
     Paint();
 }
 
@@ -310,20 +403,47 @@ void SdlRenderer::Walk(const World& world) {
     }
 }
 
-void SdlRenderer::Paint() {
-    text->BeginFrame();
+void SdlRenderer::Paint(const std::vector<SDL_Rect>* dirty) {
     stats.drawnObjects = 0;
-    SetClip(nullptr);
     const SDL_Rect canvas = clips.front();
     int ow = 0, oh = 0;
     OutputSize(ow, oh);
+    stats.paintedPixels = static_cast<long long>(ow) * oh;
+    if (dirty) {
+        stats.paintedPixels = 0;
+        for (const SDL_Rect& r : *dirty) stats.paintedPixels += static_cast<long long>(r.w) * r.h;
+    }
     bool letterboxed = canvas.x > 0 || canvas.y > 0 || canvas.w < ow || canvas.h < oh;
     SDL_Color canvasColor{0, 0, 0, 255};
-    std::size_t firstItem = 0;
     if (rasterizer) {
-        rasterizer->Clear(letterboxed ? kBarColor : canvasColor);
-        if (letterboxed) rasterizer->FillRect(canvas, canvasColor);
+        // Each rectangle is drawn as the whole frame would be, limited to it: first the ground,
+        // then every item that reaches into it, whole (the limit cuts it).
+        const std::size_t passes = dirty ? dirty->size() : 1;
+        for (std::size_t pass = 0; pass < passes; ++pass) {
+            const SDL_Rect* limit = dirty ? &(*dirty)[pass] : nullptr;
+            rasterizer->SetLimit(limit);
+            SetClip(nullptr);
+            rasterizer->Clear(letterboxed ? kBarColor : canvasColor);
+            if (letterboxed) rasterizer->FillRect(canvas, canvasColor);
+            int currentClip = -1;
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                const DrawItem& item = items[i];
+                SDL_Rect& bounds = trace[i].bounds;
+                if (limit && !SDL_HasIntersection(&bounds, limit)) continue;
+                if (item.clip != currentClip) {
+                    FlushShapes();
+                    SetClip(&clips[static_cast<std::size_t>(item.clip)]);
+                    currentClip = item.clip;
+                }
+                SDL_Rect drawn{};
+                PaintItem(item, true, limit ? drawn : bounds);
+            }
+            FlushShapes();
+        }
+        rasterizer->SetLimit(nullptr);
     } else {
+        SetClip(nullptr);
+        std::size_t firstItem = 0;
         // A screen's opaque backdrop filling the whole canvas becomes the canvas colour: a blended
         // quad over every pixel costs a software-rendered window more than everything else.
         if (!items.empty() && IsBackdrop(items.front())) {
@@ -340,26 +460,159 @@ void SdlRenderer::Paint() {
             SDL_RenderFillRect(renderer, &canvas);
         }
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    }
-
-    int currentClip = -1;
-    for (std::size_t i = firstItem; i < items.size(); ++i) {
-        const DrawItem& item = items[i];
-        if (item.clip != currentClip) {
-            FlushShapes();
-            SetClip(&clips[static_cast<std::size_t>(item.clip)]);
-            currentClip = item.clip;
+        int currentClip = -1;
+        for (std::size_t i = firstItem; i < items.size(); ++i) {
+            const DrawItem& item = items[i];
+            if (item.clip != currentClip) {
+                FlushShapes();
+                SetClip(&clips[static_cast<std::size_t>(item.clip)]);
+                currentClip = item.clip;
+            }
+            PaintItem(item, true, trace[i].bounds);
         }
-        if (item.image) DrawImage(item);
-        if (item.label) DrawText(item);
-        ++stats.drawnObjects;
+        FlushShapes();
     }
-    FlushShapes();
     SetClip(nullptr);
     text->EndFrame();
     stats.textsRasterized = text->RasterizedThisFrame();
     stats.cachedTexts = text->CachedTexts();
     stats.cachedSprites = static_cast<int>(sprites.size());
+}
+
+void SdlRenderer::PaintItem(const DrawItem& item, bool draw, SDL_Rect& bounds) {
+    drawing = draw;
+    grown = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+             -std::numeric_limits<float>::max()};
+    if (item.image) DrawImage(item);
+    if (item.label) DrawText(item);
+    drawing = true;
+    if (draw) ++stats.drawnObjects;
+    bounds = {0, 0, 0, 0};
+    if (!(grown.x1 >= grown.x0) || !(grown.y1 >= grown.y0)) return;
+    // Every pixel whose centre a triangle covers, and one more for rounding on each side; never
+    // past the clip, which no pixel of the item passes.
+    const float lo = -static_cast<float>(kMaxOutputSide), hi = 2.0f * static_cast<float>(kMaxOutputSide);
+    const int x0 = static_cast<int>(std::floor(std::clamp(grown.x0, lo, hi))) - 1;
+    const int y0 = static_cast<int>(std::floor(std::clamp(grown.y0, lo, hi))) - 1;
+    const int x1 = static_cast<int>(std::ceil(std::clamp(grown.x1, lo, hi))) + 1;
+    const int y1 = static_cast<int>(std::ceil(std::clamp(grown.y1, lo, hi))) + 1;
+    const SDL_Rect box{x0, y0, x1 - x0, y1 - y0};
+    if (!SDL_IntersectRect(&box, &clips[static_cast<std::size_t>(item.clip)], &bounds)) bounds = {0, 0, 0, 0};
+}
+
+void SdlRenderer::Grow(const std::vector<SDL_Vertex>& vertices, std::size_t from) {
+    for (std::size_t i = from; i < vertices.size(); ++i) {
+        const SDL_FPoint& p = vertices[i].position;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;  // the rasterizer drops these
+        grown.x0 = std::min(grown.x0, p.x);
+        grown.y0 = std::min(grown.y0, p.y);
+        grown.x1 = std::max(grown.x1, p.x);
+        grown.y1 = std::max(grown.y1, p.y);
+    }
+}
+
+namespace {
+
+long long Area(const SDL_Rect& r) { return static_cast<long long>(r.w) * static_cast<long long>(r.h); }
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect u;
+    SDL_UnionRect(&a, &b, &u);
+    return u;
+}
+
+// A few rectangles: each costs a pass over the items, and those far apart (two spinners in
+// opposite corners) are worth keeping apart.
+constexpr std::size_t kMaxDirtyRects = 4;
+
+/// Adds `r` to `rects`, merging what overlaps and, past kMaxDirtyRects, the pair that grows least.
+void AddDirty(std::vector<SDL_Rect>& rects, const SDL_Rect& r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    rects.push_back(r);
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
+            for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
+                if (!SDL_HasIntersection(&rects[i], &rects[j])) continue;
+                rects[i] = Union(rects[i], rects[j]);
+                rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+            }
+        }
+    }
+    while (rects.size() > kMaxDirtyRects) {
+        std::size_t bi = 0, bj = 1;
+        long long best = std::numeric_limits<long long>::max();
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                const long long growth = Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
+                if (growth < best) {
+                    best = growth;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        }
+        rects[bi] = Union(rects[bi], rects[bj]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+        // The merged one may now overlap another.
+        const SDL_Rect again = rects[bi];
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bi));
+        AddDirty(rects, again);
+    }
+}
+
+}  // namespace
+
+bool SdlRenderer::DirtyRects(std::vector<SDL_Rect>& rects) {
+    rects.clear();
+    // The view (output size, letterbox) is the fingerprint's head: when it moved, all did.
+    const std::size_t head = trace.empty() ? print.size() : trace.front().printBegin;
+    const std::size_t shownHead = shownTrace.empty() ? shownPrint.size() : shownTrace.front().printBegin;
+    if (head != shownHead ||
+        !std::equal(print.begin(), print.begin() + static_cast<std::ptrdiff_t>(head), shownPrint.begin()))
+        return false;
+    shownIndex.clear();
+    for (std::size_t j = 0; j < shownTrace.size(); ++j) {
+        const ItemTrace& t = shownTrace[j];
+        shownIndex.emplace(t.image ? static_cast<const void*>(t.image) : static_cast<const void*>(t.label), j);
+    }
+    shownMatched.assign(shownTrace.size(), 0);
+    std::size_t last = 0;
+    bool any = false;
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+        ItemTrace& t = trace[i];
+        const auto found =
+            shownIndex.find(t.image ? static_cast<const void*>(t.image) : static_cast<const void*>(t.label));
+        if (found != shownIndex.end()) {
+            const std::size_t j = found->second;
+            const ItemTrace& was = shownTrace[j];
+            // Items that swapped places in the draw order may now cover each other the other way.
+            if (any && j < last) return false;
+            last = j;
+            any = true;
+            shownMatched[j] = 1;
+            if (was.label == t.label && was.printEnd - was.printBegin == t.printEnd - t.printBegin &&
+                std::equal(print.begin() + static_cast<std::ptrdiff_t>(t.printBegin),
+                           print.begin() + static_cast<std::ptrdiff_t>(t.printEnd),
+                           shownPrint.begin() + static_cast<std::ptrdiff_t>(was.printBegin))) {
+                t.bounds = was.bounds;
+                continue;
+            }
+            AddDirty(rects, was.bounds);
+        }
+        PaintItem(items[i], false, t.bounds);
+        AddDirty(rects, t.bounds);
+    }
+    for (std::size_t j = 0; j < shownTrace.size(); ++j) {
+        if (!shownMatched[j]) AddDirty(rects, shownTrace[j].bounds);
+    }
+    // Past half the output, drawing all of it costs about the same and sends it in one piece.
+    int ow = 0, oh = 0;
+    OutputSize(ow, oh);
+    long long area = 0;
+    for (const SDL_Rect& r : rects) area += Area(r);
+    return area * 2 <= static_cast<long long>(ow) * static_cast<long long>(oh);
 }
 
 namespace {
@@ -505,6 +758,8 @@ void SdlRenderer::FlushShapes() {
 }
 
 void SdlRenderer::DrawTextured(SDL_Texture* texture, const Bitmap& bitmap) {
+    Grow(scratch.vertices, 0);
+    if (!drawing) return;
     if (rasterizer) {
         rasterizer->DrawTriangles(bitmap, scratch.vertices.data(), scratch.indices.data(),
                                   static_cast<int>(scratch.indices.size()));
@@ -561,7 +816,13 @@ void SdlRenderer::DrawImage(const DrawItem& item) {
             e.a *= item.alpha;
             edge = ToSdl(e);
         }
+        const std::size_t vertices = pendingShapes.vertices.size(), indices = pendingShapes.indices.size();
         shapes.AppendShape(image, item.size, item.toPixels, c, pendingShapes, edge);
+        Grow(pendingShapes.vertices, vertices);
+        if (!drawing) {
+            pendingShapes.vertices.resize(vertices);
+            pendingShapes.indices.resize(indices);
+        }
         return;
     }
     if (image.sprite.empty()) return;

@@ -1,10 +1,17 @@
 #pragma once
-// The SDL2 Renderer: a window with an accelerated (else software) SDL renderer, or an off-screen
-// SDL surface. See Renderer.h for what a frame draws.
+// The SDL2 Renderer: a window with an accelerated SDL renderer, a window's own surface, or an
+// off-screen SDL surface. See Renderer.h for what a frame draws.
 //
-// Both build the same triangles; a window hands them to SDL_RenderGeometry, the off-screen
-// surface to our own Rasterizer (SDL's software renderer is several times too slow for a busy
+// All build the same triangles; an accelerated window hands them to SDL_RenderGeometry, the
+// surfaces to our own Rasterizer (SDL's software renderer is several times too slow for a busy
 // screen at 60 frames a second).
+//
+// A window gets its surface instead of a GL renderer when the GL it would get draws in software
+// (Mesa's llvmpipe and the like, as under Xvfb or in a VM): there every full-window draw and
+// present costs the CPU, while our rasterizer redraws only the part of the frame that changed
+// and SDL_UpdateWindowSurfaceRects sends only that part to the display. A real GPU keeps the
+// accelerated path, which draws whole frames (cheap there). SDL_RENDER_DRIVER, when set, is
+// obeyed as it is.
 //
 // The 1080x1920 canvas is scaled to fit the output and centred; the bars around it are a dark
 // shade of the palette's blue. Canvas y points up, SDL's pixels down: the canvas-to-pixel
@@ -47,6 +54,7 @@ public:
     void Render(const World& world) override;
     bool RenderIfChanged(const World& world) override;
     void Invalidate() override { shownValid = false; }
+    bool PacedByDisplay() const override { return vsync; }
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error) override;
     Vec2 PixelToCanvas(float px, float py) const override;
     RenderStats Stats() const override { return stats; }
@@ -68,6 +76,15 @@ private:
         float alpha = 1.0f;
         int clip = 0;  ///< index into `clips`
     };
+    /// What an item of a frame looked like and where its pixels went, to tell the next frame's
+    /// changes: `print` is its range of the frame's fingerprint, `bounds` holds every pixel it
+    /// drew (empty: none).
+    struct ItemTrace {
+        const Image* image = nullptr;
+        const TextLabel* label = nullptr;
+        std::size_t printBegin = 0, printEnd = 0;
+        SDL_Rect bounds{0, 0, 0, 0};
+    };
     struct Sprite {
         SDL_Texture* texture = nullptr;  ///< with an SDL renderer
         Bitmap bitmap;                   ///< with our rasterizer
@@ -85,8 +102,19 @@ private:
     void DrawFrame(const World& world);
     /// The walk: what the frame would draw, into `items`, `clips` and `tints`.
     void Walk(const World& world);
-    /// Draws what the last walk found.
-    void Paint();
+    /// Draws what the last walk found, all of it (`dirty` null) or within `dirty` only; each
+    /// item drawn whole records its bounds in `trace`.
+    void Paint(const std::vector<SDL_Rect>* dirty = nullptr);
+    /// Draws (or with `draw` false only measures) one item; its pixel bounds grow `bounds`.
+    void PaintItem(const DrawItem& item, bool draw, SDL_Rect& bounds);
+    /// Where the frame just walked differs from the one on screen, as a few rectangles; false
+    /// when the whole frame should be drawn again.
+    bool DirtyRects(std::vector<SDL_Rect>& rects);
+    /// Shows what was drawn: all of it, or the rectangles `dirty`.
+    void Present(const std::vector<SDL_Rect>* dirty);
+    /// A window drawn through its surface takes the surface again (a resize replaces it); false
+    /// when there is none.
+    bool TakeWindowSurface();
     /// `listContent`: the content object of the innermost scroll view; `listRow`: `object` is one
     /// of its children, a row of the list.
     void Collect(const GameObject& object, const Affine& toCanvas, Vec2 size, float alpha, int clip,
@@ -95,8 +123,9 @@ private:
     /// `area`, when its layout can tell without looking at each.
     bool RowsInView(const GameObject& content, const Affine& toPixels, Vec2 size, const SDL_Rect& area,
                     std::size_t& first, std::size_t& end) const;
-    /// Everything the walk found that decides the frame's pixels, as bytes to compare.
-    void Fingerprint(std::vector<unsigned char>& out) const;
+    /// Everything the walk found that decides the frame's pixels, as bytes to compare, with
+    /// each item's part recorded in `traceOut`.
+    void Fingerprint(std::vector<unsigned char>& out, std::vector<ItemTrace>& traceOut) const;
     void DrawImage(const DrawItem& item);
     /// An image's colour as drawn: its button's tint and the opacity above it applied.
     SDL_Color ItemColor(const DrawItem& item) const;
@@ -104,6 +133,8 @@ private:
     bool IsBackdrop(const DrawItem& item) const;
     void DrawText(const DrawItem& item);
     void FlushShapes();
+    /// Widens `grown` by `vertices` from index `from` on.
+    void Grow(const std::vector<SDL_Vertex>& vertices, std::size_t from);
     void SetClip(const SDL_Rect* clip);
     /// Draws `scratch` with a texture (SDL's or a bitmap, whichever this output uses).
     void DrawTextured(SDL_Texture* texture, const Bitmap& bitmap);
@@ -114,10 +145,13 @@ private:
     void OutputSize(int& w, int& h) const;
 
     SDL_Window* window = nullptr;
-    SDL_Surface* surface = nullptr;
+    SDL_Surface* surface = nullptr;          // the off-screen one (owned) or the window's (SDL's)
+    bool windowSurface = false;              // drawing into the window's own surface
     SDL_Renderer* renderer = nullptr;        // a window's
-    std::unique_ptr<Rasterizer> rasterizer;  // the off-screen surface's
+    std::unique_ptr<Rasterizer> rasterizer;  // a surface's
+    void* rasterizerPixels = nullptr;        // what it draws into
     bool usesVideo = false;
+    bool vsync = false;
     std::unique_ptr<TextCache> text;
     Shapes shapes;
     Geometry pendingShapes;  // untextured triangles batched until a texture or clip change
@@ -138,6 +172,15 @@ private:
     const World* lastWorld = nullptr;
     std::vector<unsigned char> shownPrint;  // the fingerprint of the frame on screen
     std::vector<unsigned char> print;
+    std::vector<ItemTrace> shownTrace;  // its items
+    std::vector<ItemTrace> trace;
+    std::vector<SDL_Rect> dirtyRects;
+    std::unordered_map<const void*, std::size_t> shownIndex;  // shown items by image (else label)
+    std::vector<char> shownMatched;
+    bool drawing = true;  // false: items are only measured
+    struct {
+        float x0, y0, x1, y1;
+    } grown{};  // the pixels the item being painted reaches
     bool shownValid = false;
 };
 

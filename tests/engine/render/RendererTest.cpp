@@ -286,6 +286,12 @@ TEST_F(RendererTest, DrawsAgainOnlyWhenSomethingDrawnChanged) {
     const Case cases[] = {
         {"colour", [&] { image->color = kBlue; }},
         {"shape", [&] { image->shape = ImageShape::CIRCLE; }},
+        {"an edge",
+         [&] {
+             image->edgeWidth = 20;
+             image->edgeColor = kBlue;
+         }},
+        {"the edge's colour", [&] { image->edgeColor = kPink; }},
         {"position", [&] { o->GetComponent<LayoutRect>()->anchoredPosition.x += 1.0f; }},
         {"opacity", [&] { o->AddComponent<OpacityGroup>()->alpha = 0.5f; }},
         {"activity", [&] { hidden->SetActive(true); }},
@@ -653,6 +659,101 @@ TEST_F(RendererTextTest, UnusedTextsAreEvicted) {
     EXPECT_GT(renderer->Stats().cachedTexts, cached);
     for (int i = 0; i < 150; ++i) Draw();
     EXPECT_LE(renderer->Stats().cachedTexts, cached);
+}
+
+// A frame drawn again only where something changed must come out exactly as the whole frame
+// would: the cut through gradient text and shape rims included.
+TEST_F(RendererTextTest, DrawingOnlyWhatChangedMatchesTheWholeFrame) {
+    Fill(Box(nullptr, {0, 0}, {1, 1}, "Backdrop"), Color::FromRGBA8(44, 55, 89));
+    GameObject* panel = Box(nullptr, {0.08f, 0.2f}, {0.92f, 0.8f}, "Panel");
+    Image* card = Fill(panel, Color::FromRGBA8(242, 242, 242), ImageShape::ROUNDED_RECT);
+    card->cornerRadius = 60;
+    card->edgeWidth = 6;
+    card->edgeColor = kBlue;
+    TextLabel* title = Label("Doğru cevap! Yanlış");
+    title->fontSize = 90;
+    title->gradient = true;
+    title->topLeft = kPink;
+    title->topRight = kBlue;
+    title->bottomLeft = Color{1, 1, 0, 1};
+    title->bottomRight = Color{0, 1, 0, 1};
+    GameObject* ringObject = Box(nullptr, {0.45f, 0.47f}, {0.55f, 0.53f}, "Ring");
+    Image* ring = Fill(ringObject, kBlue, ImageShape::RING);
+    ring->ringThickness = 20;
+    Fill(Box(ringObject, {0.4f, 0.8f}, {0.6f, 1.0f}, "Dot"), kPink, ImageShape::CIRCLE);
+    GameObject* under = Box(nullptr, {0.1f, 0.1f}, {0.3f, 0.18f}, "Under");
+    Fill(under, kPink, ImageShape::ROUNDED_RECT)->cornerRadius = 20;
+    GameObject* over = Box(nullptr, {0.2f, 0.12f}, {0.4f, 0.2f}, "Over");
+    Fill(over, Color{0, 1, 0, 0.5f});
+    GameObject* view = Box(nullptr, {0.55f, 0.05f}, {0.95f, 0.18f}, "Scroll");
+    auto* scroll = view->AddComponent<ScrollView>();
+    GameObject* content = Box(view, {0, 0}, {1, 3}, "Content");
+    scroll->content = content->GetComponent<LayoutRect>();
+    for (int i = 0; i < 6; ++i) {
+        Fill(Box(content, {0.1f, i / 6.0f}, {0.9f, (i + 0.8f) / 6.0f}, "Row"), i % 2 ? kPink : kBlue,
+             ImageShape::ROUNDED_RECT)
+            ->cornerRadius = 15;
+    }
+    GameObject* pressed = Box(nullptr, {0.7f, 0.85f}, {0.95f, 0.95f}, "Button");
+    Fill(pressed, Color{1, 1, 1, 1}, ImageShape::ROUNDED_RECT)->cornerRadius = 30;
+    auto* button = pressed->AddComponent<Button>();
+    button->pressedTint = Color::FromRGBA8(128, 128, 128, 255);
+
+    std::string error;
+    auto whole = SdlRenderer::CreateHeadless(540, 960, error);
+    ASSERT_TRUE(whole) << error;
+    auto expectSame = [&](const char* what) {
+        whole->Render(world);
+        auto want = whole->ReadPixels(error);
+        auto got = renderer->ReadPixels(error);
+        ASSERT_TRUE(want && got) << error;
+        int differing = 0, firstX = -1, firstY = -1;
+        for (std::size_t i = 0; i < want->rgba.size(); i += 4) {
+            if (std::equal(&want->rgba[i], &want->rgba[i] + 3, &got->rgba[i])) continue;
+            if (differing++ == 0) {
+                firstX = static_cast<int>(i / 4) % want->width;
+                firstY = static_cast<int>(i / 4) / want->width;
+            }
+        }
+        EXPECT_EQ(differing, 0) << what << ": first at (" << firstX << ", " << firstY << ")";
+    };
+    ASSERT_TRUE(renderer->RenderIfChanged(world));
+    expectSame("the first frame");
+
+    const long long all = 540LL * 960LL;
+    auto* ringRect = ringObject->GetComponent<LayoutRect>();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool small;  // drawn again in a small part of the output
+    };
+    const Case cases[] = {
+        {"a ring turned over gradient text", [&] { ringRect->rotation = 37.0f; }, true},
+        {"turned again, a little", [&] { ringRect->rotation = 38.5f; }, true},
+        {"moved sideways across the text", [&] { ringRect->anchoredPosition.x += 33.3f; }, true},
+        {"a text's corner colour", [&] { title->topRight = kPink; }, false},
+        {"text revealed in part", [&] { title->reveal = 0.4f; }, false},
+        {"a shape's edge colour", [&] { card->edgeColor = kPink; }, false},
+        {"scrolled", [&] { scroll->SetNormalizedPosition(0.3f); }, true},
+        {"a button pressed", [&] { button->pressed = true; }, true},
+        {"an object hidden", [&] { under->SetActive(false); }, true},
+        {"and shown again", [&] { under->SetActive(true); }, true},
+        {"two overlapping objects swap their order", [&] { over->SetSiblingIndex(under->SiblingIndex()); }, false},
+        {"faded", [&] { ringObject->AddComponent<OpacityGroup>()->alpha = 0.35f; }, true},
+        {"a new object",
+         [&] {
+             Fill(Box(nullptr, {0.02f, 0.9f}, {0.1f, 0.95f}, "New"), kBlue);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_TRUE(renderer->RenderIfChanged(world)) << c.what;
+        expectSame(c.what);
+        if (c.small) {
+            EXPECT_LT(renderer->Stats().paintedPixels * 20, all) << c.what;
+        }
+    }
 }
 
 TEST_F(RendererTest, ScreenshotIsAReadablePng) {
