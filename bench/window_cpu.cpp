@@ -7,6 +7,13 @@
 //    presents at the same frame rate: goal at most 1.2 times the bare loop;
 //  - the real title screen, for reference.
 //
+// The bare loop is the least an SDL window does with the renderer SDL gives it: under Xvfb that is
+// its OpenGL renderer on Mesa's software GL (llvmpipe), so a clear and a present of the whole
+// window, every frame. The game sees that GL draws in software and draws into the window's
+// surface instead, sending only the rectangles that changed; for comparison, the animated screen
+// is also measured forced onto SDL's GL renderer (SDL_RENDER_DRIVER=opengl: whole frames, as on a
+// GPU), and a bare loop that sends the whole window surface every frame.
+//
 // Needs Xvfb on the PATH (Debian package xvfb); without it every case is skipped. The numbers
 // come from the processes' own CPU clocks (/proc/PID/stat), not from timing this program.
 
@@ -170,6 +177,27 @@ void RunBareLoop() {
     _exit(0);
 }
 
+/// The least a window drawn through its surface can do: clear it and send all of it every frame.
+void RunBareSurfaceLoop() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the display's memory, as the game takes it
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) _exit(1);
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface) _exit(1);
+    const double frame = 1.0 / kFps;
+    for (bool running = true; running;) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        for (SDL_Event e; SDL_PollEvent(&e);) running = running && e.type != SDL_QUIT;
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 44, 55, 89));
+        SDL_UpdateWindowSurface(window);
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                             static_cast<double>(SDL_GetPerformanceFrequency());
+        if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
+    }
+    _exit(0);
+}
+
 template <class F>
 void Report(benchmark::State& state, F child) {
     if (!VirtualDisplay::Get().Ok()) return state.SkipWithError("no Xvfb on the PATH (apt-get install xvfb)");
@@ -194,6 +222,19 @@ void BM_WindowBareLoop(benchmark::State& state) {
     Report(state, [] { RunBareLoop(); });
 }
 BENCHMARK(BM_WindowBareLoop)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_WindowAnimatedScreenOnGl(benchmark::State& state) {
+    Report(state, [] {
+        setenv("SDL_RENDER_DRIVER", "opengl", 1);
+        RunGame(QD_BENCH_DATA "/scenes/result-panel-spinning.json");
+    });
+}
+BENCHMARK(BM_WindowAnimatedScreenOnGl)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_WindowBareSurfaceLoop(benchmark::State& state) {
+    Report(state, [] { RunBareSurfaceLoop(); });
+}
+BENCHMARK(BM_WindowBareSurfaceLoop)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_WindowTitleScreen(benchmark::State& state) {
     Report(state, [] { RunGame(nullptr); });

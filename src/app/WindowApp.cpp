@@ -28,6 +28,9 @@ namespace {
 
 // Without vsync a frame loop would spin a core; this caps it when --fps does not.
 constexpr double kMinFrameSeconds = 1.0 / 240.0;
+// A window whose frames do not wait for the display (drawn into its surface) runs at the display's
+// rate, or at this one when the display does not tell.
+constexpr int kDefaultRefreshRate = 60;
 // A screen where nothing moves still gets a frame this often, so that a frame step waiting for
 // something outside the game (a sound ending, a file picked) sees it soon.
 constexpr double kIdleFrameSeconds = 0.1;
@@ -65,7 +68,9 @@ public:
     int Run() {
         World& world = session.GetWorld();
         world.SetRenderPhase([this, &world] { drew = renderer.RenderIfChanged(world); });
-        const double minFrame = session.GetOptions().fpsGiven ? 1.0 / session.GetOptions().fps : kMinFrameSeconds;
+        const double minFrame = session.GetOptions().fpsGiven ? 1.0 / session.GetOptions().fps
+                                : renderer.PacedByDisplay()   ? kMinFrameSeconds
+                                                              : 1.0 / DisplayRefreshRate();
         double lastFrame = Now() - minFrame;
         while (running) {
             SDL_Event e;
@@ -96,6 +101,14 @@ public:
     }
 
 private:
+    int DisplayRefreshRate() const {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(window);
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+            return mode.refresh_rate;
+        return kDefaultRefreshRate;
+    }
+
     static double Now() {
         return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
     }
