@@ -172,4 +172,24 @@ void BM_LevelsPopupOpenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelsPopupOpenFrame)->Unit(benchmark::kMillisecond)->Arg(100)->Arg(1000)->Arg(10000);
 
+// The same frame's walk alone: what a window pays to find that nothing changed (the frame step,
+// the tweens and the look at what can be seen, no drawing). It should not grow with the list.
+void BM_LevelsPopupOpenFrameUnchanged(benchmark::State& state) {
+    Prepare(static_cast<int>(state.range(0)));
+    Menu menu;
+    std::string error;
+    auto renderer = qd::Renderer::CreateHeadless(540, 960, error);
+    if (!renderer) return state.SkipWithError(error.c_str());
+    qd::LevelsPopupController* popup = menu.Create();
+    if (!popup) return state.SkipWithError("no popup");
+    popup->Show();
+    for (int i = 0; i < 120; ++i) menu.world.Tick(1.0 / 60);
+    renderer->RenderIfChanged(menu.world);
+    for (auto _ : state) {
+        menu.world.Tick(1.0 / 60);
+        if (renderer->RenderIfChanged(menu.world)) return state.SkipWithError("the open popup still changes");
+    }
+}
+BENCHMARK(BM_LevelsPopupOpenFrameUnchanged)->Unit(benchmark::kMicrosecond)->Arg(100)->Arg(1000)->Arg(10000);
+
 }  // namespace
