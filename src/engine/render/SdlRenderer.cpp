@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -243,9 +244,12 @@ bool SdlRenderer::TakeWindowSurface() {
     if (!s || !s->pixels || SDL_MUSTLOCK(s) || s->pitch % 4 != 0) return false;
     // Our rasterizer writes 0xAARRGGBB words; a window surface ignores the top byte.
     if (s->format->format != SDL_PIXELFORMAT_RGB888 && s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
-    if (!rasterizer || s != surface || rasterizerPixels != s->pixels || s->w != surface->w || s->h != surface->h) {
+    // A resize frees the old surface: the new one may come at the same address, in another size.
+    const std::array<int, 3> shape{s->w, s->h, s->pitch};
+    if (!rasterizer || s != surface || rasterizerPixels != s->pixels || rasterizerShape != shape) {
         surface = s;
         rasterizerPixels = s->pixels;
+        rasterizerShape = shape;
         rasterizer = std::make_unique<Rasterizer>(static_cast<std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4);
         shownValid = false;  // a new surface holds nothing yet
     }

@@ -21,6 +21,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -150,6 +151,7 @@ private:
     SDL_Renderer* renderer = nullptr;        // a window's
     std::unique_ptr<Rasterizer> rasterizer;  // a surface's
     void* rasterizerPixels = nullptr;        // what it draws into
+    std::array<int, 3> rasterizerShape{};    // width, height and pitch of that
     bool usesVideo = false;
     bool vsync = false;
     std::unique_ptr<TextCache> text;
