@@ -134,29 +134,32 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(const std::string& titl
         error = std::string("window cannot be made: ") + SDL_GetError();
         return nullptr;
     }
-    // Someone who names a render driver gets it; otherwise software GL gives way to the surface.
+    // Someone who names a render driver gets it. Otherwise, when there is no accelerated renderer
+    // or its GL draws in software, our rasterizer draws into the window's surface.
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool choose = !driver || !*driver;
     r->renderer = SDL_CreateRenderer(r->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    std::string gl;
-    if (!r->renderer) {
-        Log::Info(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
-    } else if (choose && DrawsInSoftware(r->renderer, gl)) {
-        SDL_DestroyRenderer(r->renderer);
+    std::string why, gl;
+    if (!r->renderer)
+        why = std::string("no accelerated renderer (") + SDL_GetError() + ")";
+    else if (choose && DrawsInSoftware(r->renderer, gl))
+        why = "GL draws in software here (" + gl + ")";
+    if (!why.empty() && choose) {
+        if (r->renderer) SDL_DestroyRenderer(r->renderer);
         r->renderer = nullptr;
-        // The window's surface must be the display's own memory: by default SDL would back it
-        // with a texture of that same software GL and present all of it every time.
+        // The surface must be the display's own memory: by default SDL backs it with a texture of
+        // a renderer (that same software GL) and sends all of it at every update.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (r->TakeWindowSurface()) {
-            Log::Info("GL draws in software here (" + gl + "): drawing into the window's surface");
+            Log::Info(why + ": drawing into the window's surface");
         } else {
-            Log::Info("GL draws in software here (" + gl + ") and the window has no surface to draw into");
+            Log::Info(why + " and the window has no surface to draw into");
             r->renderer = SDL_CreateRenderer(r->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         }
+    } else if (!r->renderer) {
+        Log::Info(why + ", drawing with SDL's software renderer");
     }
-    if (!r->renderer && !r->windowSurface && !(choose && r->TakeWindowSurface())) {
-        r->renderer = SDL_CreateRenderer(r->window, -1, SDL_RENDERER_SOFTWARE);
-    }
+    if (!r->renderer && !r->windowSurface) r->renderer = SDL_CreateRenderer(r->window, -1, SDL_RENDERER_SOFTWARE);
     if (!r->renderer && !r->windowSurface) {
         error = std::string("renderer cannot be made: ") + SDL_GetError();
         return nullptr;
