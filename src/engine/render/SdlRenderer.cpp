@@ -276,11 +276,16 @@ void SdlRenderer::Render(const World& world) {
     Walk(world);
     Fingerprint(print, trace);
     text->BeginFrame();
+    // Whole frames on demand (screenshots, the driver) keep no bounds; a RenderIfChanged after
+    // one draws all again.
+    tracking = false;
     Paint();
+    tracking = true;
     Present(nullptr);
     shownPrint.swap(print);
     shownTrace.swap(trace);
     shownValid = true;
+    shownBounds = false;
 }
 
 bool SdlRenderer::RenderIfChanged(const World& world) {
@@ -289,12 +294,13 @@ bool SdlRenderer::RenderIfChanged(const World& world) {
     Fingerprint(print, trace);
     if (shownValid && print == shownPrint) return false;
     text->BeginFrame();
-    const bool partial = shownValid && rasterizer && DirtyRects(dirtyRects);
+    const bool partial = shownValid && shownBounds && rasterizer && DirtyRects(dirtyRects);
     Paint(partial ? &dirtyRects : nullptr);
     Present(partial ? &dirtyRects : nullptr);
     shownPrint.swap(print);
     shownTrace.swap(trace);
     shownValid = true;
+    shownBounds = rasterizer != nullptr;
     return true;
 }
 
@@ -508,6 +514,7 @@ void SdlRenderer::PaintItem(const DrawItem& item, bool draw, SDL_Rect& bounds) {
 }
 
 void SdlRenderer::Grow(const std::vector<SDL_Vertex>& vertices, std::size_t from) {
+    if (!tracking || !rasterizer) return;
     for (std::size_t i = from; i < vertices.size(); ++i) {
         const SDL_FPoint& p = vertices[i].position;
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;  // the rasterizer drops these

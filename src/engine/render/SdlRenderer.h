@@ -179,7 +179,9 @@ private:
     std::vector<SDL_Rect> dirtyRects;
     std::unordered_map<const void*, std::size_t> shownIndex;  // shown items by image (else label)
     std::vector<char> shownMatched;
-    bool drawing = true;  // false: items are only measured
+    bool drawing = true;       // false: items are only measured
+    bool tracking = true;      // painting records each item's bounds
+    bool shownBounds = false;  // the shown frame's items have theirs
     struct {
         float x0, y0, x1, y1;
     } grown{};  // the pixels the item being painted reaches
