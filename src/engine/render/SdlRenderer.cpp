@@ -87,7 +87,7 @@ std::size_t PrefixBytes(std::string_view s, int letters) {
 /// Whether `renderer` is GL drawn by a software rasterizer (Mesa's llvmpipe, softpipe or swrast),
 /// as under Xvfb or in a virtual machine without a GPU; `name` gets the GL renderer's name.
 bool DrawsInSoftware(SDL_Renderer* renderer, std::string& name) {
-#if defined(__linux__) && !defined(__ANDROID__)
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
     if (std::string_view(info.name).rfind("opengl", 0) != 0) return false;  // opengl, opengles2
@@ -527,9 +527,9 @@ void SdlRenderer::Grow(const std::vector<SDL_Vertex>& vertices, std::size_t from
 
 namespace {
 
-long long Area(const SDL_Rect& r) { return static_cast<long long>(r.w) * static_cast<long long>(r.h); }
+long long RectArea(const SDL_Rect& r) { return static_cast<long long>(r.w) * static_cast<long long>(r.h); }
 
-SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+SDL_Rect RectUnion(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect u;
     SDL_UnionRect(&a, &b, &u);
     return u;
@@ -540,7 +540,7 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
 constexpr std::size_t kMaxDirtyRects = 4;
 
 /// Adds `r` to `rects`, merging what overlaps and, past kMaxDirtyRects, the pair that grows least.
-void AddDirty(std::vector<SDL_Rect>& rects, const SDL_Rect& r) {
+void AddDirtyRect(std::vector<SDL_Rect>& rects, const SDL_Rect& r) {
     if (r.w <= 0 || r.h <= 0) return;
     rects.push_back(r);
     for (bool merged = true; merged;) {
@@ -548,7 +548,7 @@ void AddDirty(std::vector<SDL_Rect>& rects, const SDL_Rect& r) {
         for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
             for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
                 if (!SDL_HasIntersection(&rects[i], &rects[j])) continue;
-                rects[i] = Union(rects[i], rects[j]);
+                rects[i] = RectUnion(rects[i], rects[j]);
                 rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
                 merged = true;
             }
@@ -559,7 +559,8 @@ void AddDirty(std::vector<SDL_Rect>& rects, const SDL_Rect& r) {
         long long best = std::numeric_limits<long long>::max();
         for (std::size_t i = 0; i < rects.size(); ++i) {
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
-                const long long growth = Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
+                const long long growth =
+                    RectArea(RectUnion(rects[i], rects[j])) - RectArea(rects[i]) - RectArea(rects[j]);
                 if (growth < best) {
                     best = growth;
                     bi = i;
@@ -567,12 +568,12 @@ void AddDirty(std::vector<SDL_Rect>& rects, const SDL_Rect& r) {
                 }
             }
         }
-        rects[bi] = Union(rects[bi], rects[bj]);
+        rects[bi] = RectUnion(rects[bi], rects[bj]);
         rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
         // The merged one may now overlap another.
         const SDL_Rect again = rects[bi];
         rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bi));
-        AddDirty(rects, again);
+        AddDirtyRect(rects, again);
     }
 }
 
@@ -613,19 +614,19 @@ bool SdlRenderer::DirtyRects(std::vector<SDL_Rect>& rects) {
                 t.bounds = was.bounds;
                 continue;
             }
-            AddDirty(rects, was.bounds);
+            AddDirtyRect(rects, was.bounds);
         }
         PaintItem(items[i], false, t.bounds);
-        AddDirty(rects, t.bounds);
+        AddDirtyRect(rects, t.bounds);
     }
     for (std::size_t j = 0; j < shownTrace.size(); ++j) {
-        if (!shownMatched[j]) AddDirty(rects, shownTrace[j].bounds);
+        if (!shownMatched[j]) AddDirtyRect(rects, shownTrace[j].bounds);
     }
     // Past half the output, drawing all of it costs about the same and sends it in one piece.
     int ow = 0, oh = 0;
     OutputSize(ow, oh);
     long long area = 0;
-    for (const SDL_Rect& r : rects) area += Area(r);
+    for (const SDL_Rect& r : rects) area += RectArea(r);
     return area * 2 <= static_cast<long long>(ow) * static_cast<long long>(oh);
 }
 
