@@ -20,6 +20,7 @@
 #include "engine/services/FilePicker.h"
 #include "engine/services/InputRouter.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/services/SdlInput.h"
 #include "engine/services/WebFilePicker.h"
 #include "engine/services/WebPage.h"
 
@@ -65,117 +66,10 @@ public:
     }
 
 private:
-    void Pointer(InputEvent::Kind kind, float px, float py) {
-        session->Input().Queue({kind, renderer->PixelToCanvas(px, py), 0, {}});
-    }
-
-    void Finger(InputEvent::Kind kind, const SDL_TouchFingerEvent& f) {
-        // One finger plays; a second one landing meanwhile is ignored until the first lifts.
-        if (kind == InputEvent::Kind::POINTER_DOWN) {
-            if (fingerDown) return;
-            fingerDown = true;
-            finger = f.fingerId;
-        } else if (!fingerDown || f.fingerId != finger) {
-            return;
-        }
-        if (kind == InputEvent::Kind::POINTER_UP) fingerDown = false;
-        int w = 0, h = 0;
-        SDL_GetWindowSize(static_cast<SDL_Window*>(renderer->Window()), &w, &h);
-        Pointer(kind, f.x * static_cast<float>(w), f.y * static_cast<float>(h));
-    }
-
-    static const char* KeyName(const SDL_KeyboardEvent& k) {
-        switch (k.keysym.sym) {
-            case SDLK_BACKSPACE:
-                return "backspace";
-            case SDLK_DELETE:
-                return "delete";
-            case SDLK_LEFT:
-                return "left";
-            case SDLK_RIGHT:
-                return "right";
-            case SDLK_HOME:
-                return "home";
-            case SDLK_END:
-                return "end";
-            default:
-                break;
-        }
-        // Editing keys repeat while held, as in any text field; the others act once per press.
-        if (k.repeat) return nullptr;
-        switch (k.keysym.sym) {
-            case SDLK_ESCAPE:
-                return "back";
-            case SDLK_RETURN:
-            case SDLK_KP_ENTER:
-                return "enter";
-            case SDLK_1:
-            case SDLK_KP_1:
-                return "1";
-            case SDLK_2:
-            case SDLK_KP_2:
-                return "2";
-            case SDLK_3:
-            case SDLK_KP_3:
-                return "3";
-            case SDLK_4:
-            case SDLK_KP_4:
-                return "4";
-            default:
-                return nullptr;
-        }
-    }
-
     void Handle(const SDL_Event& e) {
-        using Kind = InputEvent::Kind;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) renderer->Invalidate();
         // Driven, the page's own input stays out of the game: the driver is the only player.
-        if (driver) return;
-        switch (e.type) {
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                // Touches also arrive as mouse events; the finger events below already carry them.
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                    Pointer(e.type == SDL_MOUSEBUTTONDOWN ? Kind::POINTER_DOWN : Kind::POINTER_UP,
-                            static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID) {
-                    Pointer(Kind::POINTER_MOVE, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-                }
-                break;
-            case SDL_FINGERDOWN:
-                Finger(Kind::POINTER_DOWN, e.tfinger);
-                break;
-            case SDL_FINGERMOTION:
-                Finger(Kind::POINTER_MOVE, e.tfinger);
-                break;
-            case SDL_FINGERUP:
-                Finger(Kind::POINTER_UP, e.tfinger);
-                break;
-            case SDL_MOUSEWHEEL:
-                if (e.wheel.which != SDL_TOUCH_MOUSEID && e.wheel.preciseY != 0.0f) {
-                    InputEvent event;
-                    event.kind = Kind::WHEEL;
-                    event.position =
-                        renderer->PixelToCanvas(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY));
-                    event.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
-                    session->Input().Queue(std::move(event));
-                }
-                break;
-            case SDL_KEYDOWN:
-                if (const char* key = KeyName(e.key)) session->Input().Queue({Kind::KEY, {}, 0, std::string(key)});
-                break;
-            case SDL_TEXTINPUT:
-                session->Input().Queue({Kind::TEXT, {}, 0, std::string(e.text.text)});
-                break;
-            case SDL_TEXTEDITING:
-                session->Input().Queue({Kind::COMPOSITION, {}, 0, std::string(e.edit.text)});
-                break;
-            default:
-                break;
-        }
+        if (!driver) input.Translate(e);
     }
 
     // NOTE: lifetime rule: the driver and the renderer refer to the session; they go first.
@@ -185,8 +79,7 @@ private:
     RealClock clock{kMaxFrameDelta};
     bool hidden = false;
     bool shown = false;
-    bool fingerDown = false;
-    SDL_FingerID finger = 0;
+    SdlInput input{session->Input(), *renderer};
 };
 
 // The page's loop lives as long as the page.

@@ -22,6 +22,7 @@
 #include "engine/services/Device.h"
 #include "engine/services/FilePicker.h"
 #include "engine/services/InputRouter.h"
+#include "engine/services/SdlInput.h"
 
 namespace qd {
 namespace {
@@ -113,81 +114,6 @@ private:
         return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
     }
 
-    void Pointer(InputEvent::Kind kind, float px, float py) {
-        session.Input().Queue({kind, renderer.PixelToCanvas(px, py), 0, {}});
-    }
-
-    void Finger(InputEvent::Kind kind, const SDL_TouchFingerEvent& f) {
-        // One finger plays; a second one landing meanwhile is ignored until the first lifts.
-        if (kind == InputEvent::Kind::POINTER_DOWN) {
-            if (fingerDown) return;
-            fingerDown = true;
-            finger = f.fingerId;
-        } else if (!fingerDown || f.fingerId != finger) {
-            return;
-        }
-        if (kind == InputEvent::Kind::POINTER_UP) fingerDown = false;
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        Pointer(kind, f.x * static_cast<float>(w), f.y * static_cast<float>(h));
-    }
-
-    void Key(const SDL_KeyboardEvent& k) {
-        const char* key = nullptr;
-        // Held editing keys repeat, as they do in any text field; the others act once per press.
-        switch (k.keysym.sym) {
-            case SDLK_BACKSPACE:
-                key = "backspace";
-                break;
-            case SDLK_DELETE:
-                key = "delete";
-                break;
-            case SDLK_LEFT:
-                key = "left";
-                break;
-            case SDLK_RIGHT:
-                key = "right";
-                break;
-            case SDLK_HOME:
-                key = "home";
-                break;
-            case SDLK_END:
-                key = "end";
-                break;
-            default:
-                break;
-        }
-        if (key) {
-            session.Input().Queue({InputEvent::Kind::KEY, {}, 0, std::string(key)});
-            return;
-        }
-        if (k.repeat) return;
-        if (k.keysym.sym == SDLK_ESCAPE || k.keysym.scancode == SDL_SCANCODE_AC_BACK)
-            key = "back";
-        else if (k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER)
-            key = "enter";
-        else if (k.keysym.sym == SDLK_1 || k.keysym.sym == SDLK_KP_1)
-            key = "1";
-        else if (k.keysym.sym == SDLK_2 || k.keysym.sym == SDLK_KP_2)
-            key = "2";
-        else if (k.keysym.sym == SDLK_3 || k.keysym.sym == SDLK_KP_3)
-            key = "3";
-        else if (k.keysym.sym == SDLK_4 || k.keysym.sym == SDLK_KP_4)
-            key = "4";
-        if (key) session.Input().Queue({InputEvent::Kind::KEY, {}, 0, std::string(key)});
-    }
-
-    void Wheel(const SDL_MouseWheelEvent& w) {
-        float notches = w.preciseY;
-        if (w.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-        if (notches == 0.0f) return;
-        InputEvent event;
-        event.kind = InputEvent::Kind::WHEEL;
-        event.position = renderer.PixelToCanvas(static_cast<float>(w.mouseX), static_cast<float>(w.mouseY));
-        event.wheel = notches;
-        session.Input().Queue(std::move(event));
-    }
-
     bool HasFocus() const {
         return SDL_GetKeyboardFocus() == window || (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     }
@@ -211,56 +137,23 @@ private:
     }
 
     void Handle(const SDL_Event& e) {
-        using Kind = InputEvent::Kind;
         woken = true;
-        switch (e.type) {
-            case SDL_QUIT:
-                running = false;
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                // Touches also arrive as mouse events; the finger events below already carry them.
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                    Pointer(e.type == SDL_MOUSEBUTTONDOWN ? Kind::POINTER_DOWN : Kind::POINTER_UP,
-                            static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID) {
-                    Pointer(Kind::POINTER_MOVE, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-                }
-                break;
-            case SDL_FINGERDOWN:
-                Finger(Kind::POINTER_DOWN, e.tfinger);
-                break;
-            case SDL_FINGERMOTION:
-                Finger(Kind::POINTER_MOVE, e.tfinger);
-                break;
-            case SDL_FINGERUP:
-                Finger(Kind::POINTER_UP, e.tfinger);
-                break;
-            case SDL_MOUSEWHEEL:
-                if (e.wheel.which != SDL_TOUCH_MOUSEID) Wheel(e.wheel);
-                break;
-            case SDL_KEYDOWN:
-                Key(e.key);
-                break;
-            case SDL_TEXTINPUT:
-                session.Input().Queue({Kind::TEXT, {}, 0, std::string(e.text.text)});
-                break;
-            case SDL_TEXTEDITING:
-                session.Input().Queue({Kind::COMPOSITION, {}, 0, std::string(e.edit.text)});
-                break;
-            case SDL_WINDOWEVENT:
-                WindowEvent(e.window);
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-            case SDL_APP_DIDENTERBACKGROUND:
-            case SDL_APP_DIDENTERFOREGROUND:
-                pause.OnAppEvent(e.type);
-                break;
-            default:
-                break;
+        if (!input.Translate(e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    running = false;
+                    break;
+                case SDL_WINDOWEVENT:
+                    WindowEvent(e.window);
+                    break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                case SDL_APP_DIDENTERBACKGROUND:
+                case SDL_APP_DIDENTERFOREGROUND:
+                    pause.OnAppEvent(e.type);
+                    break;
+                default:
+                    break;
+            }
         }
         UpdatePause();
     }
@@ -284,8 +177,7 @@ private:
     bool woken = false;  // an event came since the last frame
     bool paused = false;
     WindowPause pause;
-    bool fingerDown = false;
-    SDL_FingerID finger = 0;
+    SdlInput input{session.Input(), renderer};
 };
 
 }  // namespace

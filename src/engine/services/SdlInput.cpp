@@ -1,0 +1,122 @@
+#include "engine/services/SdlInput.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/render/Renderer.h"
+
+namespace qd {
+
+using Kind = InputEvent::Kind;
+
+const char* SdlInput::KeyName(const SDL_KeyboardEvent& k) {
+    switch (k.keysym.sym) {
+        case SDLK_BACKSPACE:
+            return "backspace";
+        case SDLK_DELETE:
+            return "delete";
+        case SDLK_LEFT:
+            return "left";
+        case SDLK_RIGHT:
+            return "right";
+        case SDLK_HOME:
+            return "home";
+        case SDLK_END:
+            return "end";
+        default:
+            break;
+    }
+    // Editing keys repeat while held, as in any text field; the others act once per press.
+    if (k.repeat) return nullptr;
+    if (k.keysym.scancode == SDL_SCANCODE_AC_BACK) return "back";  // Android's back key
+    switch (k.keysym.sym) {
+        case SDLK_ESCAPE:
+            return "back";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return "enter";
+        case SDLK_1:
+        case SDLK_KP_1:
+            return "1";
+        case SDLK_2:
+        case SDLK_KP_2:
+            return "2";
+        case SDLK_3:
+        case SDLK_KP_3:
+            return "3";
+        case SDLK_4:
+        case SDLK_KP_4:
+            return "4";
+        default:
+            return nullptr;
+    }
+}
+
+void SdlInput::Pointer(Kind kind, float px, float py) { input.Queue({kind, renderer.PixelToCanvas(px, py), 0, {}}); }
+
+void SdlInput::Finger(Kind kind, const SDL_TouchFingerEvent& f) {
+    // One finger plays; a second one landing meanwhile is ignored until the first lifts.
+    if (kind == Kind::POINTER_DOWN) {
+        if (fingerDown) return;
+        fingerDown = true;
+        finger = f.fingerId;
+    } else if (!fingerDown || f.fingerId != finger) {
+        return;
+    }
+    if (kind == Kind::POINTER_UP) fingerDown = false;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(renderer.Window()), &w, &h);
+    Pointer(kind, f.x * static_cast<float>(w), f.y * static_cast<float>(h));
+}
+
+bool SdlInput::Translate(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches also arrive as mouse events; the finger events below already carry them.
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                Pointer(e.type == SDL_MOUSEBUTTONDOWN ? Kind::POINTER_DOWN : Kind::POINTER_UP,
+                        static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            }
+            return true;
+        case SDL_MOUSEMOTION:
+            if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID) {
+                Pointer(Kind::POINTER_MOVE, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            }
+            return true;
+        case SDL_FINGERDOWN:
+            Finger(Kind::POINTER_DOWN, e.tfinger);
+            return true;
+        case SDL_FINGERMOTION:
+            Finger(Kind::POINTER_MOVE, e.tfinger);
+            return true;
+        case SDL_FINGERUP:
+            Finger(Kind::POINTER_UP, e.tfinger);
+            return true;
+        case SDL_MOUSEWHEEL: {
+            const float notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
+            if (e.wheel.which != SDL_TOUCH_MOUSEID && notches != 0.0f) {
+                InputEvent event;
+                event.kind = Kind::WHEEL;
+                event.position =
+                    renderer.PixelToCanvas(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY));
+                event.wheel = notches;
+                input.Queue(std::move(event));
+            }
+            return true;
+        }
+        case SDL_KEYDOWN:
+            if (const char* key = KeyName(e.key)) input.Queue({Kind::KEY, {}, 0, std::string(key)});
+            return true;
+        case SDL_TEXTINPUT:
+            input.Queue({Kind::TEXT, {}, 0, std::string(e.text.text)});
+            return true;
+        case SDL_TEXTEDITING:
+            input.Queue({Kind::COMPOSITION, {}, 0, std::string(e.edit.text)});
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace qd

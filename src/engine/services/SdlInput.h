@@ -1,0 +1,35 @@
+#pragma once
+// What the player does on an SDL window or page, as the game's input events: the left mouse button
+// and its drags, one finger at a time, the wheel, the keys the game knows, typed and composed
+// text. The window and the browser page share it, so a key means the same on both.
+
+#include <SDL.h>
+
+#include "engine/services/InputRouter.h"
+
+namespace qd {
+
+class Renderer;
+
+class SdlInput {
+public:
+    /// `renderer` maps window pixels to the canvas; both must outlive this.
+    SdlInput(InputRouter& router, const Renderer& view) : input(router), renderer(view) {}
+
+    /// Queues what `e` means to the game. False when it is no input event (window, quit, ...).
+    bool Translate(const SDL_Event& e);
+
+    /// The game's name of a key press ("back", "enter", "1".."4", editing keys), or null.
+    static const char* KeyName(const SDL_KeyboardEvent& k);
+
+private:
+    void Pointer(InputEvent::Kind kind, float px, float py);
+    void Finger(InputEvent::Kind kind, const SDL_TouchFingerEvent& f);
+
+    InputRouter& input;
+    const Renderer& renderer;
+    bool fingerDown = false;
+    SDL_FingerID finger = 0;
+};
+
+}  // namespace qd
