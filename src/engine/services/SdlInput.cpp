@@ -7,8 +7,6 @@
 
 namespace qd {
 
-using Kind = InputEvent::Kind;
-
 const char* SdlInput::KeyName(const SDL_KeyboardEvent& k) {
     switch (k.keysym.sym) {
         case SDLK_BACKSPACE:

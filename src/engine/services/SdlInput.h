@@ -23,8 +23,10 @@ public:
     static const char* KeyName(const SDL_KeyboardEvent& k);
 
 private:
-    void Pointer(InputEvent::Kind kind, float px, float py);
-    void Finger(InputEvent::Kind kind, const SDL_TouchFingerEvent& f);
+    using Kind = InputEvent::Kind;
+
+    void Pointer(Kind kind, float px, float py);
+    void Finger(Kind kind, const SDL_TouchFingerEvent& f);
 
     InputRouter& input;
     const Renderer& renderer;
