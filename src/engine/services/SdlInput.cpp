@@ -7,7 +7,7 @@
 
 namespace qd {
 
-using Kind = InputEvent::Kind;
+using EventKind = InputEvent::Kind;
 
 const char* SdlInput::KeyName(const SDL_KeyboardEvent& k) {
     switch (k.keysym.sym) {
@@ -52,18 +52,20 @@ const char* SdlInput::KeyName(const SDL_KeyboardEvent& k) {
     }
 }
 
-void SdlInput::Pointer(Kind kind, float px, float py) { input.Queue({kind, renderer.PixelToCanvas(px, py), 0, {}}); }
+void SdlInput::Pointer(EventKind kind, float px, float py) {
+    input.Queue({kind, renderer.PixelToCanvas(px, py), 0, {}});
+}
 
-void SdlInput::Finger(Kind kind, const SDL_TouchFingerEvent& f) {
+void SdlInput::Finger(EventKind kind, const SDL_TouchFingerEvent& f) {
     // One finger plays; a second one landing meanwhile is ignored until the first lifts.
-    if (kind == Kind::POINTER_DOWN) {
+    if (kind == EventKind::POINTER_DOWN) {
         if (fingerDown) return;
         fingerDown = true;
         finger = f.fingerId;
     } else if (!fingerDown || f.fingerId != finger) {
         return;
     }
-    if (kind == Kind::POINTER_UP) fingerDown = false;
+    if (kind == EventKind::POINTER_UP) fingerDown = false;
     int w = 0, h = 0;
     SDL_GetWindowSize(static_cast<SDL_Window*>(renderer.Window()), &w, &h);
     Pointer(kind, f.x * static_cast<float>(w), f.y * static_cast<float>(h));
@@ -75,29 +77,29 @@ bool SdlInput::Translate(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
             // Touches also arrive as mouse events; the finger events below already carry them.
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                Pointer(e.type == SDL_MOUSEBUTTONDOWN ? Kind::POINTER_DOWN : Kind::POINTER_UP,
+                Pointer(e.type == SDL_MOUSEBUTTONDOWN ? EventKind::POINTER_DOWN : EventKind::POINTER_UP,
                         static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             }
             return true;
         case SDL_MOUSEMOTION:
             if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID) {
-                Pointer(Kind::POINTER_MOVE, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                Pointer(EventKind::POINTER_MOVE, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             }
             return true;
         case SDL_FINGERDOWN:
-            Finger(Kind::POINTER_DOWN, e.tfinger);
+            Finger(EventKind::POINTER_DOWN, e.tfinger);
             return true;
         case SDL_FINGERMOTION:
-            Finger(Kind::POINTER_MOVE, e.tfinger);
+            Finger(EventKind::POINTER_MOVE, e.tfinger);
             return true;
         case SDL_FINGERUP:
-            Finger(Kind::POINTER_UP, e.tfinger);
+            Finger(EventKind::POINTER_UP, e.tfinger);
             return true;
         case SDL_MOUSEWHEEL: {
             const float notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
             if (e.wheel.which != SDL_TOUCH_MOUSEID && notches != 0.0f) {
                 InputEvent event;
-                event.kind = Kind::WHEEL;
+                event.kind = EventKind::WHEEL;
                 event.position =
                     renderer.PixelToCanvas(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY));
                 event.wheel = notches;
@@ -106,13 +108,13 @@ bool SdlInput::Translate(const SDL_Event& e) {
             return true;
         }
         case SDL_KEYDOWN:
-            if (const char* key = KeyName(e.key)) input.Queue({Kind::KEY, {}, 0, std::string(key)});
+            if (const char* key = KeyName(e.key)) input.Queue({EventKind::KEY, {}, 0, std::string(key)});
             return true;
         case SDL_TEXTINPUT:
-            input.Queue({Kind::TEXT, {}, 0, std::string(e.text.text)});
+            input.Queue({EventKind::TEXT, {}, 0, std::string(e.text.text)});
             return true;
         case SDL_TEXTEDITING:
-            input.Queue({Kind::COMPOSITION, {}, 0, std::string(e.edit.text)});
+            input.Queue({EventKind::COMPOSITION, {}, 0, std::string(e.edit.text)});
             return true;
         default:
             return false;
