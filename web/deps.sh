@@ -3,60 +3,104 @@
 #
 # Each library comes from its Debian source package (already unpacked by scripts/web in $src),
 # built static with emscripten into $prefix. Nothing here may reach the network: emscripten's own
-# ports are never named, and each build turns off what would look for more than it needs.
+# ports are never named, and each library gets only the files of what the game uses.
 
 # shellcheck shell=bash
 
-web_cmake() {  # web_cmake SOURCE BUILD [CMAKE ARGS...]
-    local source=$1 build=$2
+web_library() {  # web_library NAME SOURCE-ROOT [EMCC FLAGS...] < sources under SOURCE-ROOT, one a line
+    # Compiles the sources side by side and archives them into $prefix/lib/libNAME.a. No configure
+    # step: each library here ships a configuration for emscripten or needs none, and a configure's
+    # hundreds of checks, each starting emcc and linking, cost minutes on two cores.
+    local name=$1 root=$2
     shift 2
-    emcmake cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-        -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@"
-    cmake --build "$build" -j "$jobs"
-    cmake --install "$build"
+    local objs=$work/obj-$name f
+    mkdir -p "$objs" "$prefix/lib"
+    while read -r f; do
+        printf '%s\n%s\n' "$root/$f" "$objs/${f//\//_}.o"
+    # shellcheck disable=SC2016 # the inner shell expands its own arguments
+    done | xargs -d '\n' -n 2 -P "$jobs" bash -c \
+        'n=$#; echo "emcc ${*:n-1:1}"; exec emcc "${@:1:n-2}" -c "${@:n-1:1}" -o "${@:n:1}"' emcc-one -O2 "$@"
+    rm -f "$prefix/lib/lib$name.a"
+    emar rcs "$prefix/lib/lib$name.a" "$objs"/*.o
 }
 
 build_zlib() {
     local s
     s=$(source_dir zlib)
-    (cd "$s" && CFLAGS="-O2" emconfigure ./configure --static --prefix="$prefix" && emmake make -j "$jobs" libz.a &&
-        emmake make install)
+    printf '%s\n' adler32.c compress.c crc32.c deflate.c gzclose.c gzlib.c gzread.c gzwrite.c infback.c \
+        inffast.c inflate.c inftrees.c trees.c uncompr.c zutil.c | web_library z "$s" -DHAVE_UNISTD_H -DHAVE_STDARG_H
+    # What its configure would write into zconf.h for a system with both headers, as the library
+    # above was compiled.
+    mkdir -p "$prefix/include"
+    cp "$s/zlib.h" "$prefix/include/"
+    sed 's/^#ifdef HAVE_\(UNISTD\|STDARG\)_H\(.*\) may be/#if 1\2 was/' "$s/zconf.h" >"$prefix/include/zconf.h"
+    [ "$(grep -c '^#if 1 .* was set' "$prefix/include/zconf.h")" -eq 2 ]
 }
 
 build_spng() {
     # One C file; its CMake file cannot make the static library alone.
     local s
     s=$(source_dir libspng)
-    emcc -O2 -c "$s/spng/spng.c" -I"$prefix/include" -DSPNG_STATIC -o "$work/spng.o"
-    emar rcs "$prefix/lib/libspng.a" "$work/spng.o"
+    echo spng/spng.c | web_library spng "$s" -I"$prefix/include" -DSPNG_STATIC
     cp "$s/spng/spng.h" "$prefix/include/"
 }
 
 build_freetype() {
-    # With the zlib above: its own copy would clash with it at the link.
-    web_cmake "$(source_dir freetype)" "$work/freetype" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
-        -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix"
+    # The files its own notes on building without its scripts name (docs/INSTALL.ANY), every module
+    # its stock module list registers, with the zlib above: its own copy would clash with it at the
+    # link. Its stock options leave bzip2, PNG, HarfBuzz and Brotli out.
+    local s
+    s=$(source_dir freetype)
+    mkdir -p "$prefix/include/freetype2"
+    cp -r "$s/include/." "$prefix/include/freetype2/"
+    sed -i 's|^/\* *\(#define FT_CONFIG_OPTION_SYSTEM_ZLIB\) *\*/|\1|' \
+        "$prefix/include/freetype2/freetype/config/ftoption.h"
+    grep -q '^#define FT_CONFIG_OPTION_SYSTEM_ZLIB' "$prefix/include/freetype2/freetype/config/ftoption.h"
+    printf 'src/base/%s.c\n' ftsystem ftdebug ftinit ftbase ftbbox ftbdf ftbitmap ftcid ftfstype ftgasp ftglyph \
+        ftgxval ftmm ftotval ftpatent ftpfr ftstroke ftsynth fttype1 ftwinfnt |
+        cat - <(printf 'src/%s.c\n' autofit/autofit bdf/bdf cache/ftcache cff/cff cid/type1cid gzip/ftgzip lzw/ftlzw \
+            pcf/pcf pfr/pfr psaux/psaux pshinter/pshinter psnames/psnames raster/raster sdf/sdf sfnt/sfnt \
+            smooth/smooth svg/svg truetype/truetype type1/type1 type42/type42 winfonts/winfnt) |
+        web_library freetype "$s" -DFT2_BUILD_LIBRARY -I"$prefix/include/freetype2" -I"$prefix/include"
 }
 
 build_sdl2() {
-    # Threads off: the page runs on the browser's main thread, without shared memory.
-    web_cmake "$(source_dir libsdl2)" "$work/sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-        -DSDL_THREADS=OFF -DSDL2_DISABLE_SDL2MAIN=ON
+    # SDL's own configuration for emscripten (include/SDL_config_emscripten.h, which SDL_config.h
+    # picks under __EMSCRIPTEN__) says which parts the page gets: these are the folders behind it.
+    # Without pthreads it turns threads off (the page runs on the browser's main thread, without
+    # shared memory) and the generic thread code stands in; haptics and sensors get SDL's dummies.
+    local s d
+    s=$(source_dir libsdl2)
+    local dirs=(. atomic audio audio/disk audio/dummy audio/emscripten cpuinfo dynapi events file
+        filesystem/emscripten haptic haptic/dummy hidapi joystick joystick/emscripten libm loadso/dlopen
+        locale locale/emscripten misc misc/emscripten power power/emscripten render render/software
+        render/opengles2 sensor sensor/dummy stdlib thread thread/generic timer timer/unix video
+        video/emscripten video/yuv2rgb)
+    for d in "${dirs[@]}"; do
+        (cd "$s/src" && ls "$d"/*.c)
+    done | sed 's|^\./||; s|^|src/|' |
+        web_library SDL2 "$s" -I"$s/include" -idirafter "$s/src/video/khronos" -fno-strict-aliasing
+    mkdir -p "$prefix/include/SDL2"
+    cp "$s"/include/*.h "$prefix/include/SDL2/"
 }
 
 build_sdl2_ttf() {
-    web_cmake "$(source_dir libsdl2-ttf)" "$work/sdl2_ttf" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
-        -DSDL2TTF_SAMPLES=OFF -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2" \
-        -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a"
+    local s
+    s=$(source_dir libsdl2-ttf)
+    echo SDL_ttf.c | web_library SDL2_ttf "$s" -DBUILD_SDL -I"$prefix/include/SDL2" -I"$prefix/include/freetype2"
+    cp "$s/SDL_ttf.h" "$prefix/include/SDL2/"
 }
 
 build_sdl2_mixer() {
-    # The game's sounds are WAV files: every other format stays out.
-    web_cmake "$(source_dir libsdl2-mixer)" "$work/sdl2_mixer" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
-        -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
-        -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS= -DSDL2MIXER_WAVE=ON \
-        -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+    # The game's sounds are WAV files: the other formats' files stay out (WAV reads ID3 tags
+    # through the MP3 helpers).
+    local s
+    s=$(source_dir libsdl2-mixer)
+    printf 'src/%s.c\n' mixer music effect_position effect_stereoreverse effects_internal utils codecs/load_aiff \
+        codecs/load_voc codecs/music_wav codecs/mp3utils |
+        web_library SDL2_mixer "$s" -DBUILD_SDL -DMUSIC_WAV -I"$prefix/include/SDL2" -I"$s/include" -I"$s/src" \
+            -I"$s/src/codecs"
+    cp "$s/include/SDL_mixer.h" "$prefix/include/SDL2/"
 }
 
 build_sqlite() {
