@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -80,8 +81,9 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components) {
-            if (!c->IsAlive()) continue;
+            if (!c->IsAlive() || NotA<T>::Known(typeid(*c))) continue;
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            NotA<T>::Learn(typeid(*c));
         }
         return nullptr;
     }
@@ -100,6 +102,25 @@ public:
 private:
     friend class World;
     GameObject(World& world, std::string name);
+
+    /// The last few component types found not to be T: a lookup passes over the other components
+    /// of an object without a dynamic_cast each (a failed one compares type names all the way up).
+    template <class T>
+    struct NotA {
+        static constexpr std::size_t kSize = 8;
+        static inline thread_local const std::type_info* types[kSize] = {};
+        static inline thread_local std::size_t next = 0;
+        static bool Known(const std::type_info& type) {
+            for (const std::type_info* t : types) {
+                if (t == &type) return true;
+            }
+            return false;
+        }
+        static void Learn(const std::type_info& type) {
+            types[next] = &type;
+            next = (next + 1) % kSize;
+        }
+    };
 
     void Attach(std::unique_ptr<Component> component);
     /// Sets the hierarchy flags below from the parent's; lists in `changed` (when given) every

@@ -1,5 +1,18 @@
 #include "engine/core/Object.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define QD_POISON(at, size) ASAN_POISON_MEMORY_REGION(at, size)
+#define QD_UNPOISON(at, size) ASAN_UNPOISON_MEMORY_REGION(at, size)
+#else
+#define QD_POISON(at, size) ((void)(at), (void)(size))
+#define QD_UNPOISON(at, size) ((void)(at), (void)(size))
+#endif
+
 namespace qd {
 namespace {
 
@@ -18,6 +31,49 @@ struct Table {
 Table& T() {
     static Table table;
     return table;
+}
+
+constexpr std::size_t kAlign = alignof(std::max_align_t);
+constexpr std::size_t RoundUp(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
+
+/// A run of memory that an ObjectGroup hands out from the front; freed with its last object.
+struct Block {
+    std::size_t live = 0;  // objects in it not yet freed
+    std::size_t size = 0;  // bytes after the block's own header
+    std::size_t used = 0;
+    bool open = true;  // a group may still place objects in it
+    unsigned char* Data() { return reinterpret_cast<unsigned char*>(this) + RoundUp(sizeof(Block)); }
+};
+
+/// In front of every object's memory: where it came from (null: the general heap).
+struct alignas(kAlign) Header {
+    Block* block = nullptr;
+    std::size_t bytes = 0;
+};
+static_assert(sizeof(Header) == kAlign);
+
+// The outermost open group of this thread and the block it fills.
+thread_local ObjectGroup* openGroup = nullptr;
+thread_local Block* openBlock = nullptr;
+
+Block* NewBlock(std::size_t bytes) {
+    void* memory = ::operator new(RoundUp(sizeof(Block)) + bytes);
+    Block* block = new (memory) Block;
+    block->size = bytes;
+    QD_POISON(block->Data(), bytes);
+    return block;
+}
+
+void FreeBlock(Block* block) {
+    QD_UNPOISON(block->Data(), block->size);
+    block->~Block();
+    ::operator delete(static_cast<void*>(block));
+}
+
+/// The group no longer places objects in `block`: it goes now if nothing lives in it.
+void CloseBlock(Block* block) {
+    block->open = false;
+    if (block->live == 0) FreeBlock(block);
 }
 
 }  // namespace
@@ -65,5 +121,54 @@ Object* Object::Resolve(ObjectId target) {
 }
 
 std::size_t Object::LiveCount() { return T().live; }
+
+void* Object::operator new(std::size_t size) {
+    const std::size_t bytes = RoundUp(sizeof(Header) + size);
+    Header* header;
+    if (openGroup) {
+        if (!openBlock || openBlock->size - openBlock->used < bytes) {
+            // A group that outgrows what was expected of it (or expected nothing) goes on in
+            // blocks of a few kilobytes.
+            const std::size_t want = openBlock || openGroup->expected == 0 ? 4096 : openGroup->expected;
+            if (openBlock) CloseBlock(openBlock);
+            openBlock = NewBlock(std::max(bytes, want));
+        }
+        header = reinterpret_cast<Header*>(openBlock->Data() + openBlock->used);
+        QD_UNPOISON(header, bytes);
+        openBlock->used += bytes;
+        ++openBlock->live;
+        openGroup->used += bytes;
+        header->block = openBlock;
+    } else {
+        header = static_cast<Header*>(::operator new(sizeof(Header) + size));
+        header->block = nullptr;
+    }
+    header->bytes = bytes;
+    return header + 1;
+}
+
+void Object::operator delete(void* memory) noexcept {
+    if (!memory) return;
+    Header* header = static_cast<Header*>(memory) - 1;
+    Block* block = header->block;
+    if (!block) {
+        ::operator delete(static_cast<void*>(header));
+        return;
+    }
+    QD_POISON(header, header->bytes);
+    if (--block->live == 0 && !block->open) FreeBlock(block);
+}
+
+ObjectGroup::ObjectGroup(std::size_t expectedBytes) : expected(RoundUp(expectedBytes)) {
+    if (openGroup) return;  // inside another group: that one places everything
+    openGroup = this;
+}
+
+ObjectGroup::~ObjectGroup() {
+    if (openGroup != this) return;
+    openGroup = nullptr;
+    if (openBlock) CloseBlock(openBlock);
+    openBlock = nullptr;
+}
 
 }  // namespace qd

@@ -38,6 +38,11 @@ public:
     /// world keeps aside to copy from (World::Shelf) are a cache, not a leak, and do not count.
     static std::size_t LiveCount();
 
+    /// Objects and components take their memory through these: inside an open ObjectGroup it is
+    /// carved from the group's block, otherwise it comes from the general heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory) noexcept;
+
 protected:
     /// Takes the object out of the handle table: every handle to it tests absent from now on.
     void Unregister();
@@ -47,6 +52,33 @@ protected:
 private:
     ObjectId objectId;
     bool counted = true;
+};
+
+/// Lays out the objects and components made on this thread while it is open one after another in
+/// one block of memory (more when it fills up), so that the passes over a subtree built at once
+/// (creation, activation, the frame list) walk memory in order instead of all over the heap, and
+/// the build costs one allocation instead of one per object. Groups nest; the outermost one counts.
+///
+/// NOTE: lifetime rule: a block is freed when the last object in it is, so objects that outlive
+/// the rest of their group keep the whole block; open a group only around a build whose parts
+/// normally go together (a template instance).
+class ObjectGroup {
+public:
+    /// `expectedBytes`: what the build is expected to take (ObjectGroup::Used of a like one); the
+    /// first block is made that large.
+    explicit ObjectGroup(std::size_t expectedBytes = 0);
+    ~ObjectGroup();
+    ObjectGroup(const ObjectGroup&) = delete;
+    ObjectGroup& operator=(const ObjectGroup&) = delete;
+
+    /// The bytes the group's objects took so far, headers and padding included.
+    std::size_t Used() const { return used; }
+
+private:
+    friend class Object;
+    ObjectGroup* outer = nullptr;
+    std::size_t expected = 0;
+    std::size_t used = 0;
 };
 
 /// A weak handle to a scene object or a component: an id and a generation, never a dangling pointer.

@@ -108,6 +108,8 @@ GameObject* CopyRecipe::Place(World& world, GameObject* parent, std::vector<Game
     std::vector<Object*> made(ids.size(), nullptr);
     CreationBatch batch(world);
     GameObject* root = nullptr;
+    // One copy's parts side by side: every pass over it later walks memory in order.
+    ObjectGroup group(groupBytes);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const Node& node = nodes[i];
         GameObject* under = i == 0 ? parent : static_cast<GameObject*>(made[node.parent]);
@@ -122,6 +124,7 @@ GameObject* CopyRecipe::Place(World& world, GameObject* parent, std::vector<Game
             object->AddComponent(std::move(component));
         }
     }
+    groupBytes = std::max(groupBytes, group.Used());
     // Every copy exists before any field is copied: a reference may point to a later object.
     const Map map(*this, made);
     for (std::size_t p = 0; p < parts.size(); ++p) {

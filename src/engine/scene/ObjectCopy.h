@@ -73,6 +73,8 @@ private:
     std::vector<const FieldInfo*> fields;                      // the fields copied one by one
     std::vector<ObjectId> ids;                                 // the nodes' ids, then the parts'
     std::unordered_map<std::uint32_t, std::uint32_t> indexOf;  // an id's table slot -> index into ids
+    // What one placement's objects and components took (ObjectGroup::Used), learned at the first.
+    mutable std::size_t groupBytes = 0;
 };
 
 /// Copies `original` and what is under it under `parent` (null: a root object) in `original`'s

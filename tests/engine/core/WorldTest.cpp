@@ -351,5 +351,38 @@ TEST_F(WorldTest, RenderPhaseComesAfterFreeing) {
     EXPECT_TRUE(freedBeforeRender);
 }
 
+class Base : public Component {
+    QD_COMPONENT(Base)
+};
+class Derived : public Base {
+    QD_COMPONENT(Derived)
+};
+class Other : public Component {
+    QD_COMPONENT(Other)
+};
+
+// Lookups remember which types they passed over; that must never hide a match made later.
+TEST_F(WorldTest, GetComponentFindsTheFirstOfATypeOrDerivedAfterAnyMisses) {
+    GameObject* a = world.CreateObject("A");
+    Other* otherA = a->AddComponent<Other>();
+    Base* base = a->AddComponent<Base>();
+    Derived* derived = a->AddComponent<Derived>();
+    GameObject* b = world.CreateObject("B");
+    Derived* onlyDerived = b->AddComponent<Derived>();
+    GameObject* c = world.CreateObject("C");
+    c->AddComponent<Other>();
+    for (int round = 0; round < 2; ++round) {  // the second round with everything learned
+        EXPECT_EQ(a->GetComponent<Base>(), base);
+        EXPECT_EQ(a->GetComponent<Derived>(), derived);
+        EXPECT_EQ(a->GetComponent<Other>(), otherA);
+        EXPECT_EQ(b->GetComponent<Base>(), onlyDerived);
+        EXPECT_EQ(b->GetComponent<Other>(), nullptr);
+        EXPECT_EQ(c->GetComponent<Base>(), nullptr);
+        EXPECT_EQ(c->GetComponent<Derived>(), nullptr);
+    }
+    world.Destroy(base);
+    EXPECT_EQ(a->GetComponent<Base>(), derived);
+}
+
 }  // namespace
 }  // namespace qd
