@@ -10,8 +10,11 @@
 //  - OnDeactivate  each time it stops being active in the hierarchy (also before OnDestroy);
 //  - OnDestroy     when it or its object is destroyed.
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/Object.h"
 
@@ -37,6 +40,20 @@ public:
 
     /// The registered type name (scene files, the automation driver).
     virtual std::string_view TypeName() const { return "Component"; }
+
+    /// The lifecycle steps a component type has code of its own for: the World leaves a
+    /// component out of the passes of the others (and an object whose components have none of
+    /// a pass's steps out of that pass), so thousands of plain parts cost those passes nothing.
+    enum Step : std::uint8_t {
+        CREATE_STEP = 1,
+        ACTIVATE_STEP = 2,  ///< OnActivate or OnDeactivate
+        START_STEP = 4,
+        FRAME_STEP = 8,
+        ALL_STEPS = 15,
+    };
+    /// This component's steps; QD_COMPONENT works it out from the type's overrides. Every step for
+    /// a type without QD_COMPONENT or one deriving from a type with it without declaring its own.
+    virtual std::uint8_t OwnSteps() const { return ALL_STEPS; }
 
     /// Logs an error about this component: `Type on "/path": message`.
     void LogError(std::string_view message) const;
@@ -75,13 +92,31 @@ private:
     bool started = false;
     bool activated = false;  // OnActivate ran and OnDeactivate has not since
     bool destroying = false;
-    bool noFrameStep = false;  // OnFrame is this base one
+    bool noFrameStep = false;           // OnFrame is this base one
+    std::uint8_t stepMask = ALL_STEPS;  // OwnSteps, taken when it joins its object
 };
+
+/// For QD_COMPONENT: whether `member` (such as &Type::OnStart) is still the base's do-nothing step.
+template <class M>
+constexpr bool IsBaseStep(M) {
+    return std::is_same_v<M, void (Component::*)()>;
+}
 
 }  // namespace qd
 
-/// Declares a component's type name for scene files and the driver: QD_COMPONENT(Spinner).
-#define QD_COMPONENT(Name)                               \
-public:                                                  \
-    static constexpr std::string_view kTypeName = #Name; \
-    std::string_view TypeName() const override { return kTypeName; }
+/// Declares a component's type name for scene files and the driver, and which lifecycle steps
+/// it has (Component::OwnSteps): QD_COMPONENT(Spinner).
+#define QD_COMPONENT(Name)                                                                                        \
+public:                                                                                                           \
+    static constexpr std::string_view kTypeName = #Name;                                                          \
+    std::string_view TypeName() const override { return kTypeName; }                                              \
+    std::uint8_t OwnSteps() const override {                                                                      \
+        using Self = std::remove_cvref_t<decltype(*this)>;                                                        \
+        if (typeid(*this) != typeid(Self)) return ALL_STEPS;                                                      \
+        std::uint8_t own = 0;                                                                                     \
+        if (!::qd::IsBaseStep(&Self::OnCreate)) own |= CREATE_STEP;                                               \
+        if (!::qd::IsBaseStep(&Self::OnActivate) || !::qd::IsBaseStep(&Self::OnDeactivate)) own |= ACTIVATE_STEP; \
+        if (!::qd::IsBaseStep(&Self::OnStart)) own |= START_STEP;                                                 \
+        if (!::qd::IsBaseStep(&Self::OnFrame)) own |= FRAME_STEP;                                                 \
+        return own;                                                                                               \
+    }

@@ -155,6 +155,8 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
         return;
     }
     component->owner = this;
+    component->stepMask = component->OwnSteps();
+    componentSteps |= component->stepMask;
     Component* raw = component.get();
     components.push_back(std::move(component));
     if (shelved) {

@@ -145,6 +145,9 @@ private:
     bool destroying = false;
     bool shelved = false;
     bool awaitingCreation = false;  // listed in the World's pendingCreation
+    // The steps (Component::Step) of every component it was given: a pass that needs none of them
+    // passes over the object without touching its components.
+    std::uint8_t componentSteps = 0;
 };
 
 }  // namespace qd

@@ -189,7 +189,7 @@ void World::CollectUncreated(GameObject& from, std::vector<Component*>& out) {
     for (auto& c : from.components) {
         if (c->IsAlive() && !c->created) {
             c->created = true;
-            out.push_back(c.get());
+            if (c->stepMask & Component::CREATE_STEP) out.push_back(c.get());
         }
     }
     // By index: nothing is added meanwhile, but the list is the object's own.
@@ -208,8 +208,13 @@ void World::CollectCreated(GameObject& from, std::vector<Component*>& out) {
 }
 
 void World::CollectActivationChanges(GameObject& from, std::vector<Component*>& out) {
-    for (auto& c : from.components) {
-        if (c->IsAlive() && c->created && c->activated != from.activeInHierarchy) out.push_back(c.get());
+    // Only components that do something as they switch on or off keep track of it.
+    if (from.componentSteps & Component::ACTIVATE_STEP) {
+        for (auto& c : from.components) {
+            if (c->IsAlive() && c->created && (c->stepMask & Component::ACTIVATE_STEP) &&
+                c->activated != from.activeInHierarchy)
+                out.push_back(c.get());
+        }
     }
     for (auto& child : from.children) {
         if (child->IsAlive()) CollectActivationChanges(*child, out);
@@ -226,9 +231,11 @@ void World::SyncActivation(GameObject& from) {
 void World::SyncActivation(const std::vector<GameObject*>& objects) {
     std::vector<Component*> changed;
     for (GameObject* o : objects) {
-        if (o->shelved || !o->IsAlive()) continue;
+        if (o->shelved || !o->IsAlive() || !(o->componentSteps & Component::ACTIVATE_STEP)) continue;
         for (auto& c : o->components) {
-            if (c->IsAlive() && c->created && c->activated != o->activeInHierarchy) changed.push_back(c.get());
+            if (c->IsAlive() && c->created && (c->stepMask & Component::ACTIVATE_STEP) &&
+                c->activated != o->activeInHierarchy)
+                changed.push_back(c.get());
         }
     }
     RunActivation(changed);
@@ -252,8 +259,12 @@ void World::CollectActiveComponents(GameObject& from, std::vector<Component*>& o
     for (std::size_t i = 0; i < from.children.size(); ++i) {
         GameObject& child = *from.children[i];
         if (!child.IsAlive() || !child.activeInHierarchy) continue;
-        for (auto& c : child.components) {
-            if (c->IsAlive() && c->created) out.push_back(c.get());
+        // A component with neither a start nor a frame step has nothing to do in a frame.
+        if (child.componentSteps & (Component::START_STEP | Component::FRAME_STEP)) {
+            for (auto& c : child.components) {
+                if (c->IsAlive() && c->created && (c->stepMask & (Component::START_STEP | Component::FRAME_STEP)))
+                    out.push_back(c.get());
+            }
         }
         CollectActiveComponents(child, out);
     }

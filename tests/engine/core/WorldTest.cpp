@@ -384,5 +384,37 @@ TEST_F(WorldTest, GetComponentFindsTheFirstOfATypeOrDerivedAfterAnyMisses) {
     EXPECT_EQ(a->GetComponent<Base>(), derived);
 }
 
+// A type with no steps of its own, one that adds steps without declaring itself, and one that only
+// inherits its steps: the passes leave out the first alone.
+class Quiet : public Component {
+    QD_COMPONENT(Quiet)
+};
+class Undeclared : public Quiet {
+protected:
+    void OnActivate() override { journal.push_back(Owner().Name() + ".activate"); }
+    void OnFrame() override { journal.push_back(Owner().Name() + ".frame"); }
+};
+class Inheriting : public Recorder {
+    QD_COMPONENT(Inheriting)
+};
+
+TEST_F(WorldTest, EveryStepATypeHasRunsWhereverItsCodeIsDeclared) {
+    world.CreateObject("Q")->AddComponent<Quiet>();
+    GameObject* mixed = world.CreateObject("M");
+    mixed->AddComponent<Quiet>();
+    mixed->AddComponent<Undeclared>();
+    {
+        CreationBatch batch(world);
+        world.CreateObject("I")->AddComponent<Inheriting>();
+    }
+    world.Tick(0.0);
+    world.Tick(0.0);
+    mixed->SetActive(false);
+    mixed->SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"M.activate", "I.create", "I.activate", "I.start", "M.frame",
+                                                 "I.frame", "M.frame", "I.frame", "M.activate"}));
+    EXPECT_EQ(Quiet().OwnSteps(), 0);
+}
+
 }  // namespace
 }  // namespace qd
