@@ -95,6 +95,8 @@ void GameObject::SetParent(GameObject* newParent) {
     slot = target->children.size();
     target->children.push_back(std::move(self));
     ++target->childOrderVersion;
+    // Left out of the open batch's list for lying under a listed object, it may have just left it.
+    if (world->creationDepth > 0) world->AwaitCreation(*this);
     world->HierarchyChanged();
     UpdateHierarchyActive(target->activeInHierarchy);
     world->SyncActivation(*this);
@@ -115,7 +117,8 @@ void GameObject::UpdateHierarchyActive(bool parentActive, std::vector<GameObject
     bool now = parentActive && activeSelf;
     if (now == activeInHierarchy) return;  // nothing below changes either
     activeInHierarchy = now;
-    if (changed) changed->push_back(this);
+    // Only objects with something to do as they switch on or off are worth listing.
+    if (changed && (componentSteps & Component::ACTIVATE_STEP)) changed->push_back(this);
     for (auto& child : children) child->UpdateHierarchyActive(now, changed);
 }
 
@@ -165,10 +168,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     }
     world->HierarchyChanged();
     if (world->creationDepth > 0) {
-        if (!awaitingCreation) {
-            awaitingCreation = true;
-            world->pendingCreation.push_back(this);
-        }
+        world->AwaitCreation(*this);
         return;
     }
     raw->created = true;

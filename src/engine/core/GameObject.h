@@ -72,7 +72,12 @@ public:
     void AddComponent(std::unique_ptr<Component> component) { Attach(std::move(component)); }
     /// Makes room for this many children and components in all, so that adding them up to there
     /// allocates nothing more (for builders that know the count).
+    /// Inside an ObjectGroup that room lies in the group's block, next to the object.
     void Reserve(std::size_t childCount, std::size_t componentCount) {
+        struct Grouped {
+            Grouped() { ObjectGroup::listsGrouped = true; }
+            ~Grouped() { ObjectGroup::listsGrouped = false; }
+        } grouped;
         children.reserve(childCount);
         components.reserve(componentCount);
     }
@@ -97,7 +102,8 @@ public:
         }
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    using ComponentList = std::vector<std::unique_ptr<Component>, GroupAllocator<std::unique_ptr<Component>>>;
+    const ComponentList& Components() const { return components; }
 
 private:
     friend class World;
@@ -124,7 +130,8 @@ private:
 
     void Attach(std::unique_ptr<Component> component);
     /// Sets the hierarchy flags below from the parent's; lists in `changed` (when given) every
-    /// object whose flag changed, in hierarchy order.
+    /// object whose flag changed and that has components with an activation step, in hierarchy
+    /// order.
     void UpdateHierarchyActive(bool parentActive, std::vector<GameObject*>* changed = nullptr);
     void MarkDestroyed();
     /// Tells the children from `from` on their place in `children` again.
@@ -133,8 +140,8 @@ private:
     World* world;
     GameObject* parent = nullptr;
     std::string name;
-    std::vector<std::unique_ptr<GameObject>> children;
-    std::vector<std::unique_ptr<Component>> components;
+    std::vector<std::unique_ptr<GameObject>, GroupAllocator<std::unique_ptr<GameObject>>> children;
+    ComponentList components;
     // The place in the parent's `children`, kept up to date so that the sibling index needs no
     // search; `deadChildren` counts the destroyed children not yet freed, which the index skips.
     std::size_t slot = 0;

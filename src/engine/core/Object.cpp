@@ -122,10 +122,14 @@ Object* Object::Resolve(ObjectId target) {
 
 std::size_t Object::LiveCount() { return T().live; }
 
-void* Object::operator new(std::size_t size) {
+void* Object::operator new(std::size_t size) { return ObjectGroup::Take(size, true); }
+
+void Object::operator delete(void* memory) noexcept { ObjectGroup::Release(memory); }
+
+void* ObjectGroup::Take(std::size_t size, bool grouped) {
     const std::size_t bytes = RoundUp(sizeof(Header) + size);
     Header* header;
-    if (openGroup) {
+    if (openGroup && grouped) {
         if (!openBlock || openBlock->size - openBlock->used < bytes) {
             // A group that outgrows what was expected of it (or expected nothing) goes on in
             // blocks of a few kilobytes.
@@ -147,7 +151,7 @@ void* Object::operator new(std::size_t size) {
     return header + 1;
 }
 
-void Object::operator delete(void* memory) noexcept {
+void ObjectGroup::Release(void* memory) noexcept {
     if (!memory) return;
     Header* header = static_cast<Header*>(memory) - 1;
     Block* block = header->block;

@@ -74,11 +74,33 @@ public:
     /// The bytes the group's objects took so far, headers and padding included.
     std::size_t Used() const { return used; }
 
+    /// Raw memory under the same rules as an object's: from the open group's block when `grouped`
+    /// (and a group is open), else from the general heap. Give it back with Release.
+    static void* Take(std::size_t bytes, bool grouped);
+    static void Release(void* memory) noexcept;
+
+    /// Set while a list that belongs with the objects being built makes its room (GroupAllocator).
+    static inline thread_local bool listsGrouped = false;
+
 private:
     friend class Object;
     ObjectGroup* outer = nullptr;
     std::size_t expected = 0;
     std::size_t used = 0;
+};
+
+/// For the lists of a scene object: their room goes in the open group's block only when made
+/// while ObjectGroup::listsGrouped is set (an object sizing its lists as it is built); room they
+/// make later, inside some other group's build or not, comes from the general heap.
+template <class T>
+struct GroupAllocator {
+    using value_type = T;
+    GroupAllocator() = default;
+    template <class U>
+    GroupAllocator(const GroupAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(ObjectGroup::Take(n * sizeof(T), ObjectGroup::listsGrouped)); }
+    void deallocate(T* memory, std::size_t) noexcept { ObjectGroup::Release(memory); }
+    bool operator==(const GroupAllocator&) const = default;
 };
 
 /// A weak handle to a scene object or a component: an id and a generation, never a dangling pointer.

@@ -131,6 +131,14 @@ void World::EndCreation() {
     if (--creationDepth == 0 && !pendingCreation.empty()) RunPendingCreation();
 }
 
+void World::AwaitCreation(GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->parent) {
+        if (o->awaitingCreation) return;
+    }
+    object.awaitingCreation = true;
+    pendingCreation.push_back(&object);
+}
+
 void World::RunPendingCreation() {
     // Raw pointers are safe here: nothing is freed before the end of the frame.
     std::vector<GameObject*> touched;

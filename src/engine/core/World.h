@@ -76,6 +76,9 @@ private:
     friend class Component;
 
     void RunPendingCreation();
+    /// Lists `object` for the open batch's creation pass, unless it or an object above it is
+    /// listed already: that one's pass covers it.
+    void AwaitCreation(GameObject& object);
     /// Something that decides the frame list changed: objects or components came, went, moved
     /// or switched on or off.
     void HierarchyChanged() { ++hierarchyVersion; }

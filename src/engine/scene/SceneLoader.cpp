@@ -851,9 +851,10 @@ GameObject* SceneLoader::Instantiate(World& world, std::string_view path, GameOb
         const std::string& key = TemplateFileKey(p);
         auto& cache = PreparedCache();
         std::shared_ptr<const PreparedTemplate> prepared;
+        bool cached = false;
         if (auto it = key.empty() ? cache.end() : cache.find(key); it != cache.end()) {
             prepared = it->second;
-            load.UseFiles(*prepared);
+            cached = true;
         } else {
             ObjectSpec root;
             if (load.ExpandTemplate(p, Loc{0, ""}, root, 0)) {
@@ -864,6 +865,8 @@ GameObject* SceneLoader::Instantiate(World& world, std::string_view path, GameOb
         if (prepared && !key.empty()) {
             if (GameObject* copy = PlaceCopy(world, prepared, p + ".json", parent)) return copy;
         }
+        // A build names the prepared template's files in its errors (a copy needs none of them).
+        if (cached) load.UseFiles(*prepared);
         ok = prepared && load.BuildAll(std::span(&prepared->root, 1), parent, p + ".json");
     } catch (const std::exception& e) {
         load.error = p + ".json: " + e.what();

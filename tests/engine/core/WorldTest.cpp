@@ -116,6 +116,24 @@ TEST_F(WorldTest, CreationBatchRunsCreationForAllThenActivatesTheActiveOnesInHie
                                                  "Hidden.frame", "C.frame"}));
 }
 
+// The batch lists only the topmost objects given components; one that leaves such a subtree before
+// the batch closes must not be left out.
+TEST_F(WorldTest, AnObjectMovedOutOfABatchedSubtreeIsStillCreated) {
+    GameObject* elsewhere = world.CreateObject("Elsewhere");
+    {
+        CreationBatch batch(world);
+        GameObject* top = world.CreateObject("Top");
+        top->AddComponent<Recorder>();
+        GameObject* moved = world.CreateObject("Moved", top);
+        moved->AddComponent<Recorder>();
+        world.CreateObject("Kid", moved)->AddComponent<Recorder>();
+        moved->SetParent(elsewhere);
+    }
+    // In hierarchy order: "Elsewhere" comes first.
+    EXPECT_EQ(journal, (std::vector<std::string>{"Moved.create", "Kid.create", "Top.create", "Moved.activate",
+                                                 "Kid.activate", "Top.activate"}));
+}
+
 TEST_F(WorldTest, TheShelfKeepsItsObjectsOutOfTheScene) {
     const std::size_t live = Object::LiveCount();
     GameObject* kept = nullptr;
