@@ -37,9 +37,9 @@ void LevelsPopupController::OnCreate() {
         LogError("no levelButtonTemplate");
         return;
     }
-    // One creation pass for all the buttons: otherwise every instance walks the whole world for
-    // its creation steps, and a long table makes that quadratic.
-    CreationBatch batch(GetWorld());
+    // Each button's creation steps run as it is made, in the order of the buttons, while its
+    // parts are still in the cache: a pass over all of them at the end would fetch every button
+    // from memory again. (A creation pass visits only what the instance added.)
     // The count is read again before every comparison: each read builds a new reader.
     for (int i = 0; i < CurrentTotalStage(); ++i) {
         GameObject* made = SceneLoader::Instantiate(GetWorld(), levelButtonTemplate, &contentArea->Owner());
