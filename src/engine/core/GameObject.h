@@ -86,9 +86,13 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components) {
-            if (!c->IsAlive() || NotA<T>::Known(typeid(*c))) continue;
+            if (!c->IsAlive()) continue;
+            const std::type_info& type = typeid(*c);
+            // The very type (the same type_info object) needs no search of the bases.
+            if (&type == &typeid(T)) return static_cast<T*>(c.get());
+            if (NotA<T>::Known(type)) continue;
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
-            NotA<T>::Learn(typeid(*c));
+            NotA<T>::Learn(type);
         }
         return nullptr;
     }
