@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -91,18 +92,32 @@ void BM_LevelsPopupCreateAndShow(benchmark::State& state) {
     const int stages = static_cast<int>(state.range(0));
     Prepare(stages);
     Menu menu;
+    // Where the time goes, in milliseconds per iteration: creation, Show, the first frame.
+    using Clock = std::chrono::steady_clock;
+    std::chrono::duration<double, std::milli> create{}, show{}, frame{};
     for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
         qd::LevelsPopupController* popup = menu.Create();
         if (!popup || popup->levelButtons.size() != static_cast<std::size_t>(stages)) {
             return state.SkipWithError("the popup did not build one button per stage");
         }
+        const Clock::time_point t1 = Clock::now();
         popup->Show();
+        const Clock::time_point t2 = Clock::now();
         menu.world.Tick(1.0 / 60);  // the slide's first frame
+        const Clock::time_point t3 = Clock::now();
+        create += t1 - t0;
+        show += t2 - t1;
+        frame += t3 - t2;
         state.PauseTiming();
         menu.world.Destroy(&popup->Owner());
         menu.world.Tick(1.0 / 60);
         state.ResumeTiming();
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["create_ms"] = create.count() / n;
+    state.counters["show_ms"] = show.count() / n;
+    state.counters["frame_ms"] = frame.count() / n;
 }
 BENCHMARK(BM_LevelsPopupCreateAndShow)->Unit(benchmark::kMillisecond)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
 
@@ -136,16 +151,16 @@ void BM_LevelsPopupButtons(benchmark::State& state) {
     Prepare(stages);
     Menu menu;
     qd::GameObject* content = menu.world.CreateObject("Content", menu.canvas);
+    content->SetActive(false);
     for (auto _ : state) {
-        {
-            qd::CreationBatch batch(menu.world);  // as the popup makes them: one creation pass
-            for (int i = 0; i < stages; ++i)
-                qd::SceneLoader::Instantiate(menu.world, qd::TemplateRef{"templates/LevelButton"}, content);
-        }
+        // As the popup makes them: each one created as it is made, under an inactive content.
+        for (int i = 0; i < stages; ++i)
+            qd::SceneLoader::Instantiate(menu.world, qd::TemplateRef{"templates/LevelButton"}, content);
         state.PauseTiming();
         menu.world.Destroy(content);
         menu.world.Tick(1.0 / 60);
         content = menu.world.CreateObject("Content", menu.canvas);
+        content->SetActive(false);
         state.ResumeTiming();
     }
 }

@@ -84,6 +84,9 @@ Object::Object() {
     if (!t.freeSlots.empty()) {
         index = t.freeSlots.back();
         t.freeSlots.pop_back();
+        // A build takes slot after slot, scattered over a large table once many were freed: ask
+        // for the next one while this object is made.
+        if (!t.freeSlots.empty()) __builtin_prefetch(&t.slots[t.freeSlots.back()], 1);
     } else {
         index = static_cast<std::uint32_t>(t.slots.size());
         t.slots.emplace_back();
