@@ -33,47 +33,47 @@ Table& T() {
     return table;
 }
 
-constexpr std::size_t kAlign = alignof(std::max_align_t);
-constexpr std::size_t RoundUp(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
+constexpr std::size_t kGroupAlign = alignof(std::max_align_t);
+constexpr std::size_t RoundToGroupAlign(std::size_t n) { return (n + kGroupAlign - 1) / kGroupAlign * kGroupAlign; }
 
 /// A run of memory that an ObjectGroup hands out from the front; freed with its last object.
-struct Block {
+struct GroupBlock {
     std::size_t live = 0;  // objects in it not yet freed
     std::size_t size = 0;  // bytes after the block's own header
     std::size_t used = 0;
     bool open = true;  // a group may still place objects in it
-    unsigned char* Data() { return reinterpret_cast<unsigned char*>(this) + RoundUp(sizeof(Block)); }
+    unsigned char* Data() { return reinterpret_cast<unsigned char*>(this) + RoundToGroupAlign(sizeof(GroupBlock)); }
 };
 
 /// In front of every object's memory: where it came from (null: the general heap).
-struct alignas(kAlign) Header {
-    Block* block = nullptr;
+struct alignas(kGroupAlign) GroupHeader {
+    GroupBlock* block = nullptr;
     std::size_t bytes = 0;
 };
-static_assert(sizeof(Header) == kAlign);
+static_assert(sizeof(GroupHeader) == kGroupAlign);
 
 // The outermost open group of this thread and the block it fills.
-thread_local ObjectGroup* openGroup = nullptr;
-thread_local Block* openBlock = nullptr;
+thread_local ObjectGroup* openObjectGroup = nullptr;
+thread_local GroupBlock* openGroupBlock = nullptr;
 
-Block* NewBlock(std::size_t bytes) {
-    void* memory = ::operator new(RoundUp(sizeof(Block)) + bytes);
-    Block* block = new (memory) Block;
+GroupBlock* NewGroupBlock(std::size_t bytes) {
+    void* memory = ::operator new(RoundToGroupAlign(sizeof(GroupBlock)) + bytes);
+    GroupBlock* block = new (memory) GroupBlock;
     block->size = bytes;
     QD_POISON(block->Data(), bytes);
     return block;
 }
 
-void FreeBlock(Block* block) {
+void FreeGroupBlock(GroupBlock* block) {
     QD_UNPOISON(block->Data(), block->size);
-    block->~Block();
+    block->~GroupBlock();
     ::operator delete(static_cast<void*>(block));
 }
 
 /// The group no longer places objects in `block`: it goes now if nothing lives in it.
-void CloseBlock(Block* block) {
+void CloseGroupBlock(GroupBlock* block) {
     block->open = false;
-    if (block->live == 0) FreeBlock(block);
+    if (block->live == 0) FreeGroupBlock(block);
 }
 
 }  // namespace
@@ -130,24 +130,24 @@ void* Object::operator new(std::size_t size) { return ObjectGroup::Take(size, tr
 void Object::operator delete(void* memory) noexcept { ObjectGroup::Release(memory); }
 
 void* ObjectGroup::Take(std::size_t size, bool grouped) {
-    const std::size_t bytes = RoundUp(sizeof(Header) + size);
-    Header* header;
-    if (openGroup && grouped) {
-        if (!openBlock || openBlock->size - openBlock->used < bytes) {
+    const std::size_t bytes = RoundToGroupAlign(sizeof(GroupHeader) + size);
+    GroupHeader* header;
+    if (openObjectGroup && grouped) {
+        if (!openGroupBlock || openGroupBlock->size - openGroupBlock->used < bytes) {
             // A group that outgrows what was expected of it (or expected nothing) goes on in
             // blocks of a few kilobytes.
-            const std::size_t want = openBlock || openGroup->expected == 0 ? 4096 : openGroup->expected;
-            if (openBlock) CloseBlock(openBlock);
-            openBlock = NewBlock(std::max(bytes, want));
+            const std::size_t want = openGroupBlock || openObjectGroup->expected == 0 ? 4096 : openObjectGroup->expected;
+            if (openGroupBlock) CloseGroupBlock(openGroupBlock);
+            openGroupBlock = NewGroupBlock(std::max(bytes, want));
         }
-        header = reinterpret_cast<Header*>(openBlock->Data() + openBlock->used);
+        header = reinterpret_cast<GroupHeader*>(openGroupBlock->Data() + openGroupBlock->used);
         QD_UNPOISON(header, bytes);
-        openBlock->used += bytes;
-        ++openBlock->live;
-        openGroup->used += bytes;
-        header->block = openBlock;
+        openGroupBlock->used += bytes;
+        ++openGroupBlock->live;
+        openObjectGroup->used += bytes;
+        header->block = openGroupBlock;
     } else {
-        header = static_cast<Header*>(::operator new(sizeof(Header) + size));
+        header = static_cast<GroupHeader*>(::operator new(sizeof(GroupHeader) + size));
         header->block = nullptr;
     }
     header->bytes = bytes;
@@ -156,26 +156,29 @@ void* ObjectGroup::Take(std::size_t size, bool grouped) {
 
 void ObjectGroup::Release(void* memory) noexcept {
     if (!memory) return;
-    Header* header = static_cast<Header*>(memory) - 1;
-    Block* block = header->block;
+    GroupHeader* header = static_cast<GroupHeader*>(memory) - 1;
+    GroupBlock* block = header->block;
     if (!block) {
         ::operator delete(static_cast<void*>(header));
         return;
     }
     QD_POISON(header, header->bytes);
-    if (--block->live == 0 && !block->open) FreeBlock(block);
+    if (--block->live == 0 && !block->open) FreeGroupBlock(block);
 }
 
-ObjectGroup::ObjectGroup(std::size_t expectedBytes) : expected(RoundUp(expectedBytes)) {
-    if (openGroup) return;  // inside another group: that one places everything
-    openGroup = this;
+ObjectGroup::ObjectGroup(std::size_t expectedBytes) : expected(RoundToGroupAlign(expectedBytes)) {
+    if (openObjectGroup) return;  // inside another group: that one places everything
+    openObjectGroup = this;
 }
 
 ObjectGroup::~ObjectGroup() {
-    if (openGroup != this) return;
-    openGroup = nullptr;
-    if (openBlock) CloseBlock(openBlock);
-    openBlock = nullptr;
+    if (openObjectGroup != this) return;
+    openObjectGroup = nullptr;
+    if (openGroupBlock) CloseGroupBlock(openGroupBlock);
+    openGroupBlock = nullptr;
 }
 
 }  // namespace qd
+
+#undef QD_POISON
+#undef QD_UNPOISON
