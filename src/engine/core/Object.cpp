@@ -136,7 +136,8 @@ void* ObjectGroup::Take(std::size_t size, bool grouped) {
         if (!openGroupBlock || openGroupBlock->size - openGroupBlock->used < bytes) {
             // A group that outgrows what was expected of it (or expected nothing) goes on in
             // blocks of a few kilobytes.
-            const std::size_t want = openGroupBlock || openObjectGroup->expected == 0 ? 4096 : openObjectGroup->expected;
+            const std::size_t want =
+                openGroupBlock || openObjectGroup->expected == 0 ? 4096 : openObjectGroup->expected;
             if (openGroupBlock) CloseGroupBlock(openGroupBlock);
             openGroupBlock = NewGroupBlock(std::max(bytes, want));
         }
