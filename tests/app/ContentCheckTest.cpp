@@ -305,16 +305,16 @@ std::vector<std::string> WordProblems(const fs::path& file, const std::string& l
     return problems;
 }
 
-struct CheckRun {
+struct QuizCheckRun {
     int code = -1;
     json doc;
 };
 
-CheckRun Check(const std::vector<std::string>& files) {
+QuizCheckRun Check(const std::vector<std::string>& files) {
     std::vector<std::string> args = {"check-quizzes"};
     args.insert(args.end(), files.begin(), files.end());
     const qd::QuizdeckRun ran = qd::RunQuizdeck(args);
-    CheckRun run;
+    QuizCheckRun run;
     if (!ran.started) return run;
     run.code = ran.code;
     run.doc = json::parse(ran.output, nullptr, false);
@@ -329,7 +329,7 @@ void Report(const std::vector<std::string>& problems) {
 
 TEST(ContentCheckTest, ShippedTablesAreAGoodQuiz) {
     const fs::path data = fs::path(QD_TEST_ASSETS) / "Data";
-    const CheckRun run = Check({(data / kLanguages[0].table).string(), (data / kLanguages[1].table).string()});
+    const QuizCheckRun run = Check({(data / kLanguages[0].table).string(), (data / kLanguages[1].table).string()});
     ASSERT_FALSE(run.doc.is_discarded()) << "check-quizzes printed no JSON";
     EXPECT_EQ(run.code, 0) << run.doc.value("errors", json::array()).dump(2);
     ASSERT_EQ(run.doc["tables"].size(), 2u);
@@ -384,7 +384,7 @@ TEST(ContentCheckTest, FindsEachKindOfFault) {
     std::ofstream(dir / "en.csv", std::ios::binary) << en;
     std::ofstream(dir / "tr.csv", std::ios::binary) << tr;
 
-    const CheckRun run = Check({(dir / "en.csv").string(), (dir / "tr.csv").string()});
+    const QuizCheckRun run = Check({(dir / "en.csv").string(), (dir / "tr.csv").string()});
     fs::remove_all(dir);
     ASSERT_FALSE(run.doc.is_discarded());
     EXPECT_NE(run.code, 0);
@@ -446,7 +446,7 @@ TEST(ContentCheckTest, FindsAnswersAPlayerCouldGuess) {
     std::string text = "question,description,type,answer,e01,e02,e03,e04";
     for (const auto& r : rows) text += "\n" + r;
     std::ofstream(file, std::ios::binary) << text;
-    const CheckRun run = Check({file.string()});
+    const QuizCheckRun run = Check({file.string()});
     fs::remove(file);
     ASSERT_FALSE(run.doc.is_discarded());
     ASSERT_EQ(run.code, 0) << run.doc.dump(2);

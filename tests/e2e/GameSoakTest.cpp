@@ -28,8 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr int kStages = 4;
-constexpr double kSimulatedSeconds = 20000.0;
+constexpr int kSoakStages = 4;
+constexpr double kSoakSeconds = 20000.0;
 
 class GameSoakTest : public GameHarness {
 protected:
@@ -46,7 +46,7 @@ protected:
         return open;
     }
 
-    TableAssets assets{"qd_game_soak", SmallQuizTable(kStages)};  // so that the soak reaches the all-cleared end
+    TableAssets assets{"qd_game_soak", SmallQuizTable(kSoakStages)};  // so that the soak reaches the all-cleared end
 };
 
 TEST_F(GameSoakTest, RandomPlayFromLaunchKeepsTheGameWhole) {
@@ -58,7 +58,7 @@ TEST_F(GameSoakTest, RandomPlayFromLaunchKeepsTheGameWhole) {
     int actions = 0, clicks = 0, gamesShown = 0, practicesShown = 0;
     double time = 0.0;
 
-    while (time < kSimulatedSeconds) {
+    while (time < kSoakSeconds) {
         const int kind = uniform(0, 9);
         if (Shown("/Ad Overlay") && kind <= 5) {
             // An advert takes every press: the player closes it (or leaves the video) first.
@@ -103,16 +103,16 @@ TEST_F(GameSoakTest, RandomPlayFromLaunchKeepsTheGameWhole) {
         const int stage = prefs.value("CURRENT_STAGE_INDEX", 0);
         ASSERT_GE(hearts, 0) << "at " << time << " s";
         ASSERT_GE(stage, 0);
-        ASSERT_LE(stage, kStages) << "at " << time << " s";
+        ASSERT_LE(stage, kSoakStages) << "at " << time << " s";
         ASSERT_GE(prefs.value("QuizCash", 0), 0);
 
         most = std::max(most, Object::LiveCount());
         // The practice screen's three boxes and banner alone hold about 440 objects and components.
         ASSERT_LE(Object::LiveCount(), baseline + 900) << "live objects keep growing at " << time << " s";
         // A game that has used up its hearts or its stages starts over, so the soak keeps playing.
-        if (hearts == 0 || stage == kStages) {
+        if (hearts == 0 || stage == kSoakStages) {
             Run({{"cmd", "setpref"}, {"key", "CURRENT_HEART_AMOUNT"}, {"int", 3}});
-            if (stage == kStages && uniform(0, 1) == 0)
+            if (stage == kSoakStages && uniform(0, 1) == 0)
                 Run({{"cmd", "setpref"}, {"key", "CURRENT_STAGE_INDEX"}, {"int", 0}});
         }
     }

@@ -27,7 +27,7 @@ namespace {
 
 using nlohmann::json;
 
-const std::string kCard = "/Game Canvas/Game Panel/Quiz Card";
+const std::string kStageCard = "/Game Canvas/Game Panel/Quiz Card";
 
 class StagePlayTest : public GameHarness {
 protected:
@@ -58,8 +58,8 @@ protected:
     }
     /// The button of the right answer of `quiz` on the front card.
     static std::string AnswerButton(const Quiz& quiz) {
-        if (quiz.type == 1) return kCard + "/Quiz Panel/Quiz Area/OX Buttons/" + (quiz.answer == 1 ? "O" : "X");
-        return kCard + "/Quiz Panel/Quiz Area/Choice Buttons/Choice " + std::to_string(quiz.answer);
+        if (quiz.type == 1) return kStageCard + "/Quiz Panel/Quiz Area/OX Buttons/" + (quiz.answer == 1 ? "O" : "X");
+        return kStageCard + "/Quiz Panel/Quiz Area/Choice Buttons/Choice " + std::to_string(quiz.answer);
     }
 
     GameObject* stage = nullptr;
@@ -77,28 +77,28 @@ TEST_F(StagePlayTest, AStagePlaysFromItsBannerToTheNextStagesBanner) {
 
     controller->StartGameCanvas(saved);
     EXPECT_TRUE(Shown("/Game Canvas/Game Panel/Level Box"));
-    EXPECT_NEAR(FramesUntil([&] { return Exists(kCard); }), 163, 1) << "the level banner runs 2.7 s";
+    EXPECT_NEAR(FramesUntil([&] { return Exists(kStageCard); }), 163, 1) << "the level banner runs 2.7 s";
     EXPECT_FALSE(Exists("/Game Canvas/Game Panel/Level Box"));
     EXPECT_FALSE(Click(AnswerButton(quiz))["ok"]) << "not before the card is in front";
     Frames(13);
-    EXPECT_EQ(Run({{"cmd", "get"}, {"path", kCard}})["alpha"], 1.0) << "grown in after 0.2 s";
+    EXPECT_EQ(Run({{"cmd", "get"}, {"path", kStageCard}})["alpha"], 1.0) << "grown in after 0.2 s";
 
     json pressed = Click(AnswerButton(quiz));
     ASSERT_TRUE(pressed["ok"]) << pressed.dump();
-    EXPECT_TRUE(Shown(kCard + "/Quiz Panel/Result Area"));
+    EXPECT_TRUE(Shown(kStageCard + "/Quiz Panel/Result Area"));
     EXPECT_FALSE(Click(AnswerButton(quiz))["ok"]) << "one answer only";
     Frames(13);
     Image* panel = stage->Find("Game Panel")->GetComponent<Image>();
     EXPECT_NEAR(panel->color.b, GameCanvasController::kCorrectColor.b, 0.002f);
 
-    const std::string next = kCard + "/Next Panel/Correct Area/Next";
+    const std::string next = kStageCard + "/Next Panel/Correct Area/Next";
     EXPECT_NEAR(13 + FramesUntil([&] { return Shown(next); }), 193, 1) << "turned to the result at 3.2 s";
     Frames(12);
     json nextPressed = Click(next);
     ASSERT_TRUE(nextPressed["ok"]) << nextPressed.dump();
 
     AudioDevice::ClearHistory();
-    EXPECT_NEAR(FramesUntil([&] { return !Exists(kCard); }), 25, 1) << "the card falls for 0.4 s";
+    EXPECT_NEAR(FramesUntil([&] { return !Exists(kStageCard); }), 25, 1) << "the card falls for 0.4 s";
     EXPECT_EQ(Informations::StageIndex(), saved + 1);
     EXPECT_TRUE(Shown("/Game Canvas/Game Panel/Stage Clear"));
     ASSERT_FALSE(AudioDevice::History().empty());
@@ -119,17 +119,18 @@ TEST_F(StagePlayTest, AWrongAnswerRetriedForAHeartThenQuitReturnsNothingLeftBehi
     Informations::SetHeartAmount(1);
     controller->StartGameCanvas(saved);
     Frames(163 + 13);
-    std::string wrong = quiz.type == 1 ? kCard + "/Quiz Panel/Quiz Area/OX Buttons/" + (quiz.answer == 1 ? "X" : "O")
-                                       : kCard + "/Quiz Panel/Quiz Area/Choice Buttons/Choice " +
-                                             std::to_string(quiz.answer == 1 ? 2 : 1);
+    std::string wrong =
+        quiz.type == 1
+            ? kStageCard + "/Quiz Panel/Quiz Area/OX Buttons/" + (quiz.answer == 1 ? "X" : "O")
+            : kStageCard + "/Quiz Panel/Quiz Area/Choice Buttons/Choice " + std::to_string(quiz.answer == 1 ? 2 : 1);
     ASSERT_TRUE(Click(wrong)["ok"]);
     Frames(3 * 60 + 26);
-    const std::string face = kCard + "/Next Panel/Incorrect Area";
+    const std::string face = kStageCard + "/Next Panel/Incorrect Area";
     ASSERT_TRUE(Shown(face));
     ASSERT_TRUE(Click(face + "/Continue")["ok"]);
     Frames(2 * 60 + 30);
     EXPECT_EQ(Informations::HeartAmount(), 0);
-    ASSERT_TRUE(Shown(kCard + "/Quiz Panel/Quiz Area")) << "asked again";
+    ASSERT_TRUE(Shown(kStageCard + "/Quiz Panel/Quiz Area")) << "asked again";
 
     Frames(20 * 60 + 3 * 60 + 30);  // the countdown runs out this time
     ASSERT_TRUE(Shown(face));
@@ -147,7 +148,7 @@ TEST_F(StagePlayTest, BackDuringAQuestionAsksToQuitWithTheCountdownHeldAndKeysAn
     const char* wrongKey = quiz.answer == 1 ? "2" : "1";
     controller->StartGameCanvas(Informations::StageIndex());
     Frames(163 + 13 + 5 * 60);  // five seconds into the countdown
-    const std::string seconds = kCard + "/Quiz Panel/Quiz Area/Timer/Seconds";
+    const std::string seconds = kStageCard + "/Quiz Panel/Quiz Area/Timer/Seconds";
     const std::string popup = "/Game Canvas/Game Panel/Confirm Popup";
     auto key = [&](const char* name) { return Run({{"cmd", "key"}, {"key", name}})["handled"]; };
     const json before = Run({{"cmd", "get"}, {"path", seconds}})["text"];
@@ -157,7 +158,7 @@ TEST_F(StagePlayTest, BackDuringAQuestionAsksToQuitWithTheCountdownHeldAndKeysAn
     ASSERT_TRUE(Shown(popup));
     Frames(10 * 60);
     EXPECT_EQ(Run({{"cmd", "get"}, {"path", seconds}})["text"], before) << "held while asked";
-    EXPECT_FALSE(Shown(kCard + "/Next Panel")) << "no time-out behind the question";
+    EXPECT_FALSE(Shown(kStageCard + "/Next Panel")) << "no time-out behind the question";
 
     EXPECT_EQ(key("escape"), true) << "back cancels the question";
     Frames(19);
@@ -167,7 +168,7 @@ TEST_F(StagePlayTest, BackDuringAQuestionAsksToQuitWithTheCountdownHeldAndKeysAn
               std::to_string(std::stoi(before.get<std::string>()) - 1))
         << "the time the player had, counting again";
     EXPECT_EQ(key(wrongKey), true) << "the answer buttons are back";
-    EXPECT_TRUE(Shown(kCard + "/Quiz Panel/Result Area"));
+    EXPECT_TRUE(Shown(kStageCard + "/Quiz Panel/Result Area"));
     EXPECT_EQ(key("escape"), false) << "nothing to quit over once answered, before the result side";
 
     // From the wrong answer's result side the finish button asks, and Enter confirms.

@@ -33,9 +33,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr int kStages = 3;
-const std::string kCard = "/Game Canvas/Game Panel/Quiz Card";
-const std::string kPlay = "/Main Canvas/Buttons/Play";
+constexpr int kTableStages = 3;
+const std::string kQuizCard = "/Game Canvas/Game Panel/Quiz Card";
+const std::string kPlayButton = "/Main Canvas/Buttons/Play";
 const std::string kConfirm = "/Game Canvas/Game Panel/Confirm Popup/Box/Confirm";
 const std::string kAllClearConfirm = "/Game Canvas/Confirm Popup/Box/Confirm";
 
@@ -59,14 +59,14 @@ protected:
     }
     static std::string AnswerButton(const Quiz& quiz, bool right) {
         if (quiz.type == 1)
-            return kCard + "/Quiz Panel/Quiz Area/OX Buttons/" + ((quiz.answer == 1) == right ? "O" : "X");
+            return kQuizCard + "/Quiz Panel/Quiz Area/OX Buttons/" + ((quiz.answer == 1) == right ? "O" : "X");
         const int choice = right ? quiz.answer : quiz.answer % 4 + 1;
-        return kCard + "/Quiz Panel/Quiz Area/Choice Buttons/Choice " + std::to_string(choice);
+        return kQuizCard + "/Quiz Panel/Quiz Area/Choice Buttons/Choice " + std::to_string(choice);
     }
     Quiz QuizOfStage(int stage) {
         std::shared_ptr<CSVReader> reader = CSVReader::Instance();
         EXPECT_NE(reader, nullptr);
-        EXPECT_EQ(reader->TotalStage(), kStages);
+        EXPECT_EQ(reader->TotalStage(), kTableStages);
         return reader->Read(stage)->front();
     }
     MainCanvasController& Menu() {
@@ -75,45 +75,45 @@ protected:
     /// Whether the object's on-screen position moved away from `rest` (a shake under way).
     bool MovedFrom(const std::string& path, const json& rest) { return Get(path)["rect"] != rest; }
 
-    TableAssets assets{"qd_whole_game", SmallQuizTable(kStages)};
+    TableAssets assets{"qd_whole_game", SmallQuizTable(kTableStages)};
 };
 
 TEST_F(WholeGameTest, AFreshInstallClearsEveryStageAndComesBackToTheAllClearedMenu) {
     Step(1);
     EXPECT_TRUE(Shown("/Main Canvas"));
     EXPECT_FALSE(Shown("/Game Canvas"));
-    EXPECT_NEAR(1 + ClickWhenReady(kPlay), 181, 1) << "the menu is usable 3.0 s after launch";
+    EXPECT_NEAR(1 + ClickWhenReady(kPlayButton), 181, 1) << "the menu is usable 3.0 s after launch";
     Step(1);
     EXPECT_EQ(Hearts(), 3) << "the heart goes with the counter's roll, 0.7 s in";
     EXPECT_NEAR(StepUntil([&] { return Shown("/Game Canvas"); }), 138, 2) << "1.9 s spend, 0.4 s dim";
     EXPECT_FALSE(Shown("/Main Canvas"));
     EXPECT_EQ(Hearts(), 2);
 
-    for (int stage = 0; stage < kStages; ++stage) {
+    for (int stage = 0; stage < kTableStages; ++stage) {
         SCOPED_TRACE("stage " + std::to_string(stage + 1));
         EXPECT_EQ(Get("/Game Canvas/Game Panel/Level Box/Number")["text"], std::to_string(stage + 1));
         ClickWhenReady(AnswerButton(QuizOfStage(stage), true));
-        ClickWhenReady(kCard + "/Next Panel/Correct Area/Next");
+        ClickWhenReady(kQuizCard + "/Next Panel/Correct Area/Next");
         StepUntil([&] { return StageIndex() == stage + 1; });
         EXPECT_EQ(StageIndex(), stage + 1);
-        if (stage + 1 < kStages) StepUntil([&] { return Shown("/Game Canvas/Game Panel/Level Box"); });
+        if (stage + 1 < kTableStages) StepUntil([&] { return Shown("/Game Canvas/Game Panel/Level Box"); });
     }
     ClickWhenReady(kAllClearConfirm);
     EXPECT_LT(StepUntil([&] { return Shown("/Main Canvas"); }), 60);
     EXPECT_FALSE(Shown("/Game Canvas"));
     StepUntil([&] { return Menu().state == MainCanvasController::State::IDLE; });
     EXPECT_TRUE(Shown("/Main Canvas/Buttons/All Clear"));
-    EXPECT_FALSE(Shown(kPlay));
+    EXPECT_FALSE(Shown(kPlayButton));
     EXPECT_FALSE(Shown("/Main Canvas/Buttons/Play/Ring"));
     EXPECT_EQ(Get("/Main Canvas/Level")["text"], "4");
     EXPECT_EQ(Hearts(), 2) << "right answers cost nothing";
-    EXPECT_EQ(StageIndex(), kStages);
+    EXPECT_EQ(StageIndex(), kTableStages);
 }
 
 TEST_F(WholeGameTest, WrongAnswersSpendEveryHeartThenPlayIsRefusedWithAShake) {
     const Quiz quiz = QuizOfStage(0);
-    ClickWhenReady(kPlay);
-    const std::string face = kCard + "/Next Panel/Incorrect Area";
+    ClickWhenReady(kPlayButton);
+    const std::string face = kQuizCard + "/Next Panel/Incorrect Area";
     for (int heartsLeft = 2; heartsLeft > 0; --heartsLeft) {
         SCOPED_TRACE(heartsLeft);
         ClickWhenReady(AnswerButton(quiz, false));
@@ -130,11 +130,11 @@ TEST_F(WholeGameTest, WrongAnswersSpendEveryHeartThenPlayIsRefusedWithAShake) {
     ClickWhenReady(face + "/Finish");
     ClickWhenReady(kConfirm);
     EXPECT_LT(StepUntil([&] { return Shown("/Main Canvas"); }), 120);
-    ClickWhenReady(kPlay);
+    ClickWhenReady(kPlayButton);
     EXPECT_TRUE(Shown("/Main Canvas/Buttons/Shop/Ring")) << "the shop pulses when no heart is left";
     const json menuRest = Get("/Main Canvas/Heart Counter")["rect"];
     EXPECT_LT(StepUntil([&] { return MovedFrom("/Main Canvas/Heart Counter", menuRest); }, 10), 10);
-    EXPECT_NEAR(ClickWhenReady(kPlay), 60, 2) << "usable again after the 1 s shake";
+    EXPECT_NEAR(ClickWhenReady(kPlayButton), 60, 2) << "usable again after the 1 s shake";
     Step(180);
     EXPECT_FALSE(Shown("/Game Canvas")) << "a refused play never leaves the menu";
     EXPECT_EQ(Hearts(), 0);
@@ -172,7 +172,7 @@ TEST_F(WholeGameTest, AClearedStageIsReviewedFromTheLevelsPopupAndTheSavedIndexS
     EXPECT_EQ(StageIndex(), 2);
     StepUntil([&] { return Menu().state == MainCanvasController::State::IDLE; });
     EXPECT_EQ(Get("/Main Canvas/Level")["text"], "3");
-    EXPECT_TRUE(Shown(kPlay));
+    EXPECT_TRUE(Shown(kPlayButton));
 }
 
 }  // namespace

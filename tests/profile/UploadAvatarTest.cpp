@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace pngfiles;
 
-constexpr const char* kPopup = "/Main Canvas/Profile Popup";
+constexpr const char* kProfilePopup = "/Main Canvas/Profile Popup";
 constexpr const char* kPanelAvatar = "/Main Canvas/Profile Popup/Picture/Avatar";
 constexpr const char* kMenuAvatar = "/Main Canvas/Buttons/Profile/Avatar";
 
@@ -54,7 +54,7 @@ protected:
     RawImage& MenuAvatar() { return Get<RawImage>(kMenuAvatar); }
     void PickFromGallery(const std::string& file) {
         Picker().AnswerWith(file);
-        Press(std::string(kPopup) + "/Gallery");
+        Press(std::string(kProfilePopup) + "/Gallery");
         Frames(1);
     }
 
@@ -64,7 +64,7 @@ protected:
 TEST_F(ProfileTest, AGalleryPickIsSavedWithinTheMaximumKeepingItsAspect) {
     Start();
     OpenFromMenu("Profile");
-    Press(std::string(kPopup) + "/Gallery");
+    Press(std::string(kProfilePopup) + "/Gallery");
     ASSERT_EQ(Picker().Requests().size(), 1u);
     EXPECT_EQ(Picker().Requests()[0].title, "Select a PNG image");
     EXPECT_EQ(Picker().Requests()[0].mimeType, "image/png");
@@ -98,7 +98,7 @@ TEST_F(ProfileTest, ACancelledPickChangesNothing) {
     Start();
     OpenFromMenu("Profile");
     Picker().AnswerCancel();
-    Press(std::string(kPopup) + "/Gallery");
+    Press(std::string(kProfilePopup) + "/Gallery");
     Frames(2);
     EXPECT_FALSE(Prefs::HasKey(PrefKeys::PIC_PATH));
     EXPECT_FALSE(PanelAvatar().HasPicture());
@@ -108,7 +108,7 @@ TEST_F(ProfileTest, ACancelledPickChangesNothing) {
 TEST_F(ProfileTest, AnUnloadableFileLeavesThePicturesAndTheSavedOneAsTheyWere) {
     Start();
     OpenFromMenu("Profile");
-    Press(std::string(kPopup) + "/Avatars/Avatar 2");
+    Press(std::string(kProfilePopup) + "/Avatars/Avatar 2");
     const std::string saved = Prefs::GetString(PrefKeys::PIC_PATH);
     const auto shown = PanelAvatar().Picture();
     ASSERT_TRUE(shown);
@@ -144,10 +144,10 @@ TEST_F(ProfileTest, NoFileChooserSaysSoOnScreenForAWhile) {
     OpenFromMenu("Profile");
     Picker().AnswerUnavailable("no chooser here");
     LogCapture log;
-    Press(std::string(kPopup) + "/Gallery");
+    Press(std::string(kProfilePopup) + "/Gallery");
     Frames(1);
     EXPECT_TRUE(log.HasError("no chooser here"));
-    GameObject& message = At(std::string(kPopup) + "/Message");
+    GameObject& message = At(std::string(kProfilePopup) + "/Message");
     EXPECT_TRUE(message.ActiveSelf());
     EXPECT_EQ(message.GetComponent<TextLabel>()->text, Localization::Text(static_cast<int>(WordIDs::nogallery)));
     Seconds(3.1);
@@ -158,8 +158,8 @@ TEST_F(ProfileTest, NoFileChooserSaysSoOnScreenForAWhile) {
 TEST_F(ProfileTest, APickAnsweredAfterThePanelClosedIsStillSaved) {
     Start();
     OpenFromMenu("Profile");
-    Press(std::string(kPopup) + "/Gallery");
-    Press(std::string(kPopup) + "/Close");
+    Press(std::string(kProfilePopup) + "/Gallery");
+    Press(std::string(kProfilePopup) + "/Close");
     Seconds(0.6);
     Picker().AnswerWith(File("late.png", Encode(Solid(40, 30, 9, 9, 9))));
     Frames(1);
@@ -170,7 +170,7 @@ TEST_F(ProfileTest, APickAnsweredAfterThePanelClosedIsStillSaved) {
 TEST_F(ProfileTest, ABuiltInAvatarIsSavedAtItsOwnSizeAndRebuiltOnTheNextRun) {
     Start();
     OpenFromMenu("Profile");
-    Press(std::string(kPopup) + "/Avatars/Avatar 0");
+    Press(std::string(kProfilePopup) + "/Avatars/Avatar 0");
     std::string error;
     auto avatar = Png::LoadFile(Resources::Root() / "sprites/avatars/avatar0.png", error);
     ASSERT_TRUE(avatar) << error;
@@ -188,7 +188,7 @@ TEST_F(ProfileTest, ABuiltInAvatarIsSavedAtItsOwnSizeAndRebuiltOnTheNextRun) {
 
     // Numbers outside the list do nothing.
     const std::string saved = Prefs::GetString(PrefKeys::PIC_PATH);
-    for (int avano : {-1, 6, 1000}) Get<UploadAvatar>(kPopup).setdummypic(avano);
+    for (int avano : {-1, 6, 1000}) Get<UploadAvatar>(kProfilePopup).setdummypic(avano);
     EXPECT_EQ(Prefs::GetString(PrefKeys::PIC_PATH), saved);
 }
 
@@ -216,7 +216,7 @@ TEST_F(ProfileTest, ASavedPictureThatCannotBeUsedIsSkippedAndTheGameStarts) {
         EXPECT_TRUE(log.HasError("saved picture")) << c.what;
         EXPECT_FALSE(MenuAvatar().HasPicture()) << c.what;
         EXPECT_FALSE(PanelAvatar().HasPicture()) << c.what;
-        EXPECT_EQ(Get<TextLabel>(std::string(kPopup) + "/Name Display/Name").text, "Deniz") << c.what;
+        EXPECT_EQ(Get<TextLabel>(std::string(kProfilePopup) + "/Name Display/Name").text, "Deniz") << c.what;
         EXPECT_EQ(Prefs::GetString(PrefKeys::PIC_PATH), c.picPath) << c.what;
     }
 }
@@ -227,33 +227,33 @@ TEST_F(ProfileTest, ANameWithTurkishLettersAndAnEmojiIsKeptAsTypedAcrossARestart
     Seconds(3.5);
     EXPECT_EQ(Get<TextLabel>("/Main Canvas/Buttons/Profile/Name").text, "Guest");
     OpenFromMenu("Profile");
-    Press(std::string(kPopup) + "/Name Display/Edit");
-    TextEntry& entry = Get<TextEntry>(std::string(kPopup) + "/Name Editor/Field");
+    Press(std::string(kProfilePopup) + "/Name Display/Edit");
+    TextEntry& entry = Get<TextEntry>(std::string(kProfilePopup) + "/Name Editor/Field");
     ASSERT_TRUE(entry.IsFocused());
     const std::string name = "  Çağrı Işık 🦊 ";
     entry.InsertText(name);
-    Press(std::string(kPopup) + "/Name Editor/Save");
+    Press(std::string(kProfilePopup) + "/Name Editor/Save");
     EXPECT_EQ(Prefs::GetString(PrefKeys::MY_NAME), name);
-    EXPECT_TRUE(At(std::string(kPopup) + "/Name Display").ActiveSelf());
-    EXPECT_FALSE(At(std::string(kPopup) + "/Name Editor").ActiveSelf());
+    EXPECT_TRUE(At(std::string(kProfilePopup) + "/Name Display").ActiveSelf());
+    EXPECT_FALSE(At(std::string(kProfilePopup) + "/Name Editor").ActiveSelf());
     EXPECT_EQ(Get<TextLabel>("/Main Canvas/Buttons/Profile/Name").text, name);
 
     Restart();
     Seconds(3.5);
     EXPECT_EQ(Get<TextLabel>("/Main Canvas/Buttons/Profile/Name").text, name);
     OpenFromMenu("Profile");
-    EXPECT_EQ(Get<TextLabel>(std::string(kPopup) + "/Name Display/Name").text, name);
+    EXPECT_EQ(Get<TextLabel>(std::string(kProfilePopup) + "/Name Display/Name").text, name);
 }
 
 TEST_F(ProfileTest, AnEmptyNameIsSavedAndShownAsEmpty) {
     Start();
     OpenFromMenu("Profile");
-    Press(std::string(kPopup) + "/Name Display/Edit");
-    Get<TextEntry>(std::string(kPopup) + "/Name Editor/Field").SetText("");
-    Press(std::string(kPopup) + "/Name Editor/Save");
+    Press(std::string(kProfilePopup) + "/Name Display/Edit");
+    Get<TextEntry>(std::string(kProfilePopup) + "/Name Editor/Field").SetText("");
+    Press(std::string(kProfilePopup) + "/Name Editor/Save");
     EXPECT_TRUE(Prefs::HasKey(PrefKeys::MY_NAME));
     EXPECT_EQ(Prefs::GetString(PrefKeys::MY_NAME), "");
-    EXPECT_EQ(Get<TextLabel>(std::string(kPopup) + "/Name Display/Name").text, "");
+    EXPECT_EQ(Get<TextLabel>(std::string(kProfilePopup) + "/Name Display/Name").text, "");
 }
 
 }  // namespace

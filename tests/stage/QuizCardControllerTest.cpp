@@ -18,7 +18,7 @@ namespace {
 using PositionType = CardController::PositionType;
 
 /// Colours through float tweens land within a rounding error of their target.
-bool Near(Color a, Color b) {
+bool NearColor(Color a, Color b) {
     auto close = [](float x, float y) { return x - y < 0.002f && y - x < 0.002f; };
     return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b) && close(a.a, b.a);
 }
@@ -85,7 +85,7 @@ TEST_F(QuizCardControllerTest, ARightAnswerIsLoggedMarkedAndTurnsToTheCorrectFac
     EXPECT_EQ(At("Quiz Panel/Quiz Area/OX Buttons/O")->GetComponent<Image>()->color, Color::FromRGBA8(44, 55, 89));
     EXPECT_TRUE(Shown("Quiz Panel/Result Area"));
     Frames(13);
-    EXPECT_TRUE(Near(panelImage->color, GameCanvasController::kCorrectColor));
+    EXPECT_TRUE(NearColor(panelImage->color, GameCanvasController::kCorrectColor));
     EXPECT_EQ(rect->rotation, 0.0f) << "no shake for a right answer";
 
     Frames(181 - 13);
@@ -159,7 +159,7 @@ TEST_F(QuizCardControllerTest, ATimeOutNeverVibratesAndLeadsToTheIncorrectFace) 
     EXPECT_TRUE(Shown("Quiz Panel/Result Area")) << "the ring's finish event reached Timeout";
     EXPECT_FALSE(ButtonAt("Quiz Panel/Quiz Area/OX Buttons/O")->IsInteractable());
     Frames(13);
-    EXPECT_TRUE(Near(panelImage->color, GameCanvasController::kIncorrectColor));
+    EXPECT_TRUE(NearColor(panelImage->color, GameCanvasController::kIncorrectColor));
     Frames(3 * 60 + 13);
     EXPECT_TRUE(OnResultSide());
     EXPECT_TRUE(Shown("Next Panel/Incorrect Area"));

@@ -15,28 +15,28 @@
 namespace qd {
 namespace {
 
-struct Dial : Component {
+struct TweenDial : Component {
     float value = 0.0f;
     Vec2 pos;
     Color color = Color::FromRGBA8(0, 0, 0, 255);
 };
 
-constexpr TweenProperty<Dial, float> kValue{[](const Dial& d) { return d.value; },
-                                            [](Dial& d, const float& v) { d.value = v; }};
-constexpr TweenProperty<Dial, Vec2> kPos{[](const Dial& d) { return d.pos; },
-                                         [](Dial& d, const Vec2& v) { d.pos = v; }};
-constexpr TweenProperty<Dial, Color> kColor{[](const Dial& d) { return d.color; },
-                                            [](Dial& d, const Color& c) { d.color = c; }};
+constexpr TweenProperty<TweenDial, float> kValue{[](const TweenDial& d) { return d.value; },
+                                                 [](TweenDial& d, const float& v) { d.value = v; }};
+constexpr TweenProperty<TweenDial, Vec2> kPos{[](const TweenDial& d) { return d.pos; },
+                                              [](TweenDial& d, const Vec2& v) { d.pos = v; }};
+constexpr TweenProperty<TweenDial, Color> kColor{[](const TweenDial& d) { return d.color; },
+                                                 [](TweenDial& d, const Color& c) { d.color = c; }};
 
 class TweenTest : public WorldTest {
 protected:
-    Dial& MakeDial(const char* name = "dial") { return *world.CreateObject(name)->AddComponent<Dial>(); }
+    TweenDial& MakeDial(const char* name = "dial") { return *world.CreateObject(name)->AddComponent<TweenDial>(); }
 
     TweenEngine& tweens = world.Tweens();
 };
 
 TEST_F(TweenTest, StartsInItsFirstFrameAdvancesFromTheNextAndLandsOnTime) {
-    Dial& d = MakeDial();
+    TweenDial& d = MakeDial();
     d.value = 10.0f;
     int completions = 0;
     tweens.To(d, kValue, 20.0f, 1.0f).OnComplete([&] { ++completions; });
@@ -57,7 +57,7 @@ TEST_F(TweenTest, StartsInItsFirstFrameAdvancesFromTheNextAndLandsOnTime) {
 }
 
 TEST_F(TweenTest, ZeroLengthTweenLandsInItsOwnFrameBeforeDrawing) {
-    Dial& d = MakeDial();
+    TweenDial& d = MakeDial();
     Frames(1);
     float drawn = -1.0f;
     bool completedBeforeDraw = false;
@@ -99,9 +99,9 @@ TEST_F(TweenTest, EasesAreTheStandardCurves) {
 }
 
 TEST_F(TweenTest, LoopsRestartYoyoAndEndless) {
-    Dial& restart = MakeDial("restart");
-    Dial& yoyo = MakeDial("yoyo");
-    Dial& endless = MakeDial("endless");
+    TweenDial& restart = MakeDial("restart");
+    TweenDial& yoyo = MakeDial("yoyo");
+    TweenDial& endless = MakeDial("endless");
     int done = 0;
     tweens.To(restart, kValue, 1.0f, 0.5f).SetEase(Ease::LINEAR).SetLoops(3).OnComplete([&] { ++done; });
     tweens.To(yoyo, kValue, 1.0f, 0.5f).SetEase(Ease::LINEAR).SetLoops(2, LoopType::YOYO).OnComplete([&] { ++done; });
@@ -122,8 +122,8 @@ TEST_F(TweenTest, LoopsRestartYoyoAndEndless) {
 }
 
 TEST_F(TweenTest, ScaledTimeStopsWithTheTimeScaleUnscaledGoesOn) {
-    Dial& scaled = MakeDial("scaled");
-    Dial& unscaled = MakeDial("unscaled");
+    TweenDial& scaled = MakeDial("scaled");
+    TweenDial& unscaled = MakeDial("unscaled");
     bool called = false;
     tweens.To(scaled, kValue, 1.0f, 1.0f);
     tweens.To(unscaled, kValue, 1.0f, 1.0f).SetTimeMode(TimeMode::UNSCALED);
@@ -139,8 +139,8 @@ TEST_F(TweenTest, ScaledTimeStopsWithTheTimeScaleUnscaledGoesOn) {
 }
 
 TEST_F(TweenTest, KillStopsTheTargetsTweensWithoutCompleting) {
-    Dial& a = MakeDial("a");
-    Dial& b = MakeDial("b");
+    TweenDial& a = MakeDial("a");
+    TweenDial& b = MakeDial("b");
     bool aDone = false;
     bool bDone = false;
     tweens.To(a, kValue, 1.0f, 1.0f).OnComplete([&] { aDone = true; });
@@ -157,8 +157,8 @@ TEST_F(TweenTest, KillStopsTheTargetsTweensWithoutCompleting) {
 }
 
 TEST_F(TweenTest, NothingRunsAgainstADestroyedTargetOrLink) {
-    Dial& d = MakeDial("target");
-    Dial& owner = MakeDial("owner");
+    TweenDial& d = MakeDial("target");
+    TweenDial& owner = MakeDial("owner");
     int calls = 0;
     tweens.To(d, kValue, 1.0f, 0.5f).OnComplete([&] { ++calls; });
     tweens.DelayedCall(0.5f, [&] { ++calls; }).SetLink(owner);
@@ -171,7 +171,7 @@ TEST_F(TweenTest, NothingRunsAgainstADestroyedTargetOrLink) {
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(tweens.ActiveCount(), 0u);
     // A tween made for an object destroyed in the same frame never starts.
-    Dial& late = MakeDial("late");
+    TweenDial& late = MakeDial("late");
     tweens.To(late, kValue, 1.0f, 0.0f).OnComplete([&] { ++calls; });
     world.Destroy(&late.Owner());
     Frames(1);
@@ -179,7 +179,7 @@ TEST_F(TweenTest, NothingRunsAgainstADestroyedTargetOrLink) {
 }
 
 TEST_F(TweenTest, DelayedCallsAndDelaysCountFramesExactly) {
-    Dial& d = MakeDial();
+    TweenDial& d = MakeDial();
     std::vector<std::uint64_t> firedAt;
     tweens.DelayedCall(3.0f, [&] { firedAt.push_back(world.Time().frameCount); });
     tweens.DelayedCall(0.0f, [&] { firedAt.push_back(world.Time().frameCount); });
@@ -204,12 +204,12 @@ TEST_F(TweenTest, NextDueTellsWhenATweenNeedsAFrameAgain) {
     EXPECT_NEAR(tweens.NextDue(1.0f), 1.5, 1e-6);
     EXPECT_NEAR(tweens.NextDue(0.5f), 3.0, 1e-6) << "scaled time runs at half speed";
     EXPECT_EQ(tweens.NextDue(0.0f), kInf) << "scaled time stands still";
-    Component& owner = *world.CreateObject("owner")->AddComponent<Dial>();
+    Component& owner = *world.CreateObject("owner")->AddComponent<TweenDial>();
     owner.After(0.25f, [] {});  // unscaled
     Frames(1);
     EXPECT_NEAR(tweens.NextDue(0.0f), 0.25, 1e-6);
 
-    Dial& d = MakeDial();
+    TweenDial& d = MakeDial();
     tweens.To(d, kValue, 1.0f, 1.0f).SetDelay(1.0f);
     Frames(1);
     EXPECT_NEAR(tweens.NextDue(1.0f), 0.25 - 1.0 / 60, 1e-6) << "the nearest is the unscaled call";
@@ -220,7 +220,7 @@ TEST_F(TweenTest, NextDueTellsWhenATweenNeedsAFrameAgain) {
 }
 
 TEST_F(TweenTest, SequencePlaysStepsInOrder) {
-    Dial& d = MakeDial();
+    TweenDial& d = MakeDial();
     std::vector<std::string> events;
     Sequence& seq = tweens.NewSequence();
     seq.AppendCallback([&] { events.push_back("first@" + std::to_string(world.Time().frameCount)); })
@@ -236,8 +236,8 @@ TEST_F(TweenTest, SequencePlaysStepsInOrder) {
 }
 
 TEST_F(TweenTest, PunchOscillatesAndEndsWhereItBegan) {
-    Dial& springy = MakeDial("springy");
-    Dial& stiff = MakeDial("stiff");
+    TweenDial& springy = MakeDial("springy");
+    TweenDial& stiff = MakeDial("stiff");
     springy.pos = stiff.pos = {100, 50};
     tweens.Punch(springy, kPos, Vec2{20, 0}, 1.0f, 7, 1.0f);
     tweens.Punch(stiff, kPos, Vec2{20, 0}, 1.0f, 7, 0.0f);
@@ -256,7 +256,7 @@ TEST_F(TweenTest, PunchOscillatesAndEndsWhereItBegan) {
 }
 
 TEST_F(TweenTest, BlendableTweensAddUp) {
-    Dial& d = MakeDial();
+    TweenDial& d = MakeDial();
     d.color = {0, 0, 0, 1};
     tweens.BlendTo(d, kColor, Color{1, 0, 0, 1}, 0.2f).SetEase(Ease::LINEAR);
     tweens.BlendTo(d, kColor, Color{0, 1, 0, 1}, 0.2f).SetEase(Ease::LINEAR);

@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> journal;
+std::vector<std::string> copyJournal;
 
 // Holds every kind of reference a copy must re-point, and counts the presses bound to it.
 class Holder : public Component {
@@ -49,8 +49,8 @@ public:
 
 protected:
     void OnCreate() override {
-        journal.push_back(Owner().Path() + " " + note + " " + (node ? node->Path() : "-") + " " +
-                          (label ? label->Owner().Path() : "-"));
+        copyJournal.push_back(Owner().Path() + " " + note + " " + (node ? node->Path() : "-") + " " +
+                              (label ? label->Owner().Path() : "-"));
     }
 };
 
@@ -85,7 +85,7 @@ protected:
         TypeRegistry::Register<Holder>();
         TypeRegistry::Register<Unshared>();
         TypeRegistry::Register<Spanned>();
-        journal.clear();
+        copyJournal.clear();
     }
 
     /// Card (Holder, Button bound to its Holder.Press) / Face (Text, Image) / Back (Image, off);
@@ -119,15 +119,15 @@ TEST_F(ObjectCopyTest, ACopyHasTheFieldsAndPointsIntoItselfExceptWhereTheOrigina
     outside->AddComponent<Image>();
     GameObject* card = MakeCard(outside);
     GameObject* shelf = world.CreateObject("Shelf");
-    journal.clear();
+    copyJournal.clear();
 
     GameObject* copy = CopyObject(*card, shelf);
     ASSERT_NE(copy, nullptr);
     // A copy of the copy re-points to itself too, not to the copy it came from.
     GameObject* second = CopyObject(*copy, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(journal, (std::vector<std::string>{"/Shelf/Card card /Shelf/Card/Face /Shelf/Card/Face",
-                                                 "/Card card /Card/Face /Card/Face"}))
+    EXPECT_EQ(copyJournal, (std::vector<std::string>{"/Shelf/Card card /Shelf/Card/Face /Shelf/Card/Face",
+                                                     "/Card card /Card/Face /Card/Face"}))
         << "each copy is created once its references are in place";
 
     for (GameObject* made : {copy, second}) {
@@ -206,7 +206,7 @@ TEST_F(TemplateCopyTest, EveryInstanceIsWhatItsDataBuildsCopiedOrNot) {
     for (const char* type : {"Holder", "Unshared"}) {
         SCOPED_TRACE(type);
         SceneLoader::ClearCache();
-        journal.clear();
+        copyJournal.clear();
         for (GameObject* o : world.Roots()) world.Destroy(o);
         world.Tick(1.0 / 60);
         GameObject* target = world.CreateObject("Target");
@@ -231,7 +231,7 @@ TEST_F(TemplateCopyTest, EveryInstanceIsWhatItsDataBuildsCopiedOrNot) {
         }
         EXPECT_EQ(Object::LiveCount() - live, 3u * (3 + 7)) << "three rows of three objects and seven components, "
                                                                "and nothing else that counts";
-        EXPECT_EQ(journal, std::vector<std::string>(3, "/List/Row row /List/Row/Label /List/Row/Label"))
+        EXPECT_EQ(copyJournal, std::vector<std::string>(3, "/List/Row row /List/Row/Label /List/Row/Label"))
             << "three creation steps, each after its references were filled";
 
         for (GameObject* row : rows) {

@@ -63,8 +63,8 @@ std::vector<fs::path> AsideCopies(const fs::path& file) {
     const std::string prefix = file.filename().string() + ".corrupt-";
     for (const auto& entry : fs::directory_iterator(file.parent_path())) {
         const std::string name = entry.path().filename().string();
-        const bool journal = name.ends_with("-wal") || name.ends_with("-shm");
-        if (name.rfind(prefix, 0) == 0 && !journal) found.push_back(entry.path());
+        const bool journalFile = name.ends_with("-wal") || name.ends_with("-shm");
+        if (name.rfind(prefix, 0) == 0 && !journalFile) found.push_back(entry.path());
     }
     std::sort(found.begin(), found.end());
     return found;
