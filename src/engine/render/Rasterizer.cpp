@@ -160,23 +160,22 @@ void Store(std::uint32_t* row, int x0, int x1, std::uint32_t value) {
 Rasterizer::Rasterizer(std::uint32_t* pixels, int w, int h, int rowPitch)
     : target(pixels), width(w), height(h), pitch(rowPitch), clip{0, 0, w, h}, limit{0, 0, w, h}, area{0, 0, w, h} {}
 
+// The part of `rect` on a width × height target; all of it for null, empty when they miss.
+static SDL_Rect OnTarget(const SDL_Rect* rect, int width, int height) {
+    const SDL_Rect all{0, 0, width, height};
+    SDL_Rect part;
+    if (!rect) return all;
+    if (!SDL_IntersectRect(rect, &all, &part)) return {0, 0, 0, 0};
+    return part;
+}
+
 void Rasterizer::SetClip(const SDL_Rect* rect) {
-    SDL_Rect all{0, 0, width, height};
-    if (!rect) {
-        clip = all;
-    } else if (!SDL_IntersectRect(rect, &all, &clip)) {
-        clip = {0, 0, 0, 0};
-    }
+    clip = OnTarget(rect, width, height);
     UpdateArea();
 }
 
 void Rasterizer::SetLimit(const SDL_Rect* rect) {
-    SDL_Rect all{0, 0, width, height};
-    if (!rect) {
-        limit = all;
-    } else if (!SDL_IntersectRect(rect, &all, &limit)) {
-        limit = {0, 0, 0, 0};
-    }
+    limit = OnTarget(rect, width, height);
     UpdateArea();
 }
 
