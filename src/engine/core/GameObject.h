@@ -87,7 +87,8 @@ public:
     T* GetComponent() const {
         for (const auto& c : components) {
             if (!c->IsAlive()) continue;
-            const std::type_info& type = typeid(*c);
+            const Component& component = *c;
+            const std::type_info& type = typeid(component);
             // The very type (the same type_info object) needs no search of the bases.
             if (&type == &typeid(T)) return static_cast<T*>(c.get());
             if (NotA<T>::Known(type)) continue;
