@@ -166,18 +166,32 @@ void BM_LevelsPopupButtons(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelsPopupButtons)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000);
 
+// The popup over state.range(0) stages, shown and its slide done, with a headless renderer to
+// draw it; null (the benchmark skipped) when either cannot be made.
+std::unique_ptr<qd::Renderer> OpenPopup(benchmark::State& state, Menu& menu) {
+    std::string error;
+    auto renderer = qd::Renderer::CreateHeadless(540, 960, error);
+    if (!renderer) {
+        state.SkipWithError(error.c_str());
+        return nullptr;
+    }
+    qd::LevelsPopupController* popup = menu.Create();
+    if (!popup) {
+        state.SkipWithError("no popup");
+        return nullptr;
+    }
+    popup->Show();
+    for (int i = 0; i < 120; ++i) menu.world.Tick(1.0 / 60);
+    return renderer;
+}
+
 // A frame (frame steps, tweens and the off-screen draw) with the popup open and its slide done:
 // only the dozen buttons inside the scroll view's window can be seen.
 void BM_LevelsPopupOpenFrame(benchmark::State& state) {
     Prepare(static_cast<int>(state.range(0)));
     Menu menu;
-    std::string error;
-    auto renderer = qd::Renderer::CreateHeadless(540, 960, error);
-    if (!renderer) return state.SkipWithError(error.c_str());
-    qd::LevelsPopupController* popup = menu.Create();
-    if (!popup) return state.SkipWithError("no popup");
-    popup->Show();
-    for (int i = 0; i < 120; ++i) menu.world.Tick(1.0 / 60);
+    auto renderer = OpenPopup(state, menu);
+    if (!renderer) return;
     renderer->Render(menu.world);
     for (auto _ : state) {
         menu.world.Tick(1.0 / 60);
@@ -192,13 +206,8 @@ BENCHMARK(BM_LevelsPopupOpenFrame)->Unit(benchmark::kMillisecond)->Arg(100)->Arg
 void BM_LevelsPopupOpenFrameUnchanged(benchmark::State& state) {
     Prepare(static_cast<int>(state.range(0)));
     Menu menu;
-    std::string error;
-    auto renderer = qd::Renderer::CreateHeadless(540, 960, error);
-    if (!renderer) return state.SkipWithError(error.c_str());
-    qd::LevelsPopupController* popup = menu.Create();
-    if (!popup) return state.SkipWithError("no popup");
-    popup->Show();
-    for (int i = 0; i < 120; ++i) menu.world.Tick(1.0 / 60);
+    auto renderer = OpenPopup(state, menu);
+    if (!renderer) return;
     renderer->RenderIfChanged(menu.world);
     for (auto _ : state) {
         menu.world.Tick(1.0 / 60);
