@@ -41,6 +41,9 @@ void LevelsPopupController::OnCreate() {
     // parts are still in the cache: a pass over all of them at the end would fetch every button
     // from memory again. (A creation pass visits only what the instance added.)
     // The count is read again before every comparison: each read builds a new reader.
+    // The buttons live and go with the popup: laid out in one run of memory, the passes over all
+    // of them (Show, the first frame) read it in order.
+    ObjectGroup buttons;
     for (int i = 0; i < CurrentTotalStage(); ++i) {
         GameObject* made = SceneLoader::Instantiate(GetWorld(), levelButtonTemplate, &contentArea->Owner());
         LevelButton* button = made ? made->GetComponent<LevelButton>() : nullptr;

@@ -33,11 +33,11 @@ TEST_F(DriverPathsTest, RepeatedNamesCarryTheirPlaceAndEveryPathNamesOneObject) 
     EXPECT_EQ(distinct.size(), found["paths"].size());
     EXPECT_EQ(found["paths"][4], kGrid + "/Level Button[4]");
 
-    const json fifth = Run({{"cmd", "get"}, {"path", kGrid + "/Level Button[4]/Clear/Number"}});
+    const json fifth = Run({{"cmd", "get"}, {"path", kGrid + "/Level Button[4]/Clear"}});
     ASSERT_TRUE(fifth["ok"]) << fifth;
-    const json plain = Run({{"cmd", "get"}, {"path", kGrid + "/Level Button/Clear/Number"}});
+    const json plain = Run({{"cmd", "get"}, {"path", kGrid + "/Level Button/Clear"}});
     ASSERT_TRUE(plain["ok"]) << "a name without its index is the first of its kind";
-    const json first = Run({{"cmd", "get"}, {"path", kGrid + "/Level Button[0]/Clear/Number"}});
+    const json first = Run({{"cmd", "get"}, {"path", kGrid + "/Level Button[0]/Clear"}});
     EXPECT_EQ(plain["rect"], first["rect"]);
     EXPECT_EQ(first["text"], "1");
     EXPECT_EQ(fifth["text"], "5");

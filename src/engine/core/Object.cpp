@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <new>
+#include <cstdlib>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -42,6 +46,7 @@ struct GroupBlock {
     std::size_t size = 0;  // bytes after the block's own header
     std::size_t used = 0;
     bool open = true;  // a group may still place objects in it
+    bool onHugePages = false;  // from aligned_alloc, not operator new
     unsigned char* Data() { return reinterpret_cast<unsigned char*>(this) + RoundToGroupAlign(sizeof(GroupBlock)); }
 };
 
@@ -56,18 +61,42 @@ static_assert(sizeof(GroupHeader) == kGroupAlign);
 thread_local ObjectGroup* openObjectGroup = nullptr;
 thread_local GroupBlock* openGroupBlock = nullptr;
 
+// Blocks this large are laid on whole huge pages where the system offers them: a big build (a
+// list of ten thousand buttons) then costs a few hundred page faults instead of tens of
+// thousands, and the walks over it later miss the address cache far less.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
 GroupBlock* NewGroupBlock(std::size_t bytes) {
-    void* memory = ::operator new(RoundToGroupAlign(sizeof(GroupBlock)) + bytes);
+    std::size_t total = RoundToGroupAlign(sizeof(GroupBlock)) + bytes;
+    void* memory = nullptr;
+    bool onHugePages = false;
+#if defined(__linux__)
+    if (total >= kHugePage) {
+        total = (total + kHugePage - 1) / kHugePage * kHugePage;
+        memory = std::aligned_alloc(kHugePage, total);
+        if (memory) {
+            madvise(memory, total, MADV_HUGEPAGE);  // advice only: without it the pages are small
+            onHugePages = true;
+        }
+    }
+#endif
+    if (!memory) memory = ::operator new(total);
     GroupBlock* block = new (memory) GroupBlock;
-    block->size = bytes;
-    QD_POISON(block->Data(), bytes);
+    block->size = total - RoundToGroupAlign(sizeof(GroupBlock));
+    block->onHugePages = onHugePages;
+    QD_POISON(block->Data(), block->size);
     return block;
 }
 
 void FreeGroupBlock(GroupBlock* block) {
     QD_UNPOISON(block->Data(), block->size);
+    const bool onHugePages = block->onHugePages;
     block->~GroupBlock();
-    ::operator delete(static_cast<void*>(block));
+    if (onHugePages) {
+        std::free(block);
+    } else {
+        ::operator delete(static_cast<void*>(block));
+    }
 }
 
 /// The group no longer places objects in `block`: it goes now if nothing lives in it.
@@ -136,8 +165,9 @@ void* ObjectGroup::Take(std::size_t size, bool grouped) {
         if (!openGroupBlock || openGroupBlock->size - openGroupBlock->used < bytes) {
             // A group that outgrows what was expected of it (or expected nothing) goes on in
             // blocks of a few kilobytes.
-            const std::size_t want =
-                openGroupBlock || openObjectGroup->expected == 0 ? 4096 : openObjectGroup->expected;
+            const std::size_t want = openGroupBlock || openObjectGroup->expected == 0
+                                         ? std::max<std::size_t>(4096, openObjectGroup->used)
+                                         : openObjectGroup->expected;
             if (openGroupBlock) CloseGroupBlock(openGroupBlock);
             openGroupBlock = NewGroupBlock(std::max(bytes, want));
         }
@@ -170,6 +200,16 @@ void ObjectGroup::Release(void* memory) noexcept {
 ObjectGroup::ObjectGroup(std::size_t expectedBytes) : expected(RoundToGroupAlign(expectedBytes)) {
     if (openObjectGroup) return;  // inside another group: that one places everything
     openObjectGroup = this;
+}
+
+ObjectGroup::Outside::Outside() : group(openObjectGroup), block(openGroupBlock) {
+    openObjectGroup = nullptr;
+    openGroupBlock = nullptr;
+}
+
+ObjectGroup::Outside::~Outside() {
+    openObjectGroup = group;
+    openGroupBlock = static_cast<GroupBlock*>(block);
 }
 
 ObjectGroup::~ObjectGroup() {

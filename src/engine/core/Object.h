@@ -82,6 +82,20 @@ public:
     /// Set while a list that belongs with the objects being built makes its room (GroupAllocator).
     static inline thread_local bool listsGrouped = false;
 
+    /// For its scope, objects made on this thread take their memory as if no group were open:
+    /// for what is built in the middle of a group's build but does not go with it (a cache).
+    class Outside {
+    public:
+        Outside();
+        ~Outside();
+        Outside(const Outside&) = delete;
+        Outside& operator=(const Outside&) = delete;
+
+    private:
+        ObjectGroup* group;
+        void* block;
+    };
+
 private:
     friend class Object;
     ObjectGroup* outer = nullptr;

@@ -140,8 +140,11 @@ void World::AwaitCreation(GameObject& object) {
 }
 
 void World::RunPendingCreation() {
-    // Raw pointers are safe here: nothing is freed before the end of the frame.
-    std::vector<GameObject*> touched;
+    // Raw pointers are safe here: nothing is freed before the end of the frame. The lists come
+    // from the world's spares and go back to them: a list of thousands of instances, each closing
+    // its own batch, allocates none of them again. (A creation step may open a batch of its own,
+    // which takes other spares.)
+    std::vector<GameObject*> touched = TakeList(spareObjectLists);
     touched.swap(pendingCreation);
     // Each object is listed once (its flag); the topmost of them, whose subtrees hold all the others,
     // are the ones to visit.
@@ -151,7 +154,7 @@ void World::RunPendingCreation() {
         }
         return false;
     };
-    std::vector<GameObject*> tops;
+    std::vector<GameObject*> tops = TakeList(spareObjectLists);
     for (GameObject* o : touched) {
         if (o->IsAlive() && !coveredByAncestor(o)) tops.push_back(o);
     }
@@ -179,7 +182,7 @@ void World::RunPendingCreation() {
     }
 
     // Every one counts as created before the first creation step runs (CollectUncreated marks them).
-    std::vector<Component*> pending;
+    std::vector<Component*> pending = TakeList(spareComponentLists);
     for (GameObject* top : tops) CollectUncreated(*top, pending);
     HierarchyChanged();
     for (Component* c : pending) {
@@ -191,6 +194,9 @@ void World::RunPendingCreation() {
     for (GameObject* top : tops) {
         if (top->IsAlive() && top->activeInHierarchy) SyncActivation(*top);
     }
+    GiveList(spareComponentLists, std::move(pending));
+    GiveList(spareObjectLists, std::move(tops));
+    GiveList(spareObjectLists, std::move(touched));
 }
 
 void World::CollectUncreated(GameObject& from, std::vector<Component*>& out) {

@@ -100,6 +100,24 @@ private:
     // Objects that received components inside the open batch; only their subtrees are visited
     // when it closes, so instantiating a template costs its own size, not the world's.
     std::vector<GameObject*> pendingCreation;
+    // Emptied lists kept for the next creation pass (TakeList, GiveList).
+    std::vector<std::vector<GameObject*>> spareObjectLists;
+    std::vector<std::vector<Component*>> spareComponentLists;
+    template <class T>
+    static std::vector<T> TakeList(std::vector<std::vector<T>>& spares) {
+        if (spares.empty()) return {};
+        std::vector<T> list = std::move(spares.back());
+        spares.pop_back();
+        return list;
+    }
+    template <class T>
+    static void GiveList(std::vector<std::vector<T>>& spares, std::vector<T>&& list) {
+        // A list grown by one huge batch is not worth keeping around.
+        constexpr std::size_t kKeepUpTo = 1024;
+        if (list.capacity() == 0 || list.capacity() > kKeepUpTo || spares.size() >= 8) return;
+        list.clear();
+        spares.push_back(std::move(list));
+    }
     std::vector<GameObject*> destroyedObjects;
     std::vector<Component*> destroyedComponents;
     // The active components in hierarchy order, collected again only after the hierarchy changed:

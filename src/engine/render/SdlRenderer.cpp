@@ -379,6 +379,8 @@ void SdlRenderer::Fingerprint(std::vector<unsigned char>& out, std::vector<ItemT
             Append(out, l->reveal);
             Append(out, l->ellipsis);
             Append(out, l->padding);
+            Append(out, l->insetMin);
+            Append(out, l->insetMax);
             Append(out, l->text);
         }
         t.printEnd = out.size();

@@ -408,7 +408,7 @@ std::shared_ptr<TextTexture> TextCache::Texture(std::string_view text, const std
 
 bool TextCache::LayoutKey::Matches(const TextLabel& label, Vec2 rectSize, float pixelScale) const {
     return text == label.text && fontSize == label.fontSize && minSize == label.minSize && maxSize == label.maxSize &&
-           padding == label.padding && bold == label.bold && wrap == label.wrap && shrinkToFit == label.shrinkToFit &&
+           padding == label.padding && insetMin == label.insetMin && insetMax == label.insetMax && bold == label.bold && wrap == label.wrap && shrinkToFit == label.shrinkToFit &&
            richText == label.richText && ellipsis == label.ellipsis && hAlign == label.hAlign &&
            vAlign == label.vAlign && size == rectSize && scale == pixelScale;
 }
@@ -418,24 +418,33 @@ TextLayout* TextCache::Layout(const TextLabel& label, Vec2 size, float scale) {
     LayoutEntry& entry = it->second;
     entry.lastUsed = frame;
     if (added || !entry.key.Matches(label, size, scale)) {
-        entry.key = {
-            label.text,        label.fontSize, label.minSize,  label.maxSize, label.padding, label.bold, label.wrap,
-            label.shrinkToFit, label.richText, label.ellipsis, label.hAlign,  label.vAlign,  size,       scale};
-        // The text is laid out in the rectangle less its padding, then moved in by the padding.
+        entry.key = {label.text,     label.fontSize, label.minSize,  label.maxSize,     label.padding,
+                     label.insetMin, label.insetMax, label.bold,     label.wrap,        label.shrinkToFit,
+                     label.richText, label.ellipsis, label.hAlign,   label.vAlign,      size,
+                     scale};
+        // The text is laid out in the rectangle less its padding and insets, then moved in by them.
         const float pad = std::isfinite(label.padding)
                               ? std::clamp(label.padding, 0.0f, std::max(0.0f, std::min(size.x, size.y) * 0.5f))
                               : 0.0f;
-        entry.valid = Build(label, {size.x - 2.0f * pad, size.y - 2.0f * pad}, scale, entry.layout);
-        if (entry.valid && pad > 0.0f) {
+        auto inset = [](float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f; };
+        const float width = size.x - 2.0f * pad, height = size.y - 2.0f * pad;
+        // Insets that meet or cross leave no room at all, not a rectangle turned inside out.
+        const float left = std::min(inset(label.insetMin.x), width);
+        const float right = std::min(inset(label.insetMax.x), width - left);
+        const float top = std::min(inset(label.insetMax.y), height);
+        const float bottom = std::min(inset(label.insetMin.y), height - top);
+        entry.valid = Build(label, {width - left - right, height - top - bottom}, scale, entry.layout);
+        const float dx = pad + left, dy = pad + bottom;  // local units run up from the bottom edge
+        if (entry.valid && (dx > 0.0f || dy > 0.0f)) {
             TextLayout& l = entry.layout;
             for (TextPiece& piece : l.pieces) {
-                piece.x += pad;
-                piece.top += pad;
+                piece.x += dx;
+                piece.top += dy;
             }
-            l.left += pad;
-            l.right += pad;
-            l.top += pad;
-            l.bottom += pad;
+            l.left += dx;
+            l.right += dx;
+            l.top += dy;
+            l.bottom += dy;
         }
     }
     return entry.valid ? &entry.layout : nullptr;

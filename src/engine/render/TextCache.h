@@ -106,6 +106,7 @@ private:
     struct LayoutKey {
         std::string text;
         float fontSize = 0, minSize = 0, maxSize = 0, padding = 0;
+        Vec2 insetMin, insetMax;
         bool bold = false, wrap = false, shrinkToFit = false, richText = false, ellipsis = false;
         HAlign hAlign = HAlign::CENTER;
         VAlign vAlign = VAlign::MIDDLE;

@@ -87,6 +87,8 @@ void RegisterEngineTypes() {
             .Field("minSize", &TextLabel::minSize)
             .Field("maxSize", &TextLabel::maxSize)
             .Field("padding", &TextLabel::padding)
+            .Field("insetMin", &TextLabel::insetMin)
+            .Field("insetMax", &TextLabel::insetMax)
             .Field("richText", &TextLabel::richText)
             .Field("gradient", &TextLabel::gradient)
             .Field("topLeft", &TextLabel::topLeft)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <typeinfo>
 
 #include "engine/core/GameObject.h"
@@ -14,7 +15,7 @@ namespace qd {
 /// The copies of one placement, found by the originals' ids.
 class CopyRecipe::Map final : public CopyMap {
 public:
-    Map(const CopyRecipe& r, const std::vector<Object*>& m) : recipe(r), made(m) {}
+    Map(const CopyRecipe& r, std::span<Object* const> m) : recipe(r), made(m) {}
     Object* CopyOf(ObjectId id) const override {
         auto it = recipe.indexOf.find(id.index);
         if (it == recipe.indexOf.end() || recipe.ids[it->second] != id) return nullptr;
@@ -23,7 +24,7 @@ public:
 
 private:
     const CopyRecipe& recipe;
-    const std::vector<Object*>& made;
+    std::span<Object* const> made;
 };
 
 std::shared_ptr<const CopyRecipe> CopyRecipe::For(const GameObject& original) {
@@ -105,7 +106,12 @@ GameObject* CopyRecipe::Place(World& world, GameObject* parent, std::vector<Game
     for (const ObjectId& id : ids) {
         if (!Object::Resolve(id)) return nullptr;
     }
-    std::vector<Object*> made(ids.size(), nullptr);
+    // A small template's copies are listed on the stack: thousands of placements allocate nothing for it.
+    constexpr std::size_t kOnStack = 64;
+    Object* onStack[kOnStack];
+    std::vector<Object*> onHeap;
+    if (ids.size() > kOnStack) onHeap.resize(ids.size());
+    const std::span<Object*> made(ids.size() > kOnStack ? onHeap.data() : onStack, ids.size());
     CreationBatch batch(world);
     GameObject* root = nullptr;
     // One copy's parts side by side: every pass over it later walks memory in order.

@@ -730,6 +730,9 @@ bool LoadDocument(const Json& doc, Load& load, int file) {
 /// Builds the copies' original of a prepared template on the world's shelf and works out how to
 /// copy it; false when it cannot be built there (the build in place reports why) or not copied.
 bool MakeOriginal(World& world, const std::string& source, Copies& copies) {
+    // The original stays on the shelf as long as the world: it must not keep the block of some
+    // group that happens to be open around this placement.
+    ObjectGroup::Outside ungrouped;
     Load build(world);
     build.UseFiles(*copies.prepared);
     std::vector<Load::Resolution> outside;
@@ -760,11 +763,11 @@ bool MakeOriginal(World& world, const std::string& source, Copies& copies) {
 /// The template file of an asset path as the caches know it ("" when it is not an asset path).
 /// Remembered for the last path and root asked: a list of thousands of instances asks for the
 /// same one each time.
-const std::string& TemplateFileKey(const std::string& path) {
+const std::string& TemplateFileKey(std::string_view path) {
     static std::string lastPath, lastRoot, lastKey;
     const std::string& root = Resources::Root().native();
     if (path != lastPath || root != lastRoot || lastKey.empty()) {
-        lastKey = IsAssetPath(path) ? (Resources::Root() / (path + ".json")).string() : std::string();
+        lastKey = IsAssetPath(path) ? (Resources::Root() / (std::string(path) + ".json")).string() : std::string();
         lastPath = path;
         lastRoot = root;
     }
@@ -774,13 +777,13 @@ const std::string& TemplateFileKey(const std::string& path) {
 /// A copy of the template's original under `parent`, or null when this placement is to be built
 /// (the first one, one whose original cannot be copied, one whose outside references would now
 /// find something else).
-GameObject* PlaceCopy(World& world, const std::shared_ptr<const PreparedTemplate>& prepared, const std::string& source,
+GameObject* PlaceCopy(World& world, const std::shared_ptr<const PreparedTemplate>& prepared, std::string_view path,
                       GameObject* parent) {
     Copies& copies = CopiesFor(world, prepared);
     if (copies.refused) return nullptr;
     if (!copies.recipe || !copies.original) {
         if (++copies.placements < 2) return nullptr;
-        if (!MakeOriginal(world, source, copies)) {
+        if (!MakeOriginal(world, std::string(path) + ".json", copies)) {
             copies.refused = true;
             return nullptr;
         }
@@ -837,33 +840,44 @@ bool SceneLoader::LoadScene(World& world, std::string_view path, std::string& er
 }
 
 GameObject* SceneLoader::Instantiate(World& world, std::string_view path, GameObject* parent, std::string& error) {
+    if (parent && !parent->IsAlive()) {
+        error = std::string(path) + ": cannot instantiate under a destroyed object";
+        return nullptr;
+    }
+    // A list of thousands of instances places copies of one template: that path makes no loader
+    // and no strings of its own.
+    std::shared_ptr<const PreparedTemplate> prepared;
+    bool cached = false;
+    const std::string& key = TemplateFileKey(path);
+    if (!key.empty()) {
+        auto& cache = PreparedCache();
+        if (auto it = cache.find(key); it != cache.end()) {
+            prepared = it->second;
+            cached = true;
+            try {
+                if (GameObject* copy = PlaceCopy(world, prepared, path, parent)) return copy;
+            } catch (const std::exception& e) {
+                error = std::string(path) + ".json: " + e.what();
+                return nullptr;
+            }
+        }
+    }
     Load load(world);
     std::string p(path);
     load.AddFile(p + ".json");
-    if (parent && !parent->IsAlive()) {
-        error = p + ": cannot instantiate under a destroyed object";
-        return nullptr;
-    }
     bool ok = false;
     try {
         // Instances of one template differ in nothing until built, so the merge runs once per
         // template file; a template that fails to expand is not kept and fails the same way again.
-        const std::string& key = TemplateFileKey(p);
-        auto& cache = PreparedCache();
-        std::shared_ptr<const PreparedTemplate> prepared;
-        bool cached = false;
-        if (auto it = key.empty() ? cache.end() : cache.find(key); it != cache.end()) {
-            prepared = it->second;
-            cached = true;
-        } else {
+        if (!cached) {
             ObjectSpec root;
             if (load.ExpandTemplate(p, Loc{0, ""}, root, 0)) {
                 prepared = load.Prepare(std::move(root));
-                cache.emplace(key, prepared);
+                if (!key.empty()) PreparedCache().emplace(key, prepared);
             }
-        }
-        if (prepared && !key.empty()) {
-            if (GameObject* copy = PlaceCopy(world, prepared, p + ".json", parent)) return copy;
+            if (prepared && !key.empty()) {
+                if (GameObject* copy = PlaceCopy(world, prepared, path, parent)) return copy;
+            }
         }
         // A build names the prepared template's files in its errors (a copy needs none of them).
         if (cached) load.UseFiles(*prepared);

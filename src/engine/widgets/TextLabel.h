@@ -32,6 +32,11 @@ public:
     /// Layout units kept free inside every edge of the rectangle: wrapping, shrink-to-fit and
     /// alignment all work in the rectangle less this margin, so no letter touches the box's edge.
     float padding = 0.0f;
+    /// More layout units kept free, edge by edge, inside the padding: the left and bottom edges
+    /// (insetMin) and the right and top ones (insetMax). A label can so sit in part of an object
+    /// that also draws an image over its whole rectangle, with no object of its own.
+    Vec2 insetMin{0.0f, 0.0f};
+    Vec2 insetMax{0.0f, 0.0f};
     bool richText = true;
     bool gradient = false;  ///< colour the text from four corner colours (times `color`)
     Color topLeft, topRight, bottomLeft, bottomRight;

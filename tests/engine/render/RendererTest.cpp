@@ -296,6 +296,8 @@ TEST_F(RendererTest, DrawsAgainOnlyWhenSomethingDrawnChanged) {
         {"opacity", [&] { o->AddComponent<OpacityGroup>()->alpha = 0.5f; }},
         {"activity", [&] { hidden->SetActive(true); }},
         {"a button's tint", [&] { o->AddComponent<Button>()->interactable = false; }},
+        {"a label", [&] { o->AddComponent<TextLabel>()->text = "7"; }},
+        {"a label's insets", [&] { o->GetComponent<TextLabel>()->insetMin.x = 200; }},
     };
     for (const Case& c : cases) {
         c.change();
@@ -585,6 +587,46 @@ TEST_F(RendererTextTest, ShrinkToFitKeepsThePaddingFreeAtEveryEdge) {
     auto [left, right] = columns(Draw());
     EXPECT_GE(left, 49);
     EXPECT_LE(right, 540 - 50);
+}
+
+TEST_F(RendererTextTest, InsetsPlaceTheTextAsAChildOverThatAreaWould) {
+    // The same label either in a child object's rectangle or inset by as much in its parent's.
+    auto drawn = [&](bool inset, bool shrink) {
+        world.Destroy(world.Find("/Label"));
+        world.FreeDestroyed();
+        TextLabel* label = Label("42");
+        label->shrinkToFit = shrink;
+        label->minSize = 40;
+        label->maxSize = 300;
+        if (inset) {
+            label->insetMin = {100, 500};  // left, bottom
+            label->insetMax = {60, 200};   // right, top
+        } else {
+            GameObject& whole = label->Owner();
+            GameObject* area = world.CreateObject("Area", &whole);
+            auto* rect = area->AddComponent<LayoutRect>();
+            rect->anchorMin = {0, 0};
+            rect->anchorMax = {1, 1};
+            rect->sizeDelta = {-160, -700};
+            rect->anchoredPosition = {20, 150};  // the centre moves by half the difference of the insets
+            auto* moved = area->AddComponent<TextLabel>();
+            moved->text = label->text;
+            moved->fontSize = label->fontSize;
+            moved->color = label->color;
+            moved->shrinkToFit = shrink;
+            moved->minSize = 40;
+            moved->maxSize = 300;
+            world.Destroy(label);
+            world.FreeDestroyed();
+        }
+        return Draw();
+    };
+    for (bool shrink : {false, true}) {
+        const Pixels child = drawn(false, shrink);
+        const Pixels inset = drawn(true, shrink);
+        EXPECT_GT(NonBlack(inset), 200) << "shrink " << shrink;
+        EXPECT_EQ(inset.rgba, child.rgba) << "shrink " << shrink;
+    }
 }
 
 TEST_F(RendererTextTest, RichTextColoursRuns) {
