@@ -74,14 +74,14 @@ struct TriangleEdges {
 inline bool Finite(const SDL_FPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 /// ceil(v) for the range of pixel coordinates, without a call into libm on every row.
-inline int Ceil(float v) {
+[[gnu::always_inline]] inline int Ceil(float v) {
     v = std::clamp(v, -1.0e8f, 1.0e8f);
     int i = static_cast<int>(v);
     return i + (v > static_cast<float>(i) ? 1 : 0);
 }
 
 /// Pixels whose centres lie in [low, high) and within [clipLow, clipHigh).
-inline void CentreRange(float low, float high, int clipLow, int clipHigh, int& first, int& end) {
+[[gnu::always_inline]] inline void CentreRange(float low, float high, int clipLow, int clipHigh, int& first, int& end) {
     first = std::max(clipLow, Ceil(low - 0.5f));
     end = std::min(clipHigh, Ceil(high - 0.5f));
 }
@@ -138,12 +138,25 @@ void SortByY(const SDL_Vertex*& a, const SDL_Vertex*& b, const SDL_Vertex*& c) {
 /// again, so the last blend is reused while the pixel under it stays the same.
 void BlendSpan(std::uint32_t* row, int x0, int x1, const Source& s) {
     std::uint32_t under = row[x0], blended = Over(under, s);
-    for (int x = x0; x < x1; ++x) {
+    auto twice = [](std::uint32_t p) { return (std::uint64_t{p} << 32) | p; };
+    std::uint64_t under2 = twice(under), blended2 = twice(blended);
+    int x = x0;
+    while (x < x1) {
+        // Two pixels a step while both are the pixel last blended (the usual case over a backdrop).
+        for (; x + 2 <= x1; x += 2) {
+            std::uint64_t pair;
+            std::memcpy(&pair, row + x, sizeof pair);
+            if (pair != under2) break;
+            std::memcpy(row + x, &blended2, sizeof blended2);
+        }
+        if (x == x1) break;
         if (row[x] != under) {
             under = row[x];
             blended = Over(under, s);
+            under2 = twice(under);
+            blended2 = twice(blended);
         }
-        row[x] = blended;
+        row[x++] = blended;
     }
 }
 
@@ -358,7 +371,17 @@ void Rasterizer::TextureTriangle(const Bitmap& texture, const SDL_Vertex& v0, co
             }
             xs = from;
         }
-        if (uniform && (texture.white || plainTexels)) {
+        if (uniform && (texture.white || plainTexels) && pv.dx == 0.0f) {
+            // The same, level: the whole row reads one row of texels (v does not move along it).
+            const std::uint32_t* texelRow = texels + std::clamp(static_cast<int>(v), 0, maxV) * stride;
+            for (int x = xs; x < xe; ++x, u += pu.dx) {
+                std::uint32_t t = texelRow[std::clamp(static_cast<int>(u), 0, maxU)];
+                std::uint32_t ta = t >> 24;
+                if (ta == 0) continue;
+                std::uint32_t rgb = texture.white ? tint : (t & 0xFFFFFFu);
+                row[x] = Over(row[x], Premultiply(rgb, Alpha256(Mul8(ta, tintAlpha))));
+            }
+        } else if (uniform && (texture.white || plainTexels)) {
             // Text (white glyphs, coverage in alpha) or an untinted picture: one blend a pixel.
             for (int x = xs; x < xe; ++x, u += pu.dx, v += pv.dx) {
                 int tu = std::clamp(static_cast<int>(u), 0, maxU), tv = std::clamp(static_cast<int>(v), 0, maxV);
