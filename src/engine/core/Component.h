@@ -87,13 +87,15 @@ protected:
 private:
     friend class GameObject;
     friend class World;
-    GameObject* owner = nullptr;
+    // The flags come first: they fill the room the base leaves at its end, so that a component
+    // of no fields of its own takes 32 bytes, not 40 (thousands of them make one list).
     bool created = false;
     bool started = false;
     bool activated = false;  // OnActivate ran and OnDeactivate has not since
     bool destroying = false;
     bool noFrameStep = false;           // OnFrame is this base one
     std::uint8_t stepMask = ALL_STEPS;  // OwnSteps, taken when it joins its object
+    GameObject* owner = nullptr;
 };
 
 /// For QD_COMPONENT: whether `member` (such as &Type::OnStart) is still the base's do-nothing step.

@@ -64,7 +64,7 @@ void GameObject::SetSiblingIndex(std::size_t index) {
 }
 
 void GameObject::Renumber(std::size_t from) {
-    for (std::size_t i = from; i < children.size(); ++i) children[i]->slot = i;
+    for (std::size_t i = from; i < children.size(); ++i) children[i]->slot = static_cast<std::uint32_t>(i);
 }
 
 void GameObject::SetParent(GameObject* newParent) {
@@ -92,7 +92,7 @@ void GameObject::SetParent(GameObject* newParent) {
     parent->Renumber(from);
     ++parent->childOrderVersion;
     parent = target;
-    slot = target->children.size();
+    slot = static_cast<std::uint32_t>(target->children.size());
     target->children.push_back(std::move(self));
     ++target->childOrderVersion;
     // Left out of the open batch's list for lying under a listed object, it may have just left it.

@@ -142,16 +142,7 @@ private:
     /// Tells the children from `from` on their place in `children` again.
     void Renumber(std::size_t from);
 
-    World* world;
-    GameObject* parent = nullptr;
-    std::string name;
-    std::vector<std::unique_ptr<GameObject>, GroupAllocator<std::unique_ptr<GameObject>>> children;
-    ComponentList components;
-    // The place in the parent's `children`, kept up to date so that the sibling index needs no
-    // search; `deadChildren` counts the destroyed children not yet freed, which the index skips.
-    std::size_t slot = 0;
-    std::size_t deadChildren = 0;
-    std::uint64_t childOrderVersion = 0;
+    // The flags first, in the room the base leaves at its end (as in Component).
     bool activeSelf = true;
     bool activeInHierarchy = true;
     bool destroying = false;
@@ -160,6 +151,16 @@ private:
     // The steps (Component::Step) of every component it was given: a pass that needs none of them
     // passes over the object without touching its components.
     std::uint8_t componentSteps = 0;
+    World* world;
+    GameObject* parent = nullptr;
+    std::string name;
+    std::vector<std::unique_ptr<GameObject>, GroupAllocator<std::unique_ptr<GameObject>>> children;
+    ComponentList components;
+    // The place in the parent's `children`, kept up to date so that the sibling index needs no
+    // search; `deadChildren` counts the destroyed children not yet freed, which the index skips.
+    std::uint32_t slot = 0;
+    std::uint32_t deadChildren = 0;
+    std::uint64_t childOrderVersion = 0;
 };
 
 }  // namespace qd

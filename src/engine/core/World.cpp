@@ -44,7 +44,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
         object->shelved = true;
         object->LeaveLiveCount();
     }
-    object->slot = under->children.size();
+    object->slot = static_cast<std::uint32_t>(under->children.size());
     GameObject* raw = object.get();
     under->children.push_back(std::move(object));
     ++under->childOrderVersion;
