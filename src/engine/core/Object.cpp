@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <new>
 #include <cstdlib>
+#include <memory>
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -26,10 +27,22 @@ struct Slot {
     std::uint32_t generation = 1;
 };
 
+/// Slots in chunks that never move: the table grows without copying what it holds (a list of
+/// a hundred thousand buttons makes three million objects), and a handle's slot stays put.
 struct Table {
-    std::vector<Slot> slots = std::vector<Slot>(1);
+    static constexpr std::uint32_t kChunkBits = 14;
+    static constexpr std::uint32_t kChunkSlots = std::uint32_t{1} << kChunkBits;
+    std::vector<std::unique_ptr<Slot[]>> chunks;
+    std::uint32_t size = 0;  // slots handed out so far, the never-used slot 0 included
     std::vector<std::uint32_t> freeSlots;
     std::size_t live = 0;
+
+    Table() { Add(); }
+    Slot& operator[](std::uint32_t index) { return chunks[index >> kChunkBits][index & (kChunkSlots - 1)]; }
+    std::uint32_t Add() {
+        if ((size & (kChunkSlots - 1)) == 0) chunks.push_back(std::make_unique<Slot[]>(kChunkSlots));
+        return size++;
+    }
 };
 
 Table& T() {
@@ -115,13 +128,13 @@ Object::Object() {
         t.freeSlots.pop_back();
         // A build takes slot after slot, scattered over a large table once many were freed: ask
         // for the next one while this object is made.
-        if (!t.freeSlots.empty()) __builtin_prefetch(&t.slots[t.freeSlots.back()], 1);
+        if (!t.freeSlots.empty()) __builtin_prefetch(&t[t.freeSlots.back()], 1);
     } else {
-        index = static_cast<std::uint32_t>(t.slots.size());
-        t.slots.emplace_back();
+        index = t.Add();
     }
-    t.slots[index].object = this;
-    objectId = {index, t.slots[index].generation};
+    Slot& slot = t[index];
+    slot.object = this;
+    objectId = {index, slot.generation};
     ++t.live;
 }
 
@@ -130,7 +143,7 @@ Object::~Object() { Unregister(); }
 void Object::Unregister() {
     if (!objectId) return;
     Table& t = T();
-    Slot& slot = t.slots[objectId.index];
+    Slot& slot = t[objectId.index];
     slot.object = nullptr;
     // Generation 0 is reserved for "no object"; skip it when the counter wraps.
     if (++slot.generation == 0) slot.generation = 1;
@@ -146,9 +159,9 @@ void Object::LeaveLiveCount() {
 }
 
 Object* Object::Resolve(ObjectId target) {
-    const Table& t = T();
-    if (target.index >= t.slots.size()) return nullptr;
-    const Slot& slot = t.slots[target.index];
+    Table& t = T();
+    if (target.index >= t.size) return nullptr;
+    const Slot& slot = t[target.index];
     return slot.generation == target.generation ? slot.object : nullptr;
 }
 

@@ -276,8 +276,12 @@ void World::CollectActiveComponents(GameObject& from, std::vector<Component*>& o
         // A component with neither a start nor a frame step has nothing to do in a frame.
         if (child.componentSteps & (Component::START_STEP | Component::FRAME_STEP)) {
             for (auto& c : child.components) {
-                if (c->IsAlive() && c->created && (c->stepMask & (Component::START_STEP | Component::FRAME_STEP)))
-                    out.push_back(c.get());
+                if (!c->IsAlive() || !c->created || !(c->stepMask & (Component::START_STEP | Component::FRAME_STEP)))
+                    continue;
+                // Paused and with no start step still to run: nothing for it in a frame until it
+                // resumes (which has the list collected again).
+                if (c->noFrameStep && (c->started || !(c->stepMask & Component::START_STEP))) continue;
+                out.push_back(c.get());
             }
         }
         CollectActiveComponents(child, out);

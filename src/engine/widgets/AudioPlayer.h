@@ -20,6 +20,8 @@ public:
     float volume = 1.0f;
     bool playOnActivate = false;
 
+    AudioPlayer() { PauseFrameSteps(); }  // nothing sounds yet: no frame step until something does
+
     /// Plays `clip` from its start (stopping what this player's clip was playing).
     void Play();
     void Stop();

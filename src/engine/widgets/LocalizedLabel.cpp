@@ -12,6 +12,7 @@ void LocalizedLabel::OnActivate() {
     // Labels wait for a language change outside the frame: a menu holds thousands of them.
     if (!watch) watch = Localization::Watch([this] { ResumeFrameSteps(); });
     Refresh();
+    PauseFrameSteps();  // shown now; the watch wakes it for the next language
 }
 
 void LocalizedLabel::OnFrame() {

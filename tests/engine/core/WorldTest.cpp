@@ -39,6 +39,17 @@ protected:
     void OnDestroy() override { Note("destroy"); }
 };
 
+// A frame step that waits to be woken from the start (as a silent sound player does).
+class Sleeper : public Component {
+    QD_COMPONENT(Sleeper)
+public:
+    Sleeper() { PauseFrameSteps(); }
+    using Component::ResumeFrameSteps;
+
+protected:
+    void OnFrame() override { journal.push_back(Owner().Name() + ".frame"); }
+};
+
 class WorldTest : public testing::Test {
 protected:
     void SetUp() override { journal.clear(); }
@@ -288,6 +299,23 @@ TEST_F(WorldTest, APausedFrameStepResumesInItsHierarchyPlace) {
     EXPECT_EQ(frame(), (Journal{"b.frame", "c.frame"}));
     EXPECT_EQ(frame(), (Journal{"a.frame", "b.frame", "c.frame"}));
     EXPECT_EQ(frame(), (Journal{"b.frame", "c.frame"}));
+}
+
+TEST_F(WorldTest, AStepPausedBeforeItsFirstFrameWaitsButItsStartStillRuns) {
+    auto* sleeper = world.CreateObject("a")->AddComponent<Sleeper>();
+    auto* paused = world.CreateObject("b")->AddComponent<Recorder>();
+    paused->PauseFrameSteps();
+    auto frame = [&] {
+        journal.clear();
+        world.Tick(1.0 / 60);
+        return journal;
+    };
+    using Journal = std::vector<std::string>;
+    EXPECT_EQ(frame(), (Journal{"b.start"}));
+    EXPECT_EQ(frame(), (Journal{}));
+    sleeper->ResumeFrameSteps();
+    paused->ResumeFrameSteps();
+    EXPECT_EQ(frame(), (Journal{"a.frame", "b.frame"}));
 }
 
 TEST_F(WorldTest, DestroyDuringTheFrameStopsLaterStepsAndCallsBackOnce) {
