@@ -7,6 +7,8 @@
 
 namespace qd {
 
+static_assert(alignof(GameObject) <= alignof(void*), "objects take pointer-aligned memory (Object.h)");
+
 GameObject::GameObject(World& w, std::string objectName) : world(&w), name(std::move(objectName)) {}
 
 GameObject::~GameObject() = default;

@@ -50,7 +50,9 @@ Table& T() {
     return table;
 }
 
-constexpr std::size_t kGroupAlign = alignof(std::max_align_t);
+// Objects and components need no more than a pointer's alignment (TypeRegistry::Register checks
+// every scene type): a header of one pointer in front of each keeps them aligned.
+constexpr std::size_t kGroupAlign = alignof(void*);
 constexpr std::size_t RoundToGroupAlign(std::size_t n) { return (n + kGroupAlign - 1) / kGroupAlign * kGroupAlign; }
 
 /// A run of memory that an ObjectGroup hands out from the front; freed with its last object.
@@ -64,9 +66,8 @@ struct GroupBlock {
 };
 
 /// In front of every object's memory: where it came from (null: the general heap).
-struct alignas(kGroupAlign) GroupHeader {
+struct GroupHeader {
     GroupBlock* block = nullptr;
-    std::size_t bytes = 0;
 };
 static_assert(sizeof(GroupHeader) == kGroupAlign);
 
@@ -169,7 +170,7 @@ std::size_t Object::LiveCount() { return T().live; }
 
 void* Object::operator new(std::size_t size) { return ObjectGroup::Take(size, true); }
 
-void Object::operator delete(void* memory) noexcept { ObjectGroup::Release(memory); }
+void Object::operator delete(void* memory, std::size_t size) noexcept { ObjectGroup::Release(memory, size); }
 
 void* ObjectGroup::Take(std::size_t size, bool grouped) {
     const std::size_t bytes = RoundToGroupAlign(sizeof(GroupHeader) + size);
@@ -194,11 +195,10 @@ void* ObjectGroup::Take(std::size_t size, bool grouped) {
         header = static_cast<GroupHeader*>(::operator new(sizeof(GroupHeader) + size));
         header->block = nullptr;
     }
-    header->bytes = bytes;
     return header + 1;
 }
 
-void ObjectGroup::Release(void* memory) noexcept {
+void ObjectGroup::Release(void* memory, [[maybe_unused]] std::size_t size) noexcept {
     if (!memory) return;
     GroupHeader* header = static_cast<GroupHeader*>(memory) - 1;
     GroupBlock* block = header->block;
@@ -206,7 +206,7 @@ void ObjectGroup::Release(void* memory) noexcept {
         ::operator delete(static_cast<void*>(header));
         return;
     }
-    QD_POISON(header, header->bytes);
+    QD_POISON(header, RoundToGroupAlign(sizeof(GroupHeader) + size));
     if (--block->live == 0 && !block->open) FreeGroupBlock(block);
 }
 

@@ -41,7 +41,9 @@ public:
     /// Objects and components take their memory through these: inside an open ObjectGroup it is
     /// carved from the group's block, otherwise it comes from the general heap.
     static void* operator new(std::size_t size);
-    static void operator delete(void* memory) noexcept;
+    /// Sized: what a grouped object took is known without a record of it (a virtual destructor
+    /// passes the size of the object's own type).
+    static void operator delete(void* memory, std::size_t size) noexcept;
 
 protected:
     /// Takes the object out of the handle table: every handle to it tests absent from now on.
@@ -75,9 +77,10 @@ public:
     std::size_t Used() const { return used; }
 
     /// Raw memory under the same rules as an object's: from the open group's block when `grouped`
-    /// (and a group is open), else from the general heap. Give it back with Release.
+    /// (and a group is open), else from the general heap. Give it back with Release, with the
+    /// same size.
     static void* Take(std::size_t bytes, bool grouped);
-    static void Release(void* memory) noexcept;
+    static void Release(void* memory, std::size_t bytes) noexcept;
 
     /// Set while a list that belongs with the objects being built makes its room (GroupAllocator).
     static inline thread_local bool listsGrouped = false;
@@ -113,7 +116,7 @@ struct GroupAllocator {
     template <class U>
     GroupAllocator(const GroupAllocator<U>&) noexcept {}
     T* allocate(std::size_t n) { return static_cast<T*>(ObjectGroup::Take(n * sizeof(T), ObjectGroup::listsGrouped)); }
-    void deallocate(T* memory, std::size_t) noexcept { ObjectGroup::Release(memory); }
+    void deallocate(T* memory, std::size_t n) noexcept { ObjectGroup::Release(memory, n * sizeof(T)); }
     bool operator==(const GroupAllocator&) const = default;
 };
 
