@@ -7,7 +7,7 @@
 
 namespace qd {
 
-static_assert(alignof(GameObject) <= alignof(void*), "objects take pointer-aligned memory (Object.h)");
+static_assert(alignof(GameObject) <= kObjectAlign, "objects take memory aligned to kObjectAlign (Object.h)");
 
 GameObject::GameObject(World& w, std::string objectName) : world(&w), name(std::move(objectName)) {}
 

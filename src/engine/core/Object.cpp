@@ -50,9 +50,9 @@ Table& T() {
     return table;
 }
 
-// Objects and components need no more than a pointer's alignment (TypeRegistry::Register checks
-// every scene type): a header of one pointer in front of each keeps them aligned.
-constexpr std::size_t kGroupAlign = alignof(void*);
+// Objects and components need no more than kObjectAlign: a header of one pointer (padded to
+// that) in front of each keeps them aligned.
+constexpr std::size_t kGroupAlign = kObjectAlign;
 constexpr std::size_t RoundToGroupAlign(std::size_t n) { return (n + kGroupAlign - 1) / kGroupAlign * kGroupAlign; }
 
 /// A run of memory that an ObjectGroup hands out from the front; freed with its last object.
@@ -66,7 +66,7 @@ struct GroupBlock {
 };
 
 /// In front of every object's memory: where it came from (null: the general heap).
-struct GroupHeader {
+struct alignas(kGroupAlign) GroupHeader {
     GroupBlock* block = nullptr;
 };
 static_assert(sizeof(GroupHeader) == kGroupAlign);

@@ -309,7 +309,7 @@ public:
     /// scenes cannot place it.
     template <class T>
     static void Register() {
-        static_assert(alignof(T) <= alignof(void*), "objects and components take pointer-aligned memory (Object.h)");
+        static_assert(alignof(T) <= kObjectAlign, "components take memory aligned to kObjectAlign (Object.h)");
         TypeInfo& info = Get().Entry(T::kTypeName);
         if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::unique_ptr<Component>(new T()); };
         info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
@@ -321,7 +321,7 @@ public:
     /// Reflect of their own, such as the engine's widgets).
     template <class T, class F>
     static void Register(F reflect) {
-        static_assert(alignof(T) <= alignof(void*), "objects and components take pointer-aligned memory (Object.h)");
+        static_assert(alignof(T) <= kObjectAlign, "components take memory aligned to kObjectAlign (Object.h)");
         TypeInfo& info = Get().Entry(T::kTypeName);
         info.create = [] { return std::unique_ptr<Component>(new T()); };
         info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
