@@ -7,11 +7,17 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "GameTypes.h"
 #include "content/CSVReader.h"
@@ -88,14 +94,26 @@ void Prepare(int stages) {
     qd::SceneLoader::ClearCache();
 }
 
+/// The process's resident memory in megabytes (0 where the system does not tell).
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0.0;
+    return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
+}
+
 void BM_LevelsPopupCreateAndShow(benchmark::State& state) {
     const int stages = static_cast<int>(state.range(0));
     Prepare(stages);
     Menu menu;
-    // Where the time goes, in milliseconds per iteration: creation, Show, the first frame.
+    // Where the time goes, in milliseconds per iteration: creation, Show, the first frame; and
+    // the memory the first creation and Show took (BM_FreshMemory times what memory that new
+    // costs this machine by itself).
     using Clock = std::chrono::steady_clock;
     std::chrono::duration<double, std::milli> create{}, show{}, frame{};
+    double grownMb = -1.0;
     for (auto _ : state) {
+        const double residentBefore = grownMb < 0.0 ? ResidentMegabytes() : 0.0;
         const Clock::time_point t0 = Clock::now();
         qd::LevelsPopupController* popup = menu.Create();
         if (!popup || popup->levelButtons.size() != static_cast<std::size_t>(stages)) {
@@ -110,6 +128,7 @@ void BM_LevelsPopupCreateAndShow(benchmark::State& state) {
         show += t2 - t1;
         frame += t3 - t2;
         state.PauseTiming();
+        if (grownMb < 0.0) grownMb = ResidentMegabytes() - residentBefore;
         menu.world.Destroy(&popup->Owner());
         menu.world.Tick(1.0 / 60);
         state.ResumeTiming();
@@ -118,8 +137,37 @@ void BM_LevelsPopupCreateAndShow(benchmark::State& state) {
     state.counters["create_ms"] = create.count() / n;
     state.counters["show_ms"] = show.count() / n;
     state.counters["frame_ms"] = frame.count() / n;
+    state.counters["first_mb"] = grownMb;
 }
 BENCHMARK(BM_LevelsPopupCreateAndShow)->Unit(benchmark::kMillisecond)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// The system's share of a first creation: taking state.range(0) megabytes of memory the process
+// never had, in blocks of the size and kind large object groups use, and writing one byte a page
+// (the fault is what costs). On a virtual machine whose host hands out memory lazily this is a
+// large part of the 100,000-stage popup's first creation (its first_mb); run it in a process of
+// its own (--benchmark_filter=FreshMemory) to see what the system alone asks.
+void BM_FreshMemory(benchmark::State& state) {
+    const std::size_t bytes = static_cast<std::size_t>(state.range(0)) << 20;
+    constexpr std::size_t kBlock = std::size_t{32} << 20;
+    for (auto _ : state) {
+        std::vector<void*> blocks;
+        for (std::size_t taken = 0; taken < bytes; taken += kBlock) {
+            void* block = std::aligned_alloc(std::size_t{2} << 20, kBlock);
+            if (!block) return state.SkipWithError("out of memory");
+#if defined(__linux__)
+            madvise(block, kBlock, MADV_HUGEPAGE);
+#endif
+            auto* bytesOf = static_cast<volatile unsigned char*>(block);
+            for (std::size_t at = 0; at < kBlock; at += 4096) bytesOf[at] = 1;
+            blocks.push_back(block);
+        }
+        state.PauseTiming();
+        for (void* block : blocks) std::free(block);
+        state.ResumeTiming();
+    }
+}
+// Once, as the popup is made once: later rounds would reuse what the first one was given.
+BENCHMARK(BM_FreshMemory)->Unit(benchmark::kMillisecond)->Arg(512)->Iterations(1);
 
 // Every later press of the levels button: the looks and the scroll row refreshed.
 void BM_LevelsPopupShowAgain(benchmark::State& state) {
