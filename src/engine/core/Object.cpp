@@ -37,18 +37,19 @@ struct Table {
     std::vector<std::uint32_t> freeSlots;
     std::size_t live = 0;
 
-    Table() { Add(); }
     Slot& operator[](std::uint32_t index) { return chunks[index >> kChunkBits][index & (kChunkSlots - 1)]; }
     std::uint32_t Add() {
         if ((size & (kChunkSlots - 1)) == 0) chunks.push_back(std::make_unique<Slot[]>(kChunkSlots));
+        if (size == 0) size = 1;  // slot 0 is never handed out
         return size++;
     }
 };
 
-Table& T() {
-    static Table table;
-    return table;
-}
+// Initialized before anything runs and taken apart after every other static: objects that live
+// in statics may register and leave at any time, and no lookup pays for a guard.
+constinit Table handleTable;
+
+Table& T() { return handleTable; }
 
 // Objects and components need no more than kObjectAlign: a header of one pointer (padded to
 // that) in front of each keeps them aligned.
@@ -178,7 +179,8 @@ void* ObjectGroup::Take(std::size_t size, bool grouped) {
     if (openObjectGroup && grouped) {
         if (!openGroupBlock || openGroupBlock->size - openGroupBlock->used < bytes) {
             // A group that outgrows what was expected of it (or expected nothing) goes on in
-            // blocks of a few kilobytes.
+            // blocks as large as all it took so far (a few kilobytes at first), so that a list
+            // of ten thousand instances lies in a handful of blocks.
             const std::size_t want = openGroupBlock || openObjectGroup->expected == 0
                                          ? std::max<std::size_t>(4096, openObjectGroup->used)
                                          : openObjectGroup->expected;
