@@ -45,11 +45,15 @@ struct Table {
     }
 };
 
-// Initialized before anything runs and taken apart after every other static: objects that live
-// in statics may register and leave at any time, and no lookup pays for a guard.
-constinit Table handleTable;
+// Made with the first object and never taken apart: objects that live in statics may register
+// and leave at any time, even while the program ends, and no lookup pays for a guard.
+Table* handleTable = nullptr;
 
-Table& T() { return handleTable; }
+Table& T() {
+    if (!handleTable) [[unlikely]]
+        handleTable = new Table;
+    return *handleTable;
+}
 
 // Objects and components need no more than kObjectAlign: a header of one pointer (padded to
 // that) in front of each keeps them aligned.
