@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <new>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -65,7 +65,7 @@ struct GroupBlock {
     std::size_t live = 0;  // objects in it not yet freed
     std::size_t size = 0;  // bytes after the block's own header
     std::size_t used = 0;
-    bool open = true;  // a group may still place objects in it
+    bool open = true;          // a group may still place objects in it
     bool onHugePages = false;  // from aligned_alloc, not operator new
     unsigned char* Data() { return reinterpret_cast<unsigned char*>(this) + RoundToGroupAlign(sizeof(GroupBlock)); }
 };

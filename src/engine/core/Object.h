@@ -16,7 +16,8 @@ namespace qd {
 /// The alignment objects and components get (a pointer's or a 64-bit number's, whichever is
 /// more): their memory carries a header of that size and no more. TypeRegistry::Register checks
 /// every scene type against it.
-inline constexpr std::size_t kObjectAlign = alignof(std::uint64_t) > alignof(void*) ? alignof(std::uint64_t) : alignof(void*);
+inline constexpr std::size_t kObjectAlign = alignof(std::uint64_t) > alignof(void*) ? alignof(std::uint64_t)
+                                                                                    : alignof(void*);
 
 /// An index into the handle table plus the generation of its slot; {0, 0} is no object.
 struct ObjectId {

@@ -408,9 +408,10 @@ std::shared_ptr<TextTexture> TextCache::Texture(std::string_view text, const std
 
 bool TextCache::LayoutKey::Matches(const TextLabel& label, Vec2 rectSize, float pixelScale) const {
     return text == label.text && fontSize == label.fontSize && minSize == label.minSize && maxSize == label.maxSize &&
-           padding == label.padding && insetMin == label.insetMin && insetMax == label.insetMax && bold == label.bold && wrap == label.wrap && shrinkToFit == label.shrinkToFit &&
-           richText == label.richText && ellipsis == label.ellipsis && hAlign == label.hAlign &&
-           vAlign == label.vAlign && size == rectSize && scale == pixelScale;
+           padding == label.padding && insetMin == label.insetMin && insetMax == label.insetMax && bold == label.bold &&
+           wrap == label.wrap && shrinkToFit == label.shrinkToFit && richText == label.richText &&
+           ellipsis == label.ellipsis && hAlign == label.hAlign && vAlign == label.vAlign && size == rectSize &&
+           scale == pixelScale;
 }
 
 TextLayout* TextCache::Layout(const TextLabel& label, Vec2 size, float scale) {
@@ -418,10 +419,10 @@ TextLayout* TextCache::Layout(const TextLabel& label, Vec2 size, float scale) {
     LayoutEntry& entry = it->second;
     entry.lastUsed = frame;
     if (added || !entry.key.Matches(label, size, scale)) {
-        entry.key = {label.text,     label.fontSize, label.minSize,  label.maxSize,     label.padding,
-                     label.insetMin, label.insetMax, label.bold,     label.wrap,        label.shrinkToFit,
-                     label.richText, label.ellipsis, label.hAlign,   label.vAlign,      size,
-                     scale};
+        entry.key = {label.text,    label.fontSize,    label.minSize,  label.maxSize,
+                     label.padding, label.insetMin,    label.insetMax, label.bold,
+                     label.wrap,    label.shrinkToFit, label.richText, label.ellipsis,
+                     label.hAlign,  label.vAlign,      size,           scale};
         // The text is laid out in the rectangle less its padding and insets, then moved in by them.
         const float pad = std::isfinite(label.padding)
                               ? std::clamp(label.padding, 0.0f, std::max(0.0f, std::min(size.x, size.y) * 0.5f))
