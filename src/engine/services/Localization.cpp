@@ -35,9 +35,26 @@ LocalizationState& Words() {
     return state;
 }
 
+/// Watchers in slots taken again once freed: a screen of thousands of labels, each watching while
+/// it is shown, makes no allocation for it. An id is the slot (from 1) and the slot's generation,
+/// so an id that was unwatched never reaches the watcher that took its slot after it.
 struct Watchers {
-    std::uint64_t nextId = 1;
-    std::unordered_map<std::uint64_t, std::function<void()>> byId;
+    struct Entry {
+        std::uint32_t generation = 1;
+        std::function<void()> changed;  // empty: a free slot
+    };
+    std::vector<Entry> slots;
+    std::vector<std::uint32_t> freeSlots;
+
+    static std::uint64_t IdOf(std::uint32_t index, std::uint32_t generation) {
+        return (std::uint64_t{generation} << 32) | (std::uint64_t{index} + 1);
+    }
+    Entry* Find(std::uint64_t id) {
+        const std::uint64_t low = id & 0xFFFFFFFFu;
+        if (low == 0 || low > slots.size()) return nullptr;
+        Entry& entry = slots[static_cast<std::size_t>(low - 1)];
+        return entry.generation == static_cast<std::uint32_t>(id >> 32) && entry.changed ? &entry : nullptr;
+    }
 };
 
 Watchers& W() {
@@ -134,12 +151,15 @@ void Localization::SetLanguage(int code) {
     ++s.version;
     // By id, looked up again each: a watcher may watch or unwatch others from its call.
     std::vector<std::uint64_t> ids;
-    ids.reserve(W().byId.size());
-    for (const auto& [id, changed] : W().byId) ids.push_back(id);
+    ids.reserve(W().slots.size());
+    for (std::size_t i = 0; i < W().slots.size(); ++i) {
+        const Watchers::Entry& entry = W().slots[i];
+        if (entry.changed) ids.push_back(Watchers::IdOf(static_cast<std::uint32_t>(i), entry.generation));
+    }
     for (std::uint64_t id : ids) {
-        auto watcher = W().byId.find(id);
-        if (watcher == W().byId.end()) continue;
-        auto changed = watcher->second;  // kept alive through a call that unwatches itself
+        Watchers::Entry* watcher = W().Find(id);
+        if (!watcher) continue;
+        auto changed = watcher->changed;  // kept alive through a call that unwatches itself
         changed();
     }
 }
@@ -148,12 +168,28 @@ int Localization::CurrentLanguage() { return Words().current; }
 std::uint64_t Localization::Version() { return Words().version; }
 
 std::uint64_t Localization::Watch(std::function<void()> changed) {
-    const std::uint64_t id = W().nextId++;
-    W().byId.emplace(id, std::move(changed));
-    return id;
+    Watchers& w = W();
+    if (!changed) changed = [] {};  // an empty call still takes a slot of its own
+    std::uint32_t index;
+    if (!w.freeSlots.empty()) {
+        index = w.freeSlots.back();
+        w.freeSlots.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(w.slots.size());
+        w.slots.emplace_back();
+    }
+    w.slots[index].changed = std::move(changed);
+    return Watchers::IdOf(index, w.slots[index].generation);
 }
 
-void Localization::Unwatch(std::uint64_t id) { W().byId.erase(id); }
+void Localization::Unwatch(std::uint64_t id) {
+    Watchers& w = W();
+    Watchers::Entry* entry = w.Find(id);
+    if (!entry) return;
+    entry->changed = nullptr;
+    if (++entry->generation == 0) entry->generation = 1;
+    w.freeSlots.push_back(static_cast<std::uint32_t>(entry - w.slots.data()));
+}
 const std::string& Localization::Text(int wordId) { return Lookup(Words().current, wordId); }
 const std::string& Localization::Text(int code, int wordId) { return Lookup(code, wordId); }
 

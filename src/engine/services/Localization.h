@@ -27,8 +27,8 @@ public:
     static int CurrentLanguage();
     /// Grows by one every time the current language changes.
     static std::uint64_t Version();
-    /// Calls `changed` after every change of the current language until Unwatch(id); the ids
-    /// start at 1. Watchers outlive Reset.
+    /// Calls `changed` after every change of the current language until Unwatch(id); an id is
+    /// never 0, and one unwatched never stands for a later watcher. Watchers outlive Reset.
     static std::uint64_t Watch(std::function<void()> changed);
     static void Unwatch(std::uint64_t id);
 

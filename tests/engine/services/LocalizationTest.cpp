@@ -34,6 +34,39 @@ TEST_F(LocalizationTest, SwitchesLanguageAndCountsChangesOnly) {
     EXPECT_EQ(Localization::Text(1), "Çıkış");
 }
 
+TEST_F(LocalizationTest, WatchersHearEveryChangeUntilTheyUnwatchAndOldIdsStayDead) {
+    Localization::SetLanguage(10);
+    int first = 0, second = 0, third = 0;
+    std::uint64_t secondId = 0;
+    const std::uint64_t firstId = Localization::Watch([&] { ++first; });
+    // One that unwatches itself in its own call, and a later one that must still be called.
+    secondId = Localization::Watch([&] {
+        ++second;
+        Localization::Unwatch(secondId);
+    });
+    const std::uint64_t thirdId = Localization::Watch([&] { ++third; });
+    EXPECT_NE(firstId, 0u);
+    Localization::SetLanguage(37);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(third, 1);
+
+    // The freed slot goes to a new watcher; the old id no longer reaches anything.
+    int fourth = 0;
+    const std::uint64_t fourthId = Localization::Watch([&] { ++fourth; });
+    EXPECT_NE(fourthId, secondId);
+    Localization::Unwatch(secondId);
+    Localization::Unwatch(firstId);
+    Localization::Unwatch(firstId);  // twice is harmless
+    Localization::SetLanguage(10);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(third, 2);
+    EXPECT_EQ(fourth, 1) << "a stale id took the new watcher with it";
+    Localization::Unwatch(thirdId);
+    Localization::Unwatch(fourthId);
+}
+
 TEST_F(LocalizationTest, GapsShowTheWordNameAndAreLogged) {
     LogCapture log;
     Localization::SetLanguage(10);
