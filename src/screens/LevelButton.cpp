@@ -27,17 +27,18 @@ void LevelButton::SetType(LevelButtonType value) {
         default:
             return;  // stored, but no look to switch to
     }
-    if (normalButton) normalButton->SetActive(normalOn);
-    if (clearButton) clearButton->SetActive(clearOn);
-    if (lockButton) lockButton->SetActive(lockOn);
+    // Each handle looked up once: a popup of thousands of buttons does this for all of them.
+    if (GameObject* normal = normalButton.Get()) normal->SetActive(normalOn);
+    if (GameObject* clear = clearButton.Get()) clear->SetActive(clearOn);
+    if (GameObject* lock = lockButton.Get()) lock->SetActive(lockOn);
 }
 
 void LevelButton::Show(LevelButtonType buttonType, std::int32_t index) {
     SetType(buttonType);
     currentIndex = index;
     const std::string number = std::to_string(static_cast<long long>(index) + 1);
-    for (const Ref<TextLabel>& label : levelIndexTexts) {
-        if (label) label->text = number;
+    for (const Ref<TextLabel>& ref : levelIndexTexts) {
+        if (TextLabel* label = ref.Get()) label->text = number;
     }
 }
 

@@ -60,9 +60,10 @@ PopupController* LevelsPopupController::Show() {
     for (std::size_t i = 0; i < levelButtons.size(); ++i) {
         const int stageIndex = Informations::StageIndex();
         const int index = static_cast<int>(i);
-        if (!levelButtons[i]) continue;
-        levelButtons[i]->Show(
-            index < stageIndex ? LevelButton::LevelButtonType::CLEAR : LevelButton::LevelButtonType::LOCK, index);
+        LevelButton* button = levelButtons[i].Get();
+        if (!button) continue;
+        button->Show(index < stageIndex ? LevelButton::LevelButtonType::CLEAR : LevelButton::LevelButtonType::LOCK,
+                     index);
     }
     // The row of the last cleared stage (S - 1) comes to the top; C++ division truncates toward
     // zero, so S = 0 also gives row 0.
