@@ -196,16 +196,17 @@ struct DesktopFilePicker::State {
 
 namespace {
 
-using State = DesktopFilePicker::State;
+// Named apart from other files' helpers: the fuzz build compiles sources sixteen to a unit.
+using PickerState = DesktopFilePicker::State;
 
 /// GLib callbacks carry a weak handle: a reply arriving after the picker is gone finds nothing.
 struct Token {
-    std::weak_ptr<State> state;
+    std::weak_ptr<PickerState> state;
 };
 
-std::shared_ptr<State> Take(gpointer data) {
+std::shared_ptr<PickerState> Take(gpointer data) {
     auto* token = static_cast<Token*>(data);
-    std::shared_ptr<State> state = token->state.lock();
+    std::shared_ptr<PickerState> state = token->state.lock();
     delete token;
     return state;
 }
@@ -213,7 +214,7 @@ std::shared_ptr<State> Take(gpointer data) {
 void OnOpened(GObject* source, GAsyncResult* result, gpointer data) {
     GError* error = nullptr;
     GVariant* reply = xdp_portal_open_file_finish(XDP_PORTAL(source), result, &error);
-    std::shared_ptr<State> state = Take(data);
+    std::shared_ptr<PickerState> state = Take(data);
     if (!state) {
         if (error) g_error_free(error);
         if (reply) g_variant_unref(reply);
@@ -249,7 +250,7 @@ void OnOpened(GObject* source, GAsyncResult* result, gpointer data) {
 void OnPing(GObject* source, GAsyncResult* result, gpointer data) {
     GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-    std::shared_ptr<State> state = Take(data);
+    std::shared_ptr<PickerState> state = Take(data);
     if (reply) g_variant_unref(reply);
     if (!state) {
         if (error) g_error_free(error);
@@ -276,7 +277,7 @@ void OnPing(GObject* source, GAsyncResult* result, gpointer data) {
 void OnBus(GObject*, GAsyncResult* result, gpointer data) {
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_finish(result, &error);
-    std::shared_ptr<State> state = Take(data);
+    std::shared_ptr<PickerState> state = Take(data);
     if (!state) {
         if (bus) g_object_unref(bus);
         if (error) g_error_free(error);
