@@ -126,40 +126,40 @@ void CloseGroupBlock(GroupBlock* block) {
 
 }  // namespace
 
-Object::Object() {
+Object::Object() { ++T().live; }
+
+Object::~Object() { Unregister(); }
+
+void Object::TakeSlot() const {
     Table& t = T();
     std::uint32_t index;
     if (!t.freeSlots.empty()) {
         index = t.freeSlots.back();
         t.freeSlots.pop_back();
-        // A build takes slot after slot, scattered over a large table once many were freed: ask
-        // for the next one while this object is made.
-        if (!t.freeSlots.empty()) __builtin_prefetch(&t[t.freeSlots.back()], 1);
     } else {
         index = t.Add();
     }
     Slot& slot = t[index];
-    slot.object = this;
+    slot.object = const_cast<Object*>(this);
     objectId = {index, slot.generation};
-    ++t.live;
 }
 
-Object::~Object() { Unregister(); }
-
 void Object::Unregister() {
-    if (!objectId) return;
+    if (objectId.index == kDead) return;
     Table& t = T();
-    Slot& slot = t[objectId.index];
-    slot.object = nullptr;
-    // Generation 0 is reserved for "no object"; skip it when the counter wraps.
-    if (++slot.generation == 0) slot.generation = 1;
-    t.freeSlots.push_back(objectId.index);
+    if (objectId.generation != 0) {
+        Slot& slot = t[objectId.index];
+        slot.object = nullptr;
+        // Generation 0 is reserved for "no object"; skip it when the counter wraps.
+        if (++slot.generation == 0) slot.generation = 1;
+        t.freeSlots.push_back(objectId.index);
+    }
     if (counted) --t.live;
-    objectId = {};
+    objectId = {kDead, 0};
 }
 
 void Object::LeaveLiveCount() {
-    if (!counted || !objectId) return;
+    if (!counted || !IsAlive()) return;
     counted = false;
     --T().live;
 }

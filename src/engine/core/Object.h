@@ -34,9 +34,16 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    ObjectId Id() const { return objectId; }
+    /// The object's handle id, {0, 0} once it is destroyed. An object takes its slot in the handle
+    /// table the first time it is asked for its id (a handle made to it, a tween linked to it):
+    /// most parts of a large build are never pointed at, and so cost the table nothing.
+    ObjectId Id() const {
+        if (objectId.generation == 0 && objectId.index == 0) [[unlikely]]
+            TakeSlot();
+        return objectId.index == kDead ? ObjectId{} : objectId;
+    }
     /// False from the moment the object was destroyed.
-    bool IsAlive() const { return static_cast<bool>(objectId); }
+    bool IsAlive() const { return objectId.index != kDead; }
 
     /// The live object with this id, or null.
     static Object* Resolve(ObjectId id);
@@ -58,7 +65,11 @@ protected:
     void LeaveLiveCount();
 
 private:
-    ObjectId objectId;
+    /// objectId.index of a destroyed object ({0, 0}: alive, no slot taken yet).
+    static constexpr std::uint32_t kDead = ~std::uint32_t{0};
+    void TakeSlot() const;
+
+    mutable ObjectId objectId;
     bool counted = true;
 };
 

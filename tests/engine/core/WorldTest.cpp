@@ -96,6 +96,14 @@ TEST_F(WorldTest, HandlesTestAbsentFromTheDestroyOnAndMemoryGoesAtTheEndOfTheFra
     GameObject* fresh = world.CreateObject("Fresh");
     EXPECT_FALSE(cardRef);
     EXPECT_TRUE(Ref<GameObject>(fresh));
+
+    // One that nobody pointed at before it went (it never took a handle slot) tests absent too.
+    GameObject* unseen = world.CreateObject("Unseen");
+    const std::size_t live = Object::LiveCount();
+    world.Destroy(unseen);
+    EXPECT_FALSE(unseen->IsAlive());
+    EXPECT_FALSE(Ref<GameObject>(unseen)) << "a handle made to it afterwards points nowhere";
+    EXPECT_EQ(Object::LiveCount(), live - 1);
 }
 
 TEST_F(WorldTest, CreationBatchRunsCreationForAllThenActivatesTheActiveOnesInHierarchyOrder) {
