@@ -117,21 +117,28 @@ protected:
     /// Lays `text` out in `label` at every scale; records a failure that names the place.
     void ExpectFits(TextLabel& label, const std::string& text) {
         // Copies of one template (a button per stage) share their path: one check stands for all.
-        if (!done.insert(label.Owner().Path() + '\x1f' + text).second) return;
+        // An object may carry several labels; the one meant is told by its place among them.
+        const auto& parts = label.Owner().Components();
+        const auto place = std::find_if(parts.begin(), parts.end(), [&](const auto& c) { return c.get() == &label; });
+        const std::string key = label.Owner().Path() + '#' + std::to_string(place - parts.begin());
+        if (!done.insert(key + '\x1f' + text).second) return;
         label.text = text;
         const Vec2 size = LayoutRect::PlacementOf(label.Owner()).size;
         const float pad = label.padding;
+        // The room it has: the rectangle less its padding and insets.
+        const InsetArea area = InsetWithin({size.x - 2.0f * pad, size.y - 2.0f * pad}, label.insetMin, label.insetMax);
+        const float x0 = pad + area.origin.x, y0 = pad + area.origin.y;
         for (float scale : kScales) {
             TextCache cache(nullptr);
             TextLayout* layout = cache.Layout(label, size, scale);
             ASSERT_NE(layout, nullptr) << "no font";
             const float slack = 0.5f / scale + 0.01f;
-            const bool fits = layout->left >= pad - slack && layout->right <= size.x - pad + slack &&
-                              layout->bottom >= pad - slack && layout->top <= size.y - pad + slack;
-            EXPECT_TRUE(fits) << label.Owner().Path() << " (" << size.x << " x " << size.y << ", padding " << pad
-                              << ", scale " << scale << ") overflows with \"" << text << "\": text block "
-                              << layout->left << ".." << layout->right << " x " << layout->bottom << ".." << layout->top
-                              << " at size " << layout->fontSize;
+            const bool fits = layout->left >= x0 - slack && layout->right <= x0 + area.size.x + slack &&
+                              layout->bottom >= y0 - slack && layout->top <= y0 + area.size.y + slack;
+            EXPECT_TRUE(fits) << key << " (" << size.x << " x " << size.y << ", padding " << pad << ", scale " << scale
+                              << ") overflows with \"" << text << "\": text block " << layout->left << ".."
+                              << layout->right << " x " << layout->bottom << ".." << layout->top << " at size "
+                              << layout->fontSize;
         }
     }
 
@@ -145,8 +152,8 @@ TEST_F(TextFitTest, EveryWordOfBothTablesFitsEveryLabelThatShowsIt) {
     int labels = 0;
     world.ForEachObject([&](GameObject& o) {
         const auto* localized = o.GetComponent<LocalizedLabel>();
-        TextLabel* label = o.GetComponent<TextLabel>();
-        if (!localized || !label) return;
+        TextLabel* label = localized ? localized->Label() : nullptr;
+        if (!label) return;
         ASSERT_GE(localized->wordId, 0);
         ASSERT_LT(localized->wordId, kWordCount);
         ++labels;

@@ -1,5 +1,8 @@
 #include "engine/core/Math.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace qd {
 namespace {
 
@@ -11,6 +14,16 @@ int HexDigit(char c) {
 }
 
 }  // namespace
+
+InsetArea InsetWithin(Vec2 size, Vec2 low, Vec2 high) {
+    auto inset = [](float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f; };
+    const float width = size.x, height = size.y;
+    const float left = std::min(inset(low.x), width);
+    const float right = std::min(inset(high.x), width - left);
+    const float top = std::min(inset(high.y), height);
+    const float bottom = std::min(inset(low.y), height - top);
+    return {{left, bottom}, {width - left - right, height - top - bottom}};
+}
 
 std::optional<Color> Color::FromHex(std::string_view text) {
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;

@@ -45,4 +45,14 @@ struct Color {
     constexpr bool operator==(const Color&) const = default;
 };
 
+/// The part of a rectangle of `size` (local units running right and up from its lower-left corner)
+/// left free of insets, edge by edge: the left and bottom ones in `low`, the right and top ones in
+/// `high`. A negative or non-finite inset counts as none, and insets that meet or cross leave no
+/// room rather than a rectangle turned inside out.
+struct InsetArea {
+    Vec2 origin;  ///< its lower-left corner
+    Vec2 size;
+};
+InsetArea InsetWithin(Vec2 size, Vec2 low, Vec2 high);
+
 }  // namespace qd

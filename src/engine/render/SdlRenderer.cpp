@@ -681,12 +681,21 @@ void SdlRenderer::Collect(const GameObject& object, const Affine& toCanvas, Vec2
     const TextLabel* label = nullptr;
     const Button* button = nullptr;
     const ScrollView* scroll = nullptr;
+    bool severalParts = false;  // more than one image or label, or an image in insets
     for (const auto& c : object.Components()) {
         const Component* p = c.get();
         if (!p->IsAlive()) continue;
         if (!rect && (rect = dynamic_cast<const LayoutRect*>(p))) continue;
-        if (!image && (image = dynamic_cast<const Image*>(p))) continue;
-        if (!label && (label = dynamic_cast<const TextLabel*>(p))) continue;
+        if (const auto* i = dynamic_cast<const Image*>(p)) {
+            severalParts = severalParts || image || i->HasInsets();
+            if (!image) image = i;
+            continue;
+        }
+        if (const auto* l = dynamic_cast<const TextLabel*>(p)) {
+            severalParts = severalParts || label;
+            if (!label) label = l;
+            continue;
+        }
         if (!group && (group = dynamic_cast<const OpacityGroup*>(p))) continue;
         if (!button && (button = dynamic_cast<const Button*>(p))) continue;
         if (!scroll && (scroll = dynamic_cast<const ScrollView*>(p))) continue;
@@ -723,8 +732,30 @@ void SdlRenderer::Collect(const GameObject& object, const Affine& toCanvas, Vec2
     }
     // An image stays within its rectangle and is skipped where that cannot be seen; a label's
     // letters may run past its rectangle, so labels are kept (the clip cuts them).
-    if (image && !Reaches(box, kEdgePixels, kEdgePixels, clips[static_cast<std::size_t>(clip)])) image = nullptr;
-    if (image || label) items.push_back({image, label, toPixels, size, alpha, clip});
+    const SDL_Rect& within = clips[static_cast<std::size_t>(clip)];
+    if (!severalParts) {
+        if (image && !Reaches(box, kEdgePixels, kEdgePixels, within)) image = nullptr;
+        if (image || label) items.push_back({image, label, toPixels, size, alpha, clip});
+    } else {
+        // The images in component order, each in its insets, then the labels over them.
+        const bool seen = Reaches(box, kEdgePixels, kEdgePixels, within);
+        for (const auto& c : object.Components()) {
+            const auto* i = seen && c->IsAlive() ? dynamic_cast<const Image*>(c.get()) : nullptr;
+            if (!i) continue;
+            if (!i->HasInsets()) {
+                items.push_back({i, nullptr, toPixels, size, alpha, clip});
+                continue;
+            }
+            const InsetArea area = InsetWithin(size, i->insetMin, i->insetMax);
+            const Affine inset = toPixels * Affine::Translate(area.origin);
+            if (Reaches(BoundsOf(inset, area.size), kEdgePixels, kEdgePixels, within))
+                items.push_back({i, nullptr, inset, area.size, alpha, clip});
+        }
+        for (const auto& c : object.Components()) {
+            if (const auto* l = c->IsAlive() ? dynamic_cast<const TextLabel*>(c.get()) : nullptr)
+                items.push_back({nullptr, l, toPixels, size, alpha, clip});
+        }
+    }
     if (scroll) listContent = scroll->content ? &scroll->content->Owner() : nullptr;
     const bool rows = listContent == &object;
     if (rows) {

@@ -427,15 +427,9 @@ TextLayout* TextCache::Layout(const TextLabel& label, Vec2 size, float scale) {
         const float pad = std::isfinite(label.padding)
                               ? std::clamp(label.padding, 0.0f, std::max(0.0f, std::min(size.x, size.y) * 0.5f))
                               : 0.0f;
-        auto inset = [](float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f; };
-        const float width = size.x - 2.0f * pad, height = size.y - 2.0f * pad;
-        // Insets that meet or cross leave no room at all, not a rectangle turned inside out.
-        const float left = std::min(inset(label.insetMin.x), width);
-        const float right = std::min(inset(label.insetMax.x), width - left);
-        const float top = std::min(inset(label.insetMax.y), height);
-        const float bottom = std::min(inset(label.insetMin.y), height - top);
-        entry.valid = Build(label, {width - left - right, height - top - bottom}, scale, entry.layout);
-        const float dx = pad + left, dy = pad + bottom;  // local units run up from the bottom edge
+        const InsetArea area = InsetWithin({size.x - 2.0f * pad, size.y - 2.0f * pad}, label.insetMin, label.insetMax);
+        entry.valid = Build(label, area.size, scale, entry.layout);
+        const float dx = pad + area.origin.x, dy = pad + area.origin.y;
         if (entry.valid && (dx > 0.0f || dy > 0.0f)) {
             TextLayout& l = entry.layout;
             for (TextPiece& piece : l.pieces) {

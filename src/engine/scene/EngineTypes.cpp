@@ -56,7 +56,9 @@ void RegisterEngineTypes() {
             .Field("preserveAspect", &Image::preserveAspect)
             .Field("raycastTarget", &Image::raycastTarget)
             .Field("edgeWidth", &Image::edgeWidth)
-            .Field("edgeColor", &Image::edgeColor);
+            .Field("edgeColor", &Image::edgeColor)
+            .Field("insetMin", &Image::insetMin)
+            .Field("insetMax", &Image::insetMax);
     });
     TypeRegistry::Register<RawImage>([](TypeBuilder<RawImage>& t) {
         t.Base<Image>();

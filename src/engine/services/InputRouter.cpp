@@ -97,8 +97,12 @@ GameObject* ScrollViewAt(const World& world, GameObject* hit, Vec2 p) {
 }
 
 bool TakesPress(const GameObject& object, Vec2 p) {
-    const Image* image = object.GetComponent<Image>();
-    return image && image->raycastTarget && LayoutRect::Contains(object, p);
+    for (const auto& c : object.Components()) {
+        const auto* image = c->IsAlive() ? dynamic_cast<const Image*>(c.get()) : nullptr;
+        if (image && image->raycastTarget && LayoutRect::Contains(object, p, image->insetMin, image->insetMax))
+            return true;
+    }
+    return false;
 }
 
 // Reverse draw order: later siblings are drawn over earlier ones and children over their parent,

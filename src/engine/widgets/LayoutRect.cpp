@@ -56,8 +56,13 @@ Rect LayoutRect::CanvasBounds(const GameObject& object) {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
-bool LayoutRect::Contains(const GameObject& object, Vec2 canvasPoint) {
+bool LayoutRect::Contains(const GameObject& object, Vec2 canvasPoint, Vec2 insetMin, Vec2 insetMax) {
     Placement p = PlacementOf(object);
+    if (insetMin != Vec2{} || insetMax != Vec2{}) {
+        const InsetArea area = InsetWithin(p.size, insetMin, insetMax);
+        p.toCanvas = p.toCanvas * Affine::Translate(area.origin);
+        p.size = area.size;
+    }
     Affine inverse;
     if (!p.toCanvas.Invert(inverse)) return false;
     Vec2 local = inverse.Apply(canvasPoint);

@@ -47,8 +47,9 @@ public:
     static Placement PlacementOf(const GameObject& object);
     /// The on-screen rectangle's axis-aligned bounds in canvas units (the driver's "rect").
     static Rect CanvasBounds(const GameObject& object);
-    /// Whether a canvas point falls inside the object's (possibly rotated) rectangle.
-    static bool Contains(const GameObject& object, Vec2 canvasPoint);
+    /// Whether a canvas point falls inside the object's (possibly rotated) rectangle, less the
+    /// insets given (an image's).
+    static bool Contains(const GameObject& object, Vec2 canvasPoint, Vec2 insetMin = {}, Vec2 insetMax = {});
 };
 
 }  // namespace qd

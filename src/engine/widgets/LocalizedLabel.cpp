@@ -30,9 +30,26 @@ void LocalizedLabel::Unwatch() {
 void LocalizedLabel::Refresh() {
     // Before any language is set there is nothing to show yet; the authored text stays.
     if (Localization::CurrentLanguage() < 0) return;
-    if (auto* label = Owner().GetComponent<TextLabel>()) label->text = Localization::Text(wordId);
+    if (TextLabel* label = Label()) label->text = Localization::Text(wordId);
     shownVersion = Localization::Version();
     shownWord = wordId;
+}
+
+TextLabel* LocalizedLabel::Label() const {
+    TextLabel* before = nullptr;
+    bool passed = false;
+    for (const auto& c : Owner().Components()) {
+        if (c.get() == this) {
+            if (before) return before;
+            passed = true;
+            continue;
+        }
+        if (auto* label = c->IsAlive() ? dynamic_cast<TextLabel*>(c.get()) : nullptr) {
+            if (passed) return label;  // none before it: the first after
+            before = label;
+        }
+    }
+    return before;
 }
 
 }  // namespace qd

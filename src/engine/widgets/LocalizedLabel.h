@@ -1,7 +1,8 @@
 #pragma once
-// Fills the text label on its object with a word in the current language, at every activation and
+// Fills a text label on its object with a word in the current language, at every activation and
 // at the frame after a language change (it has no frame step otherwise). A changed wordId shows at
-// the next of these.
+// the next of these. The label is the last one before it in the object's components (the first
+// one when none comes before), so an object of several labels puts each word after its label.
 
 #include <cstdint>
 
@@ -9,12 +10,17 @@
 
 namespace qd {
 
+class TextLabel;
+
 class LocalizedLabel : public Component {
     QD_COMPONENT(LocalizedLabel)
 public:
     int wordId = 0;
 
     ~LocalizedLabel() override;
+
+    /// The label it fills (see above), or null.
+    TextLabel* Label() const;
 
 protected:
     void OnActivate() override;

@@ -629,6 +629,64 @@ TEST_F(RendererTextTest, InsetsPlaceTheTextAsAChildOverThatAreaWould) {
     }
 }
 
+TEST_F(RendererTextTest, SeveralPartsOnOneObjectDrawAsChildObjectsOverTheirInsetsWould) {
+    // A face with an icon of two shapes and two labels: on one object, images and labels inset,
+    // or one object per part, each child covering the area the insets leave.
+    struct Part {
+        bool image;
+        Vec2 insetMin, insetMax;
+        Color color;
+        ImageShape shape;
+        const char* text;
+    };
+    const Part parts[] = {
+        {true, {200, 150}, {200, 600}, kBlue, ImageShape::RING, nullptr},
+        {true, {180, 60}, {180, 760}, kPink, ImageShape::ROUNDED_RECT, nullptr},
+        {false, {40, 1100}, {40, 100}, Color{1, 1, 1, 1}, ImageShape::RECT, "42"},
+        {false, {40, 400}, {40, 1200}, Color{1, 1, 0, 1}, ImageShape::RECT, "Clear!"},
+    };
+    auto drawn = [&](bool oneObject) {
+        world.Destroy(world.Find("/Face"));
+        world.FreeDestroyed();
+        GameObject* face = Box(nullptr, {0, 0}, {1, 1}, "Face");
+        Fill(face, Color::FromRGBA8(44, 55, 89), ImageShape::ROUNDED_RECT)->cornerRadius = 80;
+        for (const Part& part : parts) {
+            GameObject* on = face;
+            if (!oneObject) {
+                on = world.CreateObject("Part", face);
+                auto* rect = on->AddComponent<LayoutRect>();
+                rect->anchorMin = {0, 0};
+                rect->anchorMax = {1, 1};
+                rect->sizeDelta = Vec2{} - (part.insetMin + part.insetMax);
+                rect->anchoredPosition = (part.insetMin - part.insetMax) * 0.5f;
+            }
+            if (part.image) {
+                Image* image = Fill(on, part.color, part.shape);
+                image->ringThickness = 30;
+                image->cornerRadius = 20;
+                if (oneObject) {
+                    image->insetMin = part.insetMin;
+                    image->insetMax = part.insetMax;
+                }
+            } else {
+                auto* label = on->AddComponent<TextLabel>();
+                label->text = part.text;
+                label->fontSize = 150;
+                label->color = part.color;
+                if (oneObject) {
+                    label->insetMin = part.insetMin;
+                    label->insetMax = part.insetMax;
+                }
+            }
+        }
+        return Draw();
+    };
+    const Pixels children = drawn(false);
+    const Pixels one = drawn(true);
+    EXPECT_GT(NonBlack(one), 10000);
+    EXPECT_EQ(one.rgba, children.rgba);
+}
+
 TEST_F(RendererTextTest, RichTextColoursRuns) {
     TextLabel* label = Label("<color=#FF0000>RR</color><color=#0000FF>BB</color>");
     label->color = Color{1, 1, 1, 1};
@@ -740,6 +798,20 @@ TEST_F(RendererTextTest, DrawingOnlyWhatChangedMatchesTheWholeFrame) {
     Fill(pressed, Color{1, 1, 1, 1}, ImageShape::ROUNDED_RECT)->cornerRadius = 30;
     auto* button = pressed->AddComponent<Button>();
     button->pressedTint = Color::FromRGBA8(128, 128, 128, 255);
+    // An object of several parts: a face, an icon in insets and two labels.
+    GameObject* badge = Box(nullptr, {0.05f, 0.7f}, {0.3f, 0.8f}, "Badge");
+    Fill(badge, kPink, ImageShape::ROUNDED_RECT)->cornerRadius = 20;
+    Image* badgeIcon = Fill(badge, kBlue, ImageShape::CIRCLE);
+    badgeIcon->insetMin = {20, 40};
+    badgeIcon->insetMax = {150, 40};
+    TextLabel* badgeNumber = nullptr;
+    for (const char* text : {"7", "ok"}) {
+        badgeNumber = badge->AddComponent<TextLabel>();
+        badgeNumber->text = text;
+        badgeNumber->fontSize = 50;
+        badgeNumber->insetMin = {130, text[0] == '7' ? 96.0f : 0.0f};
+        badgeNumber->insetMax = {0, text[0] == '7' ? 0.0f : 96.0f};
+    }
 
     std::string error;
     auto whole = SdlRenderer::CreateHeadless(540, 960, error);
@@ -778,6 +850,12 @@ TEST_F(RendererTextTest, DrawingOnlyWhatChangedMatchesTheWholeFrame) {
         {"a shape's edge colour", [&] { card->edgeColor = kPink; }, false},
         {"scrolled", [&] { scroll->SetNormalizedPosition(0.3f); }, true},
         {"a button pressed", [&] { button->pressed = true; }, true},
+        {"an icon in insets recoloured",
+         [&] {
+             badgeIcon->color = Color{0, 1, 0, 1};
+         },
+         true},
+        {"an object's second label changed", [&] { badgeNumber->text = "no"; }, true},
         {"an object hidden", [&] { under->SetActive(false); }, true},
         {"and shown again", [&] { under->SetActive(true); }, true},
         {"two overlapping objects swap their order", [&] { over->SetSiblingIndex(under->SiblingIndex()); }, false},

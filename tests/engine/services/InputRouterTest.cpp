@@ -120,6 +120,16 @@ TEST_F(InputRouterTest, PressesGoToTheNearestButtonAboveTheTopmostImage) {
     EXPECT_EQ(input.HitTest({900, 1800}), nullptr);
     Box(canvas, "Backdrop", {0, 1500, 1080, 420})->GetComponent<Image>()->raycastTarget = false;
     EXPECT_EQ(input.HitTest({900, 1800}), nullptr) << "an image that is no raycast target takes no press";
+
+    // An image in insets takes presses there only; the object's other images count as well.
+    GameObject* badge = Box(canvas, "Badge", {100, 1000, 400, 400});
+    badge->GetComponent<Image>()->raycastTarget = false;
+    auto* icon = badge->AddComponent<Image>();
+    icon->insetMin = {100, 50};  // left, bottom
+    icon->insetMax = {200, 250};
+    EXPECT_EQ(input.HitTest({250, 1100}), badge);
+    EXPECT_EQ(input.HitTest({150, 1100}), nullptr) << "left of the icon";
+    EXPECT_EQ(input.HitTest({250, 1300}), nullptr) << "above the icon";
 }
 
 TEST_F(InputRouterTest, CoveredButtonsDoNotFireAndTheBlockerNamesTheCover) {

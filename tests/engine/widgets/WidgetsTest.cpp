@@ -141,5 +141,28 @@ TEST_F(LocalizedLabelTest, FollowsTheLanguage) {
     EXPECT_EQ(text->text, "Oyna");
 }
 
+TEST_F(LocalizedLabelTest, OnAnObjectOfSeveralLabelsFillsTheOneBeforeIt) {
+    Localization::SetWordNames({"play"});
+    Localization::AddLanguage(10, "Words/English");
+    Localization::SetLanguage(10);
+    // Number, word and its localized label; then a localized label that comes before any label.
+    GameObject* badge = world.CreateObject("Badge");
+    auto* number = badge->AddComponent<TextLabel>();
+    number->text = "7";
+    auto* word = badge->AddComponent<TextLabel>();
+    badge->AddComponent<LocalizedLabel>();
+    GameObject* title = world.CreateObject("Title");
+    title->SetActive(false);  // built whole before it shows, as a scene is
+    title->AddComponent<LocalizedLabel>();
+    auto* first = title->AddComponent<TextLabel>();
+    title->AddComponent<TextLabel>()->text = "kept";
+    title->SetActive(true);
+    world.Tick(kFrame);
+    EXPECT_EQ(number->text, "7");
+    EXPECT_EQ(word->text, "Play");
+    EXPECT_EQ(first->text, "Play") << "none before it: the first after";
+    EXPECT_EQ(title->GetComponent<LocalizedLabel>()->Label(), first);
+}
+
 }  // namespace
 }  // namespace qd
