@@ -87,14 +87,28 @@ public:
     T* GetComponent() const {
         for (const auto& c : components) {
             if (!c->IsAlive()) continue;
-            const Component& component = *c;
-            const std::type_info& type = typeid(component);
-            // The very type (the same type_info object) needs no search of the bases.
-            if (&type == &typeid(T)) return static_cast<T*>(c.get());
-            if (NotA<T>::Known(type)) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-            NotA<T>::Learn(type);
+            if (T* t = As<T>(c.get())) return t;
         }
+        return nullptr;
+    }
+    /// Visits every live component of type T (or derived from it), in component order.
+    template <class T, class F>
+    void ForEachComponent(F&& visit) const {
+        for (const auto& c : components) {
+            if (!c->IsAlive()) continue;
+            if (T* t = As<T>(c.get())) visit(*t);
+        }
+    }
+    /// `component` as a T (its very type or one derived from it), or null: what a dynamic_cast
+    /// tells, without one for the types already found not to be T.
+    template <class T>
+    static T* As(Component* component) {
+        const std::type_info& type = typeid(*component);
+        // The very type (the same type_info object) needs no search of the bases.
+        if (&type == &typeid(T)) return static_cast<T*>(component);
+        if (NotA<T>::Known(type)) return nullptr;
+        if (auto* t = dynamic_cast<T*>(component)) return t;
+        NotA<T>::Learn(type);
         return nullptr;
     }
     /// The first component of type T on this object or below it, in hierarchy order.

@@ -737,24 +737,31 @@ void SdlRenderer::Collect(const GameObject& object, const Affine& toCanvas, Vec2
         if (image && !Reaches(box, kEdgePixels, kEdgePixels, within)) image = nullptr;
         if (image || label) items.push_back({image, label, toPixels, size, alpha, clip});
     } else {
-        // The images in component order, each in its insets, then the labels over them.
+        // In component order, each image in its insets; a label right after an image that fills
+        // the rectangle goes in one item with it, as a lone pair would.
         const bool seen = Reaches(box, kEdgePixels, kEdgePixels, within);
+        std::optional<DrawItem> open;  // such an image, waiting for a label
         for (const auto& c : object.Components()) {
-            const auto* i = seen && c->IsAlive() ? dynamic_cast<const Image*>(c.get()) : nullptr;
-            if (!i) continue;
-            if (!i->HasInsets()) {
-                items.push_back({i, nullptr, toPixels, size, alpha, clip});
-                continue;
+            if (!c->IsAlive()) continue;
+            if (const Image* i = GameObject::As<Image>(c.get())) {
+                if (open) items.push_back(*open);
+                open.reset();
+                if (!seen) continue;
+                if (!i->HasInsets()) {
+                    open = DrawItem{i, nullptr, toPixels, size, alpha, clip};
+                    continue;
+                }
+                const InsetArea area = InsetWithin(size, i->insetMin, i->insetMax);
+                const Affine inset = toPixels * Affine::Translate(area.origin);
+                if (Reaches(BoundsOf(inset, area.size), kEdgePixels, kEdgePixels, within))
+                    items.push_back({i, nullptr, inset, area.size, alpha, clip});
+            } else if (const TextLabel* l = GameObject::As<TextLabel>(c.get())) {
+                items.push_back(open ? DrawItem{open->image, l, toPixels, size, alpha, clip}
+                                     : DrawItem{nullptr, l, toPixels, size, alpha, clip});
+                open.reset();
             }
-            const InsetArea area = InsetWithin(size, i->insetMin, i->insetMax);
-            const Affine inset = toPixels * Affine::Translate(area.origin);
-            if (Reaches(BoundsOf(inset, area.size), kEdgePixels, kEdgePixels, within))
-                items.push_back({i, nullptr, inset, area.size, alpha, clip});
         }
-        for (const auto& c : object.Components()) {
-            if (const auto* l = c->IsAlive() ? dynamic_cast<const TextLabel*>(c.get()) : nullptr)
-                items.push_back({nullptr, l, toPixels, size, alpha, clip});
-        }
+        if (open) items.push_back(*open);
     }
     if (scroll) listContent = scroll->content ? &scroll->content->Owner() : nullptr;
     const bool rows = listContent == &object;

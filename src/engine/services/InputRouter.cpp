@@ -97,12 +97,11 @@ GameObject* ScrollViewAt(const World& world, GameObject* hit, Vec2 p) {
 }
 
 bool TakesPress(const GameObject& object, Vec2 p) {
-    for (const auto& c : object.Components()) {
-        const auto* image = c->IsAlive() ? dynamic_cast<const Image*>(c.get()) : nullptr;
-        if (image && image->raycastTarget && LayoutRect::Contains(object, p, image->insetMin, image->insetMax))
-            return true;
-    }
-    return false;
+    bool takes = false;
+    object.ForEachComponent<Image>([&](const Image& image) {
+        takes = takes || (image.raycastTarget && LayoutRect::Contains(object, p, image.insetMin, image.insetMax));
+    });
+    return takes;
 }
 
 // Reverse draw order: later siblings are drawn over earlier ones and children over their parent,

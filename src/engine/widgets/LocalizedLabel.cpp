@@ -44,7 +44,7 @@ TextLabel* LocalizedLabel::Label() const {
             passed = true;
             continue;
         }
-        if (auto* label = c->IsAlive() ? dynamic_cast<TextLabel*>(c.get()) : nullptr) {
+        if (auto* label = c->IsAlive() ? GameObject::As<TextLabel>(c.get()) : nullptr) {
             if (passed) return label;  // none before it: the first after
             before = label;
         }
