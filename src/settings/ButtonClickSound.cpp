@@ -15,7 +15,7 @@ void ButtonClickSound::Reflect(TypeBuilder<ButtonClickSound>& type) {
 }
 
 void ButtonClickSound::OnCreate() {
-    if (!audioSource) audioSource = Owner().GetComponent<AudioPlayer>();
+    if (!audioSource) audioSource = Owner().GetComponentInParent<AudioPlayer>();
     Ref<ButtonClickSound> self = this;
     if (Button* button = Owner().GetComponent<Button>()) {
         button->AddListener([self] {

@@ -17,7 +17,8 @@ class AudioPlayer;
 class ButtonClickSound : public Component {
     QD_COMPONENT(ButtonClickSound)
 public:
-    /// Plays the click; the player on this object unless authored.
+    /// Plays the click; unless authored, the player on this object or the nearest one above it
+    /// (a list of thousands of buttons shares its popup's).
     Ref<AudioPlayer> audioSource;
     AudioClip ClickSound;
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "content/Informations.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/services/AudioDevice.h"
 #include "engine/services/InputRouter.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/widgets/LayoutRect.h"
@@ -104,8 +106,13 @@ TEST_F(DoublePressTest, TwoClearedStagePressesInOneFrameOpenOneReview) {
     Menu().OnClickLevelsButton();
     Frames(30);
     const std::string first = "/Main Canvas/Levels Popup/Scroll/Content/Level Button/Clear";
+    AudioDevice::ClearHistory();
     PressTogether(first, 2);
     EXPECT_EQ(Menu().state, MainCanvasController::State::BUSY);
+    const auto& played = AudioDevice::History();
+    EXPECT_TRUE(std::any_of(played.begin(), played.end(), [](const PlayedSound& s) {
+        return s.clip == "sounds/click";
+    })) << "a stage button clicks on its popup's player";
     ASSERT_LE(FramesUntil([&] { return Shown("/Game Canvas"); }), 600);
     Frames(400);
     int cards = 0;

@@ -204,5 +204,17 @@ TEST_F(SettingsTest, AClickSoundOnATriggerWhoseClickIsTakenIsAnAuthoringError) {
     EXPECT_TRUE(log.HasError("already has a listener"));
 }
 
+TEST_F(SettingsTest, AClickSoundWithNoPlayerAuthoredTakesItsObjectsOrTheNearestAbove) {
+    World w;
+    GameObject* popup = w.CreateObject("Popup");
+    auto* shared = popup->AddComponent<AudioPlayer>();
+    GameObject* row = w.CreateObject("Row", popup);
+    GameObject* plain = w.CreateObject("Plain", row);
+    GameObject* own = w.CreateObject("Own", row);
+    auto* ownPlayer = own->AddComponent<AudioPlayer>();
+    EXPECT_EQ(plain->AddComponent<ButtonClickSound>()->audioSource.Get(), shared) << "a list's buttons share one";
+    EXPECT_EQ(own->AddComponent<ButtonClickSound>()->audioSource.Get(), ownPlayer);
+}
+
 }  // namespace
 }  // namespace qd

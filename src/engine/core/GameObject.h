@@ -121,6 +121,15 @@ public:
         }
         return nullptr;
     }
+    /// The first component of type T on this object or, failing that, on the nearest object above
+    /// it that has one.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->parent) {
+            if (T* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
     using ComponentList = std::vector<std::unique_ptr<Component>, GroupAllocator<std::unique_ptr<Component>>>;
     const ComponentList& Components() const { return components; }
 

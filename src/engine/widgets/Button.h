@@ -19,7 +19,7 @@ class Button : public Component {
     QD_COMPONENT(Button)
 public:
     bool interactable = true;
-    bool pressed = false;  ///< set by input
+    bool pressed = false;    ///< set by input
     Ref<Image> targetImage;  ///< tinted; the image on the button's own object unless authored
     Color normalTint{1, 1, 1, 1};
     Color pressedTint = Color::FromRGBA8(200, 200, 200, 255);
