@@ -137,11 +137,12 @@ private:
     friend class World;
     GameObject(World& world, std::string name);
 
-    /// The last few component types found not to be T: a lookup passes over the other components
-    /// of an object without a dynamic_cast each (a failed one compares type names all the way up).
+    /// The last component types found not to be T (as many as a screen commonly mixes): a lookup
+    /// passes over the other components without a dynamic_cast each (a failed one compares type
+    /// names all the way up).
     template <class T>
     struct NotA {
-        static constexpr std::size_t kSize = 8;
+        static constexpr std::size_t kSize = 16;
         static inline thread_local const std::type_info* types[kSize] = {};
         static inline thread_local std::size_t next = 0;
         static bool Known(const std::type_info& type) {
