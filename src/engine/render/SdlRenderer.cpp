@@ -714,9 +714,7 @@ void SdlRenderer::Collect(const GameObject& object, const Affine& toCanvas, Vec2
     if (button) {
         Color tint = button->CurrentTint();
         if (tint != Color{1, 1, 1, 1}) {
-            const Image* target = button->targetImage.Get();
-            if (!target) target = image;
-            if (target) tints.emplace_back(target, tint);
+            if (const Image* target = button->TintedImage()) tints.emplace_back(target, tint);
         }
     }
     const PixelBox box = BoundsOf(toPixels, size);

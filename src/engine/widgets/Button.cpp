@@ -8,8 +8,9 @@
 
 namespace qd {
 
-void Button::OnCreate() {
-    if (!targetImage) targetImage = Owner().GetComponent<Image>();
+Image* Button::TintedImage() const {
+    if (Image* target = targetImage.Get()) return target;
+    return Owner().GetComponent<Image>();
 }
 
 int Button::AddListener(std::function<void()> listener) {

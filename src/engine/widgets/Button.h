@@ -20,7 +20,7 @@ class Button : public Component {
 public:
     bool interactable = true;
     bool pressed = false;    ///< set by input
-    Ref<Image> targetImage;  ///< tinted; the image on the button's own object unless authored
+    Ref<Image> targetImage;  ///< tinted; unset: the first image on the button's own object
     Color normalTint{1, 1, 1, 1};
     Color pressedTint = Color::FromRGBA8(200, 200, 200, 255);
     Color disabledTint = Color::FromRGBA8(200, 200, 200, 128);
@@ -39,9 +39,9 @@ public:
 
     /// The tint to draw with now (pressed state is set by input).
     Color CurrentTint() const;
-
-protected:
-    void OnCreate() override;
+    /// The image the tint goes to: targetImage, or the first image on the button's object.
+    /// Worked out when asked, so that thousands of buttons made at once do nothing for it.
+    Image* TintedImage() const;
 
 private:
     std::vector<std::pair<int, std::function<void()>>> listeners;

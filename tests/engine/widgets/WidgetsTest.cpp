@@ -23,9 +23,9 @@ TEST(ButtonTest, InteractableOnlyWhenActiveAndEveryGroupAboveAllows) {
     GameObject* panel = world.CreateObject("Panel");
     auto* group = panel->AddComponent<OpacityGroup>();
     GameObject* object = world.CreateObject("Button", panel);
-    object->AddComponent<Image>();
+    auto* image = object->AddComponent<Image>();
     auto* button = object->AddComponent<Button>();
-    EXPECT_TRUE(button->targetImage) << "tints its own image unless told otherwise";
+    EXPECT_EQ(button->TintedImage(), image) << "tints its own image unless told otherwise";
 
     EXPECT_TRUE(button->IsInteractable());
     EXPECT_EQ(button->CurrentTint(), button->normalTint);
