@@ -1,7 +1,8 @@
 #pragma once
 // A coloured shape filling the object's layout rectangle: a plain or rounded rectangle, a circle,
 // a ring, a radial fill (pie) of a circle, or a sprite from a PNG in assets/sprites. An object may
-// carry several: they draw in component order with its labels, each in its own insets.
+// carry several: they draw in component order with its labels, each in its own insets (one image
+// and one label alone: the image first, whatever their order).
 
 #include <string>
 

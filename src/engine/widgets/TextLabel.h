@@ -1,7 +1,8 @@
 #pragma once
 // A text label: UTF-8 text in the object's rectangle, wrapped and aligned, optionally shrunk to
 // fit between a minimum and a maximum size, with an optional four-corner gradient. An object may
-// carry several: they draw in component order with its images, each in its own insets.
+// carry several: they draw in component order with its images, each in its own insets (one image
+// and one label alone: the image first, whatever their order).
 //
 // `reveal` (0..1) shows the first part of the letters only, for the letter-by-letter reveal; with
 // rich text on, the tags <b>, <i>, <color=#RRGGBB[AA]>, <size=N> and their closing forms style
