@@ -221,13 +221,15 @@ void World::CollectCreated(GameObject& from, std::vector<Component*>& out) {
     }
 }
 
-void World::CollectActivationChanges(GameObject& from, std::vector<Component*>& out) {
+bool World::ActivationDue(const Component& c, bool activeInHierarchy) {
     // Only components that do something as they switch on or off keep track of it.
+    return c.IsAlive() && c.created && (c.stepMask & Component::ACTIVATE_STEP) && c.activated != activeInHierarchy;
+}
+
+void World::CollectActivationChanges(GameObject& from, std::vector<Component*>& out) {
     if (from.componentSteps & Component::ACTIVATE_STEP) {
         for (auto& c : from.components) {
-            if (c->IsAlive() && c->created && (c->stepMask & Component::ACTIVATE_STEP) &&
-                c->activated != from.activeInHierarchy)
-                out.push_back(c.get());
+            if (ActivationDue(*c, from.activeInHierarchy)) out.push_back(c.get());
         }
     }
     for (auto& child : from.children) {
@@ -247,9 +249,7 @@ void World::SyncActivation(const std::vector<GameObject*>& objects) {
     for (GameObject* o : objects) {
         if (o->shelved || !o->IsAlive() || !(o->componentSteps & Component::ACTIVATE_STEP)) continue;
         for (auto& c : o->components) {
-            if (c->IsAlive() && c->created && (c->stepMask & Component::ACTIVATE_STEP) &&
-                c->activated != o->activeInHierarchy)
-                changed.push_back(c.get());
+            if (ActivationDue(*c, o->activeInHierarchy)) changed.push_back(c.get());
         }
     }
     RunActivation(changed);

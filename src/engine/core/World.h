@@ -90,6 +90,8 @@ private:
     /// Lists the components below `from` not yet created, marking them created.
     static void CollectUncreated(GameObject& from, std::vector<Component*>& out);
     static void CollectActivationChanges(GameObject& from, std::vector<Component*>& out);
+    /// Whether `c` has an activation step still to run for its object's state in the hierarchy.
+    static bool ActivationDue(const Component& c, bool activeInHierarchy);
     static void CollectCreated(GameObject& from, std::vector<Component*>& out);
 
     std::unique_ptr<GameObject> root;   // hidden: its children are the root objects
