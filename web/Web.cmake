@@ -38,7 +38,7 @@ function(qd_web_executable target)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
     "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall','cwrap','UTF8ToString','stringToUTF8','lengthBytesUTF8','addRunDependency','removeRunDependency']"
-    "-sEXPORTED_FUNCTIONS=['_main','_qd_web_drive','_qd_page_visibility']"
+    "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_qd_web_drive','_qd_page_visibility','_qd_page_input']"
     --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js @${CMAKE_BINARY_DIR}/web-link.rsp
     --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)

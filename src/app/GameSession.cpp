@@ -79,7 +79,8 @@ GameSession::~GameSession() {
 }
 
 std::unique_ptr<GameSession> GameSession::Start(const Options& options, const char* executablePath, std::string& error,
-                                                int* exitCode) {
+                                                int* exitCode,
+                                                const std::function<void(PreferenceStore&)>& prepareStore) {
     if (exitCode != nullptr) *exitCode = 1;
     if (!UseAssets(options, executablePath, error)) return nullptr;
     // The last session's store goes first: it holds the lock on its save, which may be this one.
@@ -100,6 +101,7 @@ std::unique_ptr<GameSession> GameSession::Start(const Options& options, const ch
         return nullptr;
     }
     Prefs::Install(std::move(store));
+    if (prepareStore) prepareStore(Prefs::Store());
     if (options.seed) Random::Seed(*options.seed);
     // A clock set by an earlier session (the driver's "clock") does not carry over.
     WallClock::UseSystem();

@@ -7,6 +7,7 @@
 // NOTE: lifetime rule: the session owns the World and the InputRouter; renderers and drivers that
 // refer to them must go first. The preference store it installs stays installed after it ends.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 namespace qd {
 
 class InputRouter;
+class PreferenceStore;
 class World;
 
 class GameSession {
@@ -23,8 +25,10 @@ public:
     /// a broken scene) when the game cannot start. `executablePath` locates the default assets.
     /// `exitCode`, when given, receives the process exit code for a failure: 2 for a --prefs path
     /// that is not a save (a folder, a device, another program's file), else 1.
+    /// `prepareStore`, when given, runs on the store once it is installed, before the scene reads it.
     static std::unique_ptr<GameSession> Start(const Options& options, const char* executablePath, std::string& error,
-                                              int* exitCode = nullptr);
+                                              int* exitCode = nullptr,
+                                              const std::function<void(PreferenceStore&)>& prepareStore = {});
 
     ~GameSession();
     GameSession(const GameSession&) = delete;

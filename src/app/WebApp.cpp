@@ -33,7 +33,8 @@ constexpr double kMaxFrameDelta = 0.25;
 class PageLoop {
 public:
     PageLoop(std::unique_ptr<GameSession> s, std::unique_ptr<Renderer> r, std::unique_ptr<Driver> d)
-        : session(std::move(s)), renderer(std::move(r)), driver(std::move(d)) {}
+        : session(std::move(s)), renderer(std::move(r)), driver(std::move(d)),
+          pageInput(!driver || WebPage::PageInputWhileDriven()) {}
 
     void Frame() {
         SDL_Event e;
@@ -56,6 +57,11 @@ public:
 
     std::string Drive(const char* line) { return driver ? driver->Handle(line) : std::string(); }
 
+    /// The page's back button and phone keyboard, as the window's keys and text would come.
+    void FromPage(InputEvent event) {
+        if (pageInput) session->Input().Queue(std::move(event));
+    }
+
     // Time spent hidden is not game time, and the sound waits with it.
     void Visible(bool visible) {
         hidden = !visible;
@@ -68,8 +74,9 @@ public:
 private:
     void Handle(const SDL_Event& e) {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) renderer->Invalidate();
-        // Driven, the page's own input stays out of the game: the driver is the only player.
-        if (!driver) input.Translate(e);
+        // Driven, the page's own input stays out of the game unless the page asks for it: the
+        // driver is the only player.
+        if (pageInput) input.Translate(e);
     }
 
     // NOTE: lifetime rule: the driver and the renderer refer to the session; they go first.
@@ -77,6 +84,7 @@ private:
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<Driver> driver;
     RealClock clock{kMaxFrameDelta};
+    bool pageInput;
     bool hidden = false;
     bool shown = false;
     SdlInput input{session->Input(), *renderer};
@@ -96,7 +104,9 @@ int Fail(const std::string& message, int code) {
 int WebApp::Run(const Options& options, const char* executablePath) {
     const bool driving = options.mode == Options::Mode::DRIVE;
     // Each committed write is copied to the browser's store, so a reload or a closed tab keeps it.
-    PreferenceStore::OnCommit([] { WebPage::PersistSaves(); });
+    PreferenceStore::OnCommit([](const std::vector<PreferenceEntry>& written) {
+        WebPage::PersistSaves(Prefs::Store().File().string(), written);
+    });
     // The scene load logs too; a driver keeps those lines for its first "log".
     std::vector<LogLine> early;
     if (driving) {
@@ -107,7 +117,10 @@ int WebApp::Run(const Options& options, const char* executablePath) {
     }
     std::string error;
     int failure = 1;
-    auto session = GameSession::Start(options, executablePath, error, &failure);
+    // Values a closed tab committed but never copied to the browser's store are in the page's
+    // journal: they go back into the save before anything reads it.
+    auto session = GameSession::Start(options, executablePath, error, &failure,
+                                      [](PreferenceStore& store) { WebPage::ReplaySaveJournal(store); });
     if (driving) Log::SetSink({});
     if (!session) return Fail(error, failure);
     std::unique_ptr<Renderer> renderer = Renderer::CreateWindowed("QuizDeck", options.width, options.height, error);
@@ -127,6 +140,7 @@ int WebApp::Run(const Options& options, const char* executablePath) {
     SDL_StopTextInput();
     page = new PageLoop(std::move(session), std::move(renderer), std::move(driver));
     WebPage::OnVisibility([](bool visible) { page->Visible(visible); });
+    WebPage::OnInput([](InputEvent event) { page->FromPage(std::move(event)); });
     WebPage::RunFrames([] { page->Frame(); });
 }
 

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -26,18 +27,23 @@
 namespace qd {
 namespace {
 
-std::function<void()>& CommitListener() {
-    static std::function<void()> listener;
-    return listener;
-}
-
-void Committed() {
-    if (CommitListener()) CommitListener()();
-}
-
 namespace fs = std::filesystem;
 
 using Value = std::variant<std::int32_t, float, std::string>;
+
+std::function<void(const std::vector<PreferenceEntry>&)>& CommitListener() {
+    static std::function<void(const std::vector<PreferenceEntry>&)> listener;
+    return listener;
+}
+
+/// Tells the listener what one commit wrote; the list is built only when someone listens.
+template <typename Pairs>
+void Committed(const Pairs& written) {
+    if (!CommitListener()) return;
+    std::vector<PreferenceEntry> entries;
+    for (const auto& [key, value] : written) entries.push_back({std::string(key), value});
+    CommitListener()(entries);
+}
 
 // The type tags in the table; the value column has no declared type so SQLite keeps each value in
 // its own storage class (INTEGER, REAL, TEXT).
@@ -448,9 +454,9 @@ struct PreferenceStore::Impl {
             Log::Info("preferences: " + Where() + ": saving works again; " + std::to_string(pending.size()) +
                       " pending values saved");
         }
+        if (!inMemory) Committed(pending);
         pending.clear();
         health.cannotSave.clear();
-        if (!inMemory) Committed();
         return true;
     }
 
@@ -473,7 +479,7 @@ struct PreferenceStore::Impl {
         }
         int rc = SQLITE_OK;
         if (pending.empty() && upsert != nullptr && !readOnly && (rc = Step(key, value)) == SQLITE_DONE) {
-            if (!inMemory) Committed();
+            if (!inMemory) Committed(std::array<std::pair<std::string_view, const Value&>, 1>{{{key, value}}});
             return true;
         }
         Keep(pending, key, std::move(value));
@@ -737,7 +743,7 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 
 bool PreferenceStore::HasKey(std::string_view key) const { return impl->mirror.find(key) != impl->mirror.end(); }
 
-void PreferenceStore::OnCommit(std::function<void()> committed) { CommitListener() = std::move(committed); }
+void PreferenceStore::OnCommit(std::function<void(const std::vector<PreferenceEntry>& written)> committed) { CommitListener() = std::move(committed); }
 
 bool PreferenceStore::SetInt(std::string_view key, std::int32_t value) { return impl->Write(key, value); }
 bool PreferenceStore::SetFloat(std::string_view key, float value) { return impl->Write(key, value); }

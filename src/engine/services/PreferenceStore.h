@@ -62,9 +62,10 @@ public:
     /// $XDG_DATA_HOME/quizdeck/prefs.sqlite3, else ~/.local/share/quizdeck/prefs.sqlite3; empty when
     /// neither variable is set (Open of an empty path keeps the values in memory, with an error).
     static std::filesystem::path DefaultPath();
-    /// Runs `committed` after every commit that reached a store on disk (null: nothing runs). A
-    /// platform whose files are only a copy of a slower store (a browser's) copies them then.
-    static void OnCommit(std::function<void()> committed);
+    /// Runs `committed` after every commit that reached a store on disk, with the values that
+    /// commit wrote (null: nothing runs). A platform whose files are only a copy of a slower store
+    /// (a browser's) journals them and copies the files then.
+    static void OnCommit(std::function<void(const std::vector<PreferenceEntry>& written)> committed);
 
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;

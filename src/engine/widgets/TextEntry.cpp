@@ -6,7 +6,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/services/InputRouter.h"
+#include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/TextLabel.h"
+
+#ifdef __EMSCRIPTEN__
+#include "engine/services/WebPage.h"
+#endif
 
 namespace qd {
 namespace {
@@ -43,13 +48,25 @@ std::size_t SequenceLength(std::string_view s, std::size_t i) {
     return n;
 }
 
-void SetSystemTextInput(bool on) {
+/// `where`: the entry's object, which the page puts its own text field over (a phone's browser
+/// opens its keyboard only for a field of the page).
+void SetSystemTextInput(bool on, const GameObject& where) {
     // Only where a window exists: headless runs and tests have no text input to switch.
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-    if (on)
+    if (on) {
         SDL_StartTextInput();
-    else
+#ifdef __EMSCRIPTEN__
+        WebPage::StartTextInput(LayoutRect::CanvasBounds(where), {kCanvasWidth, kCanvasHeight});
+#endif
+    } else {
         SDL_StopTextInput();
+#ifdef __EMSCRIPTEN__
+        WebPage::StopTextInput();
+#endif
+    }
+#ifndef __EMSCRIPTEN__
+    (void)where;
+#endif
 }
 
 }  // namespace
@@ -110,7 +127,7 @@ void TextEntry::Focus() {
     FocusedRef() = this;
     // Newest handlers hear keys first: while focused, this entry edits before anything else acts.
     keyHandler = InputRouter::AddKeyHandler(*this, [this](std::string_view key) { return HandleKey(key); });
-    SetSystemTextInput(true);
+    SetSystemTextInput(true, Owner());
     Show();
 }
 
@@ -120,7 +137,7 @@ void TextEntry::Blur() {
     if (keyHandler) InputRouter::RemoveKeyHandler(keyHandler);
     keyHandler = 0;
     composition.clear();
-    SetSystemTextInput(false);
+    SetSystemTextInput(false, Owner());
     Show();
 }
 
