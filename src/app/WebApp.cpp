@@ -33,7 +33,9 @@ constexpr double kMaxFrameDelta = 0.25;
 class PageLoop {
 public:
     PageLoop(std::unique_ptr<GameSession> s, std::unique_ptr<Renderer> r, std::unique_ptr<Driver> d)
-        : session(std::move(s)), renderer(std::move(r)), driver(std::move(d)),
+        : session(std::move(s)),
+          renderer(std::move(r)),
+          driver(std::move(d)),
           pageInput(!driver || WebPage::PageInputWhileDriven()) {}
 
     void Frame() {

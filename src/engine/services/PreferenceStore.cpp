@@ -743,7 +743,9 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 
 bool PreferenceStore::HasKey(std::string_view key) const { return impl->mirror.find(key) != impl->mirror.end(); }
 
-void PreferenceStore::OnCommit(std::function<void(const std::vector<PreferenceEntry>& written)> committed) { CommitListener() = std::move(committed); }
+void PreferenceStore::OnCommit(std::function<void(const std::vector<PreferenceEntry>& written)> committed) {
+    CommitListener() = std::move(committed);
+}
 
 bool PreferenceStore::SetInt(std::string_view key, std::int32_t value) { return impl->Write(key, value); }
 bool PreferenceStore::SetFloat(std::string_view key, float value) { return impl->Write(key, value); }

@@ -1,9 +1,10 @@
 #include "engine/services/WebPage.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <cstdlib>
 #include <emscripten.h>
-#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -133,7 +134,8 @@ void WebPage::ReplaySaveJournal(PreferenceStore& store) {
         batch.Commit();
     }
     if (refused > 0) Log::Error("saves: " + std::to_string(refused) + " lines of the page's journal cannot be read");
-    if (replayed > 0) Log::Info("saves: " + std::to_string(replayed) + " values the last visit had not yet stored are back");
+    if (replayed > 0)
+        Log::Info("saves: " + std::to_string(replayed) + " values the last visit had not yet stored are back");
 }
 
 bool WebPage::OpenUrl(const std::string& url) { return qd_page_open(url.c_str()) != 0; }
