@@ -346,6 +346,8 @@ Json Driver::Get(const Json& c) {
     a["alpha"] = Tidy(OpacityGroup::EffectiveAlpha(o));
     const Rect r = LayoutRect::CanvasBounds(o);
     a["rect"] = Json::array({Tidy(r.x), Tidy(r.y), Tidy(r.w), Tidy(r.h)});
+    // The space "rect" and "tap" are in: 1080 wide, 1920 tall or taller on a tall --size.
+    a["canvas"] = Pair(session.GetWorld().CanvasSize());
     // An object without a layout rectangle fills its parent: answer what that means.
     LayoutRect filling;
     filling.Stretch();

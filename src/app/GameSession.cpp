@@ -116,6 +116,8 @@ std::unique_ptr<GameSession> GameSession::Start(const Options& options, const ch
         input->Process();
         FilePicker::PumpInstalled();
     });
+    // The shape --size asks for, before anything is made: a renderer fits it again to its output.
+    session->world->SetCanvasSize(CanvasSizeFor(options.width, options.height));
     std::string loadError;
     if (!LoadStartScene(*session->world, options.scene, loadError)) {
         error = "cannot start: " + loadError;

@@ -20,6 +20,7 @@ int HeadlessApp::Run(GameSession& session) {
         return 1;
     }
     World& world = session.GetWorld();
+    world.SetCanvasSize(renderer->CanvasSize());
     Renderer* r = renderer.get();
     world.SetRenderPhase([r, &world] { r->Render(world); });
     FixedStepClock clock(1.0 / options.fps);

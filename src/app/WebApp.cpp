@@ -40,8 +40,12 @@ public:
 
     void Frame() {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) Handle(e);
         World& world = session->GetWorld();
+        // The page may resize its canvas without telling SDL: the canvas follows the output's
+        // shape every frame (the same size again is free). Before the events, so that a press
+        // lands on the layout it was made on.
+        world.SetCanvasSize(renderer->CanvasSize());
+        while (SDL_PollEvent(&e)) Handle(e);
         bool drew = false;
         if (driver) {
             // Driven: the driver's "step" moves time; the page only shows where it stands.

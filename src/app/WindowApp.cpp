@@ -68,6 +68,7 @@ public:
     // either way: the frame after a wait advances by all of it.
     int Run() {
         World& world = session.GetWorld();
+        world.SetCanvasSize(renderer.CanvasSize());
         world.SetRenderPhase([this, &world] { drew = renderer.RenderIfChanged(world); });
         const double minFrame = session.GetOptions().fpsGiven ? 1.0 / session.GetOptions().fps
                                 : renderer.PacedByDisplay()   ? kMinFrameSeconds
@@ -129,6 +130,8 @@ private:
                     renderer.Invalidate();
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+                // A taller window grows the canvas; presses after this one land on the new layout.
+                session.GetWorld().SetCanvasSize(renderer.CanvasSize());
                 renderer.Invalidate();
                 break;
             default:

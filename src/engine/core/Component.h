@@ -77,6 +77,9 @@ protected:
     virtual void OnFrame() { noFrameStep = true; }
     virtual void OnDeactivate() {}
     virtual void OnDestroy() {}
+    /// The root canvas changed size (World::SetCanvasSize): for what keeps something worked out
+    /// from a size up the tree. Heard by every live component, active or not.
+    virtual void OnCanvasResize() {}
 
     /// Leaves the frame steps until ResumeFrameSteps: for a component with a frame step that has
     /// nothing to do until something happens to it, so that thousands of idle ones cost nothing.

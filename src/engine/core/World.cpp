@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/Tween.h"
 #include "engine/core/Log.h"
@@ -106,6 +107,24 @@ std::vector<GameObject*> World::Roots() const {
         if (c->IsAlive()) out.push_back(c.get());
     }
     return out;
+}
+
+void World::SetCanvasSize(Vec2 size) {
+    if (!(std::isfinite(size.x) && std::isfinite(size.y) && size.x > 0.0f && size.y > 0.0f)) {
+        Log::Error("SetCanvasSize: " + std::to_string(size.x) + " x " + std::to_string(size.y) +
+                   " is no canvas size; the canvas stays as it is");
+        return;
+    }
+    if (size == canvasSize) return;
+    canvasSize = size;
+    // Rare (a window resized), so a walk over everything is fine; by index, as a component may
+    // add objects while it hears of it.
+    ForEachObject([](GameObject& o) {
+        for (std::size_t i = 0; i < o.components.size(); ++i) {
+            Component& c = *o.components[i];
+            if (c.IsAlive()) c.OnCanvasResize();
+        }
+    });
 }
 
 void World::ForEachObject(const std::function<void(GameObject&)>& visit) const {

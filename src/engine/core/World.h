@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Canvas.h"
 #include "engine/core/Clock.h"
 #include "engine/core/FrameTime.h"
 #include "engine/core/GameObject.h"
@@ -64,6 +65,13 @@ public:
 
     TweenEngine& Tweens() { return *tweens; }
 
+    /// The root canvas's size in layout units, which every root object is placed in: the
+    /// reference 1080 x 1920 until the app fits it to its output (CanvasSizeFor).
+    Vec2 CanvasSize() const { return canvasSize; }
+    /// Sets the root canvas's size; a size that is not finite and positive is refused with an
+    /// error. On a change every live component hears of it (Component::OnCanvasResize).
+    void SetCanvasSize(Vec2 size);
+
     /// Hooks of the app: the input phase runs first in a frame, the render phase last.
     void SetInputPhase(std::function<void()> phase) { inputPhase = std::move(phase); }
     void SetRenderPhase(std::function<void()> phase) { renderPhase = std::move(phase); }
@@ -98,6 +106,7 @@ private:
     std::unique_ptr<GameObject> shelf;  // hidden, made on first use: see Shelf()
     std::unique_ptr<TweenEngine> tweens;
     FrameTime time;
+    Vec2 canvasSize{kCanvasWidth, kCanvasHeight};
     int creationDepth = 0;
     // Objects that received components inside the open batch; only their subtrees are visited
     // when it closes, so instantiating a template costs its own size, not the world's.

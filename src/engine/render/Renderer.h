@@ -1,6 +1,6 @@
 #pragma once
-// Draws a World with SDL2: into a window (accelerated, vsync, resizable, letterboxed to the
-// portrait canvas, HiDPI aware) or headless into an off-screen SDL surface, drawn by our own
+// Draws a World with SDL2: into a window (accelerated, vsync, resizable, HiDPI aware; the
+// world's canvas fitted in it, with bars where the shapes differ) or headless into an off-screen SDL surface, drawn by our own
 // software rasterizer (no display needed). A window whose only GL is a software one is drawn by
 // our rasterizer too, straight into the window's surface.
 //
@@ -54,8 +54,12 @@ public:
     /// NOTE: a window's frame is gone once shown, so a windowed renderer draws the last world
     /// again for it: that world must still be alive.
     virtual bool SaveScreenshot(const std::filesystem::path& file, std::string& error) = 0;
-    /// A window or surface pixel position (top-left origin) in canvas units (lower-left origin).
-    virtual Vec2 PixelToCanvas(float px, float py) const = 0;
+    /// A window or surface pixel position (top-left origin) in the units of a canvas of size
+    /// `canvas` (the world's CanvasSize; lower-left origin), as this output shows that canvas.
+    virtual Vec2 PixelToCanvas(float px, float py, Vec2 canvas) const = 0;
+    /// The canvas this output's shape asks for (CanvasSizeFor): the app gives it to its World
+    /// when it starts and whenever the output changes size.
+    virtual Vec2 CanvasSize() const = 0;
     virtual RenderStats Stats() const = 0;
     /// The SDL_Window* of a windowed renderer (null headless), for the app's event loop.
     virtual void* Window() const = 0;

@@ -229,13 +229,13 @@ void SdlRenderer::OutputSize(int& w, int& h) const {
     }
 }
 
-SdlRenderer::Viewport SdlRenderer::ComputeViewport() const {
+SdlRenderer::Viewport SdlRenderer::ComputeViewport(Vec2 canvas) const {
     int ow = 0, oh = 0;
     OutputSize(ow, oh);
     Viewport v;
-    v.scale = std::min(static_cast<float>(ow) / kCanvasWidth, static_cast<float>(oh) / kCanvasHeight);
-    v.w = kCanvasWidth * v.scale;
-    v.h = kCanvasHeight * v.scale;
+    v.scale = std::min(static_cast<float>(ow) / canvas.x, static_cast<float>(oh) / canvas.y);
+    v.w = canvas.x * v.scale;
+    v.h = canvas.y * v.scale;
     v.x = (static_cast<float>(ow) - v.w) * 0.5f;
     v.y = (static_cast<float>(oh) - v.h) * 0.5f;
     v.canvasToPixels = {v.scale, 0.0f, 0.0f, -v.scale, v.x, v.y + v.h};
@@ -404,7 +404,8 @@ void SdlRenderer::DrawFrame(const World& world) {
 
 void SdlRenderer::Walk(const World& world) {
     lastWorld = &world;
-    view = ComputeViewport();
+    const Vec2 canvasSize = world.CanvasSize();
+    view = ComputeViewport(canvasSize);
     SDL_Rect canvas{static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(view.y)),
                     static_cast<int>(std::lround(view.w)), static_cast<int>(std::lround(view.h))};
     // First the walk (placements, opacity, clips, button tints), then the drawing: a button may
@@ -414,7 +415,7 @@ void SdlRenderer::Walk(const World& world) {
     tints.clear();
     clips.push_back(canvas);
     for (GameObject* root : world.Roots()) {
-        Collect(*root, Affine{}, {kCanvasWidth, kCanvasHeight}, 1.0f, 0, nullptr, false);
+        Collect(*root, Affine{}, canvasSize, 1.0f, 0, nullptr, false);
     }
 }
 
@@ -1133,8 +1134,14 @@ bool SdlRenderer::SaveScreenshot(const std::filesystem::path& file, std::string&
     return Png::SaveFile(file, *pixels, error);
 }
 
-Vec2 SdlRenderer::PixelToCanvas(float px, float py) const {
-    Viewport v = ComputeViewport();
+Vec2 SdlRenderer::CanvasSize() const {
+    int ow = 0, oh = 0;
+    OutputSize(ow, oh);
+    return CanvasSizeFor(ow, oh);
+}
+
+Vec2 SdlRenderer::PixelToCanvas(float px, float py, Vec2 canvas) const {
+    Viewport v = ComputeViewport(canvas);
     if (window) {
         // Window coordinates differ from drawable pixels on HiDPI screens.
         int ww = 0, wh = 0, ow = 0, oh = 0;
@@ -1145,7 +1152,7 @@ Vec2 SdlRenderer::PixelToCanvas(float px, float py) const {
             py *= static_cast<float>(oh) / static_cast<float>(wh);
         }
     }
-    return {(px - v.x) / v.scale, kCanvasHeight - (py - v.y) / v.scale};
+    return {(px - v.x) / v.scale, canvas.y - (py - v.y) / v.scale};
 }
 
 }  // namespace qd

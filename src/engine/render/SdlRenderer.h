@@ -13,8 +13,9 @@
 // accelerated path, which draws whole frames (cheap there). SDL_RENDER_DRIVER, when set, is
 // obeyed as it is.
 //
-// The 1080x1920 canvas is scaled to fit the output and centred; the bars around it are a dark
-// shade of the palette's blue. Canvas y points up, SDL's pixels down: the canvas-to-pixel
+// The world's canvas (1080 x 1920, or taller on a taller output: World::CanvasSize) is scaled to
+// fit the output and centred; the bars around it, where its shape differs from the output's, are
+// a dark shade of the palette's blue. Canvas y points up, SDL's pixels down: the canvas-to-pixel
 // transform flips it once, and everything is drawn through it.
 //
 // Lifetime: textures belong to the SDL_Renderer; the caches go before it does.
@@ -57,7 +58,8 @@ public:
     void Invalidate() override { shownValid = false; }
     bool PacedByDisplay() const override { return vsync; }
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error) override;
-    Vec2 PixelToCanvas(float px, float py) const override;
+    Vec2 PixelToCanvas(float px, float py, Vec2 canvas) const override;
+    Vec2 CanvasSize() const override;
     RenderStats Stats() const override { return stats; }
     void* Window() const override { return window; }
     void ClearCaches() override;
@@ -99,7 +101,8 @@ private:
         Affine canvasToPixels;
     };
 
-    Viewport ComputeViewport() const;
+    /// Where a canvas of `canvas` layout units lies on the output.
+    Viewport ComputeViewport(Vec2 canvas) const;
     void DrawFrame(const World& world);
     /// The walk: what the frame would draw, into `items`, `clips` and `tints`.
     void Walk(const World& world);

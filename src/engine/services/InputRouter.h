@@ -38,6 +38,9 @@ class InputRouter {
 public:
     explicit InputRouter(World& target) : world(target) {}
 
+    /// The world this routes to (its canvas is the one event positions are in).
+    World& GetWorld() const { return world; }
+
     void Queue(InputEvent event) { queue.push_back(std::move(event)); }
     /// Dispatches what was queued (the app sets this as the World's input phase).
     void Process();

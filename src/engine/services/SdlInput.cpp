@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 
 namespace qd {
@@ -50,7 +51,11 @@ const char* SdlInput::KeyName(const SDL_KeyboardEvent& k) {
     }
 }
 
-void SdlInput::Pointer(Kind kind, float px, float py) { input.Queue({kind, renderer.PixelToCanvas(px, py), 0, {}}); }
+Vec2 SdlInput::ToCanvas(float px, float py) const {
+    return renderer.PixelToCanvas(px, py, input.GetWorld().CanvasSize());
+}
+
+void SdlInput::Pointer(Kind kind, float px, float py) { input.Queue({kind, ToCanvas(px, py), 0, {}}); }
 
 void SdlInput::Finger(Kind kind, const SDL_TouchFingerEvent& f) {
     // One finger plays; a second one landing meanwhile is ignored until the first lifts.
@@ -96,8 +101,7 @@ bool SdlInput::Translate(const SDL_Event& e) {
             if (e.wheel.which != SDL_TOUCH_MOUSEID && notches != 0.0f) {
                 InputEvent event;
                 event.kind = Kind::WHEEL;
-                event.position =
-                    renderer.PixelToCanvas(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY));
+                event.position = ToCanvas(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY));
                 event.wheel = notches;
                 input.Queue(std::move(event));
             }

@@ -25,6 +25,8 @@ public:
 private:
     using Kind = InputEvent::Kind;
 
+    /// A window pixel in the units of the world's canvas as it is now.
+    Vec2 ToCanvas(float px, float py) const;
     void Pointer(Kind kind, float px, float py);
     void Finger(Kind kind, const SDL_TouchFingerEvent& f);
 

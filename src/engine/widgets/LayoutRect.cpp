@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 namespace qd {
 
@@ -33,6 +34,7 @@ Placement LayoutRect::PlacementOf(const GameObject& object) {
     std::vector<const GameObject*> chain;
     for (const GameObject* o = &object; o; o = o->Parent()) chain.push_back(o);
     Placement p;
+    p.size = object.GetWorld().CanvasSize();
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         if (const auto* rect = (*it)->GetComponent<LayoutRect>()) {
             p.toCanvas = p.toCanvas * rect->ToParent(p.size);

@@ -9,14 +9,11 @@
 // clicked where it is drawn.
 
 #include "engine/core/Affine.h"
+#include "engine/core/Canvas.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
 namespace qd {
-
-/// The portrait reference canvas every scene is authored on.
-inline constexpr float kCanvasWidth = 1080.0f;
-inline constexpr float kCanvasHeight = 1920.0f;
 
 /// Where an object sits on the canvas: `toCanvas` maps the object's own rectangle coordinates
 /// (0..size.x, 0..size.y, lower-left origin) to canvas coordinates.
@@ -43,7 +40,7 @@ public:
     /// The transform from this rectangle's coordinates into the parent's rectangle coordinates.
     Affine ToParent(Vec2 parentSize) const;
 
-    /// Where `object` sits on the canvas, composed from the root down.
+    /// Where `object` sits on the canvas (its world's CanvasSize), composed from the root down.
     static Placement PlacementOf(const GameObject& object);
     /// The on-screen rectangle's axis-aligned bounds in canvas units (the driver's "rect").
     static Rect CanvasBounds(const GameObject& object);

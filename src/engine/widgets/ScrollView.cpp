@@ -45,4 +45,8 @@ void ScrollView::ScrollTo(float offset) {
     content->anchoredPosition.y = std::isfinite(offset) ? std::clamp(offset, 0.0f, range) : 0.0f;
 }
 
+void ScrollView::OnCanvasResize() {
+    if (content) ScrollTo(content->anchoredPosition.y);
+}
+
 }  // namespace qd

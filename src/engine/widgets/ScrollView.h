@@ -22,6 +22,11 @@ public:
     void ScrollBy(float dy);
     /// Puts the content `offset` layout units below the top (0 shows the top), within its range.
     void ScrollTo(float offset);
+
+protected:
+    /// A taller canvas can make a taller view, with less room to travel: the content comes back
+    /// within it, or blank space would show past its end.
+    void OnCanvasResize() override;
 };
 
 }  // namespace qd

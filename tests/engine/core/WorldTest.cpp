@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace qd {
@@ -371,6 +373,31 @@ TEST_F(WorldTest, ReparentingUpdatesPathAndActivity) {
     item->SetParent(nullptr);
     EXPECT_EQ(item->Path(), "/Item");
     EXPECT_EQ(journal, (std::vector<std::string>{"Item.deactivate", "Item.activate"}));
+}
+
+TEST_F(WorldTest, TheCanvasTakesOnlyARealSizeAndTellsEveryComponentOfAChange) {
+    EXPECT_EQ(world.CanvasSize(), (Vec2{1080, 1920}));
+    struct Listener : Component {
+        int heard = 0;
+        void OnCanvasResize() override { ++heard; }
+    };
+    GameObject* hidden = world.CreateObject("Hidden");
+    auto* listener = world.CreateObject("Child", hidden)->AddComponent<Listener>();
+    hidden->SetActive(false);
+    world.SetCanvasSize({1080, 2337});
+    EXPECT_EQ(world.CanvasSize(), (Vec2{1080, 2337}));
+    EXPECT_EQ(listener->heard, 1) << "inactive parts lay out again too";
+    world.SetCanvasSize({1080, 2337});
+    EXPECT_EQ(listener->heard, 1) << "the same size is no change";
+
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (Vec2 bad : {Vec2{0, 1920}, Vec2{1080, -1}, Vec2{nan, 1920}, Vec2{1080, inf}}) {
+        LogCapture log;
+        world.SetCanvasSize(bad);
+        EXPECT_TRUE(log.HasError("no canvas size")) << bad.x << " x " << bad.y;
+        EXPECT_EQ(world.CanvasSize(), (Vec2{1080, 2337}));
+    }
+    EXPECT_EQ(listener->heard, 1);
 }
 
 TEST_F(WorldTest, TimeScalesAndCounts) {

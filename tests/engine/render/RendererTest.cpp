@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "engine/render/Png.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Resources.h"
+#include "engine/services/InputRouter.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
@@ -892,23 +894,81 @@ TEST_F(RendererTest, ScreenshotIsAReadablePng) {
     EXPECT_FALSE(renderer->SaveScreenshot("/nonexistent-dir/x.png", error));
 }
 
-TEST_F(RendererTest, LetterboxesAndMapsPixelsBack) {
-    MakeRenderer(300, 192);  // wider than the canvas: bars left and right
-    Fill(Box(nullptr, {0, 0}, {1, 1}), Color{1, 1, 1, 1});
-    Pixels p = Draw();
-    EXPECT_THAT(At(p, 150, 96), IsColor(Color{1, 1, 1, 1}, 0));
-    Rgb bar = At(p, 5, 96);
-    EXPECT_LT(bar.r + bar.g + bar.b, 200);
-    EXPECT_GT(bar.b, bar.r);  // a dark blue
-    EXPECT_EQ(At(p, 5, 96).b, At(p, 295, 96).b);
+// The canvas on outputs of every shape: a taller one grows the canvas in height (no bars; the
+// background fills it, a strip anchored to the bottom is at the bottom), a wider one keeps the
+// reference with bars at its sides. A world left at the reference on a tall output letterboxes:
+// drawing and mapping back follow the world's canvas, not the output's shape.
+TEST_F(RendererTest, CanvasFitsEachOutputShape) {
+    struct Case {
+        const char* what;
+        int w, h;
+        bool fitted;       // the world takes the canvas the output asks for
+        Vec2 canvas;       // the world's canvas then
+        float barX, barY;  // output pixels of bar on each side
+    };
+    const Case cases[] = {
+        {"9:16", 108, 192, true, {1080, 1920}, 0, 0},
+        {"wider", 300, 192, true, {1080, 1920}, 96, 0},
+        {"taller", 100, 250, true, {1080, 2700}, 0, 0},
+        {"a phone", 195, 422, true, {1080, 1080.0f * 422 / 195}, 0, 0},
+        {"taller, not fitted", 100, 250, false, {1080, 1920}, 0, (250 - 1920 * 100 / 1080.0f) / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeRenderer(c.w, c.h);
+        if (c.fitted) {
+            EXPECT_EQ(renderer->CanvasSize(), CanvasSizeFor(c.w, c.h));
+            world.SetCanvasSize(renderer->CanvasSize());
+        } else {
+            world.SetCanvasSize({kCanvasWidth, kCanvasHeight});
+        }
+        EXPECT_NEAR(world.CanvasSize().y, c.canvas.y, 0.01f);
+        GameObject* background = Box(nullptr, {0, 0}, {1, 1});
+        Fill(background, kPink);
+        GameObject* strip = Box(nullptr, {0, 0}, {1, 0});
+        strip->GetComponent<LayoutRect>()->sizeDelta = {0, 200};
+        strip->GetComponent<LayoutRect>()->pivot = {0.5f, 0};
+        Fill(strip, kBlue);
+        Pixels p = Draw();
 
-    // The canvas is 108 pixels wide, centred: it starts at x = 96.
-    Vec2 topLeft = renderer->PixelToCanvas(96, 0);
-    EXPECT_NEAR(topLeft.x, 0, 1e-3);
-    EXPECT_NEAR(topLeft.y, kCanvasHeight, 1e-3);
-    Vec2 centre = renderer->PixelToCanvas(150, 96);
-    EXPECT_NEAR(centre.x, 540, 1e-3);
-    EXPECT_NEAR(centre.y, 960, 1e-3);
+        const int left = static_cast<int>(std::ceil(c.barX)), top = static_cast<int>(std::ceil(c.barY));
+        const int right = c.w - 1 - left, bottom = c.h - 1 - top;
+        for (auto [x, y] : {std::pair{left, top}, std::pair{right, top}, std::pair{c.w / 2, c.h / 2}})
+            EXPECT_THAT(At(p, x, y), IsColor(kPink, 1)) << x << "," << y;
+        EXPECT_THAT(At(p, left, bottom), IsColor(kBlue, 1));
+        EXPECT_THAT(At(p, right, bottom), IsColor(kBlue, 1));
+        const Rgb corner = At(p, 0, 0);
+        const bool barred = c.barX > 0 || c.barY > 0;
+        EXPECT_EQ(corner.r == 22 && corner.g == 27 && corner.b == 44, barred) << "the dark blue bar";
+        if (c.barX > 0) {
+            EXPECT_EQ(At(p, 0, c.h / 2).b, At(p, c.w - 1, c.h / 2).b);
+        }
+        if (c.barY > 0) {
+            EXPECT_EQ(At(p, c.w / 2, 0).b, At(p, c.w / 2, c.h - 1).b);
+        }
+
+        // The canvas's top left and bottom right corners, and its middle, map back exactly.
+        const Vec2 canvas = world.CanvasSize();
+        const Vec2 topLeft = renderer->PixelToCanvas(c.barX, c.barY, canvas);
+        EXPECT_NEAR(topLeft.x, 0, 1e-2);
+        EXPECT_NEAR(topLeft.y, canvas.y, 1e-2);
+        const Vec2 bottomRight =
+            renderer->PixelToCanvas(static_cast<float>(c.w) - c.barX, static_cast<float>(c.h) - c.barY, canvas);
+        EXPECT_NEAR(bottomRight.x, kCanvasWidth, 1e-2);
+        EXPECT_NEAR(bottomRight.y, 0, 1e-2);
+        const Vec2 centre = renderer->PixelToCanvas(static_cast<float>(c.w) / 2, static_cast<float>(c.h) / 2, canvas);
+        EXPECT_NEAR(centre.x, kCanvasWidth / 2, 1e-2);
+        EXPECT_NEAR(centre.y, canvas.y / 2, 1e-2);
+        // A press on the bottom row of the picture lands on the strip drawn there, one on the top
+        // row on the background.
+        InputRouter router(world);
+        const float below = static_cast<float>(bottom) + 0.5f, above = static_cast<float>(top) + 0.5f;
+        EXPECT_EQ(router.HitTest(renderer->PixelToCanvas(static_cast<float>(c.w) / 2, below, canvas)), strip);
+        EXPECT_EQ(router.HitTest(renderer->PixelToCanvas(static_cast<float>(c.w) / 2, above, canvas)), background);
+        world.Destroy(background);
+        world.Destroy(strip);
+        world.FreeDestroyed();
+    }
 }
 
 TEST(RendererCreateTest, SeveralRenderersLiveTogetherAndBadSizesFail) {

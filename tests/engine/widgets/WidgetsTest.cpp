@@ -95,6 +95,24 @@ TEST(ScrollViewTest, NormalizedPositionSpansTheContentBeyondTheView) {
     EXPECT_FLOAT_EQ(view->NormalizedPosition(), 1.0f) << "content that fits does not move";
 }
 
+TEST(ScrollViewTest, AViewGrownWithTheCanvasBringsItsContentBackWithinItsRange) {
+    World world;
+    GameObject* viewObject = world.CreateObject("View");
+    viewObject->AddComponent<LayoutRect>()->Stretch();
+    auto* view = viewObject->AddComponent<ScrollView>();
+    auto* content = world.CreateObject("Content", viewObject)->AddComponent<LayoutRect>();
+    content->anchorMin = {0, 1};
+    content->anchorMax = {1, 1};
+    content->pivot = {0.5f, 1};
+    content->sizeDelta = {0, 3000};
+    view->content = content;
+    view->SetNormalizedPosition(0.0f);
+    ASSERT_FLOAT_EQ(content->anchoredPosition.y, 1080.0f);
+    world.SetCanvasSize({1080, 2700});
+    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 300.0f) << "the bottom still meets the view's bottom";
+    EXPECT_FLOAT_EQ(view->NormalizedPosition(), 0.0f);
+}
+
 TEST(AnimatorTest, TriggerPlaysTheClipAlongItsKeys) {
     World world;
     GameObject* root = world.CreateObject("Result");
