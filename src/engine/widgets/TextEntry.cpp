@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/services/InputRouter.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/TextLabel.h"
@@ -56,7 +57,7 @@ void SetSystemTextInput(bool on, const GameObject& where) {
     if (on) {
         SDL_StartTextInput();
 #ifdef __EMSCRIPTEN__
-        WebPage::StartTextInput(LayoutRect::CanvasBounds(where), {kCanvasWidth, kCanvasHeight});
+        WebPage::StartTextInput(LayoutRect::CanvasBounds(where), where.GetWorld().CanvasSize());
 #endif
     } else {
         SDL_StopTextInput();

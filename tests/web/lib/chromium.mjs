@@ -30,9 +30,14 @@ export const CHROMIUM_FLAGS = [
     '--enable-unsafe-swiftshader',
 ];
 
+/** A phone as the page sees it: a 390 x 844 screen at three device pixels to the CSS pixel,
+ *  touch events, a mobile viewport. */
+export const PHONE = { width: 390, height: 844, scale: 3, phone: true };
+
 /** A headless browser on a fresh profile folder of its own, removed again by close(). The
- *  window is the game's own default size. */
-export async function openBrowser({ width = 540, height = 960 } = {}) {
+ *  window is the game's own default size unless given; `phone` emulates a phone's touch screen
+ *  and mobile viewport at device pixel ratio `scale`. */
+export async function openBrowser({ width = 540, height = 960, scale = 1, phone = false } = {}) {
     const profile = mkdtempSync(join(tmpdir(), 'qd-chromium-'));
     // playwright passes --headless and --user-data-dir itself. Chromium's sandbox cannot start as
     // root, so only then does it go: chromiumSandbox false makes playwright pass --no-sandbox.
@@ -42,6 +47,9 @@ export async function openBrowser({ width = 540, height = 960 } = {}) {
         chromiumSandbox: process.getuid?.() !== 0,
         args: CHROMIUM_FLAGS,
         viewport: { width, height },
+        deviceScaleFactor: scale,
+        isMobile: phone,
+        hasTouch: phone,
     });
     return {
         context,

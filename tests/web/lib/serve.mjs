@@ -17,6 +17,7 @@ const TYPES = {
     '.ttf': 'font/ttf',
     '.wav': 'audio/wav',
     '.data': 'application/octet-stream',
+    '.webmanifest': 'application/manifest+json',
 };
 
 /** Serves `folder`; resolves to { url, close() } once it listens. `isolated` sends the headers
