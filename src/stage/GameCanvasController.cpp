@@ -107,7 +107,11 @@ void GameCanvasController::OnClickQuitButton() { AskToQuitFromFrontCard(); }
 bool GameCanvasController::AskToQuitFromFrontCard() {
     CardController* card = firstQuizCard.Get();
     if (!card || card->currentPositionType != PositionType::FIRST || PopupOpen()) return false;
-    return card->AskToQuitNow();
+    if (!card->AskToQuitNow()) return false;
+    // At once rather than in the next frame step: a second tap of a double tap arrives in the
+    // same input phase and must find the button inert.
+    SetQuitButtonState(WantedQuitButtonState(), false);
+    return true;
 }
 
 bool GameCanvasController::OnKey(std::string_view key) {

@@ -297,7 +297,9 @@ TEST_F(GameCanvasControllerTest, KeysPressTheFrontCardsButtonsOnlyWhenTheyCouldB
     // The correct face has no finish button; back asks there as finish does elsewhere.
     EXPECT_TRUE(InputRouter::DispatchKey("back"));
     Frames(13);
-    controller->Owner().Find("Game Panel/Confirm Popup")->GetComponent<ConfirmPopupController>()->OnClickCancel();
+    GameObject* popup = controller->Owner().Find("Game Panel/Confirm Popup");
+    ASSERT_NE(popup, nullptr);
+    popup->GetComponent<ConfirmPopupController>()->OnClickCancel();
     Frames(19);
     Ref<CardController> card = controller->firstQuizCard;
     EXPECT_TRUE(InputRouter::DispatchKey("enter"));
