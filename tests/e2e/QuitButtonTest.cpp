@@ -63,9 +63,9 @@ public:
     void Answer(bool right) {
         const Quiz quiz = CSVReader::Instance()->Read(Informations::StageIndex())->front();
         const int chosen = right ? quiz.answer : quiz.type == 1 ? 3 - quiz.answer : quiz.answer % 4 + 1;
-        const std::string button = quiz.type == 1 ? kCard + "/Quiz Panel/Quiz Area/OX Buttons/" + (chosen == 1 ? "O" : "X")
-                                                  : kCard + "/Quiz Panel/Quiz Area/Choice Buttons/Choice " +
-                                                        std::to_string(chosen);
+        const std::string button =
+            quiz.type == 1 ? kCard + "/Quiz Panel/Quiz Area/OX Buttons/" + (chosen == 1 ? "O" : "X")
+                           : kCard + "/Quiz Panel/Quiz Area/Choice Buttons/Choice " + std::to_string(chosen);
         ASSERT_EQ(Click(button)["ok"], true) << button;
     }
     json Click(const std::string& path) { return Run({{"cmd", "click"}, {"path", path}}); }
@@ -113,8 +113,8 @@ TEST_P(QuitOverAQuestionTest, AsksOnceWithTheCountdownHeld) {
     AudioDevice::ClearHistory();
     PressTogether(kQuit, 2);
     const auto& played = AudioDevice::History();
-    EXPECT_EQ(std::count_if(played.begin(), played.end(), [](const PlayedSound& s) { return s.clip == "sounds/click"; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(played.begin(), played.end(), [](const PlayedSound& s) { return s.clip == "sounds/click"; }), 1);
     Frames(13);
     EXPECT_EQ(Popups(), 1) << "one question for a double tap";
     EXPECT_FALSE(Shown(kQuit)) << "not drawn over the question";
@@ -230,41 +230,42 @@ using Look = Moment::Look;
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, NothingToQuitTest,
-    testing::Values(
-        Moment{"TheLevelBanner",
-               [](QuitButtonTest& game) {
-                   game.OpenStage(Informations::StageIndex());
-                   game.Frames(60);
-               },
-               Look::HIDDEN, 0},
-        Moment{"TheCardComingIn",
-               [](QuitButtonTest& game) {
-                   game.OpenStage(Informations::StageIndex());
-                   ASSERT_LE(game.FramesUntil([&] { return game.Exists(kCard); }), 1200);
-               },
-               Look::EITHER, 0},
-        Moment{"TheQuestionAlreadyAsked",
-               [](QuitButtonTest& game) {
-                   game.OpenQuestion();
-                   ASSERT_EQ(game.Click(kQuit)["ok"], true);
-                   game.Frames(13);
-               },
-               Look::HIDDEN, 1},
-        Moment{"AnAnswerBeingJudged",
-               [](QuitButtonTest& game) {
-                   game.OpenQuestion();
-                   game.Answer(true);
-                   game.Frames(30);
-               },
-               Look::FADED, 0},
-        Moment{"TheStageClearBanner",
-               [](QuitButtonTest& game) {
-                   game.OpenQuestion();
-                   game.Answer(true);
-                   ASSERT_LE(game.ClickWhenReady(kCard + "/Next Panel/Correct Area/Next", 600), 600);
-                   ASSERT_LE(game.FramesUntil([&] { return game.Shown("/Game Canvas/Game Panel/Stage Clear"); }), 120);
-               },
-               Look::HIDDEN, 0}),
+    testing::Values(Moment{"TheLevelBanner",
+                           [](QuitButtonTest& game) {
+                               game.OpenStage(Informations::StageIndex());
+                               game.Frames(60);
+                           },
+                           Look::HIDDEN, 0},
+                    Moment{"TheCardComingIn",
+                           [](QuitButtonTest& game) {
+                               game.OpenStage(Informations::StageIndex());
+                               ASSERT_LE(game.FramesUntil([&] { return game.Exists(kCard); }), 1200);
+                           },
+                           Look::EITHER, 0},
+                    Moment{"TheQuestionAlreadyAsked",
+                           [](QuitButtonTest& game) {
+                               game.OpenQuestion();
+                               ASSERT_EQ(game.Click(kQuit)["ok"], true);
+                               game.Frames(13);
+                           },
+                           Look::HIDDEN, 1},
+                    Moment{"AnAnswerBeingJudged",
+                           [](QuitButtonTest& game) {
+                               game.OpenQuestion();
+                               game.Answer(true);
+                               game.Frames(30);
+                           },
+                           Look::FADED, 0},
+                    Moment{"TheStageClearBanner",
+                           [](QuitButtonTest& game) {
+                               game.OpenQuestion();
+                               game.Answer(true);
+                               ASSERT_LE(game.ClickWhenReady(kCard + "/Next Panel/Correct Area/Next", 600), 600);
+                               ASSERT_LE(
+                                   game.FramesUntil([&] { return game.Shown("/Game Canvas/Game Panel/Stage Clear"); }),
+                                   120);
+                           },
+                           Look::HIDDEN, 0}),
     [](const testing::TestParamInfo<Moment>& p) { return p.param.name; });
 
 }  // namespace
