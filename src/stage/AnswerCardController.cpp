@@ -81,6 +81,26 @@ bool AnswerCardController::AskToQuitOverQuestion() {
     return true;
 }
 
+bool AnswerCardController::ResultSideOpen() const {
+    const ResultPanelController* panel = ResultPanel();
+    if (!panel || !panel->Owner().ActiveInHierarchy()) return false;
+    for (const Ref<Button>& button : panel->buttons) {
+        if (button && button->IsInteractable()) return true;
+    }
+    return false;
+}
+
+bool AnswerCardController::CanAskToQuit() const {
+    return (quizPanelController && quizPanelController->IsAnswerable()) || ResultSideOpen();
+}
+
+bool AnswerCardController::AskToQuitNow() {
+    if (AskToQuitOverQuestion()) return true;
+    if (!ResultSideOpen()) return false;
+    OnClickFinishButton();
+    return true;
+}
+
 void AnswerCardController::Reflect(TypeBuilder<AnswerCardController>& type) {
     type.Base<CardController>();
     type.Field("quizPanelController", &AnswerCardController::quizPanelController)

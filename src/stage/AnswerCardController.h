@@ -39,6 +39,11 @@ public:
     /// inert and the countdown holds until the question is answered; a cancel gives the player
     /// the time they had. False when no quiz waits for an answer.
     bool AskToQuitOverQuestion();
+    /// A quiz waits for its answer, or the result side is up with its buttons usable.
+    bool CanAskToQuit() const override;
+    /// Over a waiting quiz, AskToQuitOverQuestion; on the result side, what its finish button
+    /// does, also on the right answer's side, which has no finish button of its own.
+    bool AskToQuitNow() override;
 
     static void Reflect(TypeBuilder<AnswerCardController>& type);
 
@@ -49,6 +54,8 @@ protected:
     virtual void OnAnswered(bool isCorrect);
 
 private:
+    /// The result side is shown and one of its buttons would take a press.
+    bool ResultSideOpen() const;
     /// The panel colour, the result face, and 3 s later the turn to the result side.
     void Judge(bool isCorrect, QuizPanelController::ResultType result);
 };

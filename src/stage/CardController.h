@@ -69,6 +69,13 @@ public:
     /// The next place of the backward cycle; returns the card.
     CardController* MoveToPrevious(FinishedMove callback = nullptr);
 
+    /// Whether the card offers its way out now, so that back and the stage's quit button could ask
+    /// the quit question from it. Nothing by default.
+    virtual bool CanAskToQuit() const { return false; }
+    /// Asks the quit question as the card's own way out does, when CanAskToQuit; false, and
+    /// nothing done, otherwise. A second call while the question is open does nothing.
+    virtual bool AskToQuitNow() { return false; }
+
     static void Reflect(TypeBuilder<CardController>& type);
 
 protected:

@@ -44,6 +44,21 @@ void DescriptionCardController::OnClickExitButton() {
     });
 }
 
+bool DescriptionCardController::CanAskToQuit() const {
+    const DescriptionPanelController* panel = descriptionPanelController.Get();
+    if (!panel || !panel->Owner().ActiveInHierarchy()) return false;
+    for (const Ref<Button>& button : panel->buttons) {
+        if (button && button->IsInteractable()) return true;
+    }
+    return false;
+}
+
+bool DescriptionCardController::AskToQuitNow() {
+    if (!CanAskToQuit()) return false;
+    OnClickExitButton();
+    return true;
+}
+
 void DescriptionCardController::Reflect(TypeBuilder<DescriptionCardController>& type) {
     type.Base<CardController>();
     type.Field("descriptionPanelController", &DescriptionCardController::descriptionPanelController)

@@ -19,6 +19,10 @@ public:
     void OnClickPreviousButton();
     /// The quit question.
     void OnClickExitButton();
+    /// The description is up with its buttons usable.
+    bool CanAskToQuit() const override;
+    /// What the exit button does.
+    bool AskToQuitNow() override;
 
     static void Reflect(TypeBuilder<DescriptionCardController>& type);
 };

@@ -16,7 +16,6 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/InputRouter.h"
 #include "engine/widgets/Button.h"
-#include "stage/AnswerCardController.h"
 #include "stage/StageClear.h"
 #include "ui/ConfirmPopupController.h"
 
@@ -32,6 +31,9 @@ constexpr float kTintSeconds = 0.2f;
 constexpr float kTintHoldSeconds = 3.0f;
 constexpr float kTintReturnSeconds = 1.0f;
 constexpr float kSecondCardQuitDelay = 0.2f;
+constexpr float kQuitFadeSeconds = 0.2f;
+// Faded, the button still says where the way out is while it cannot be taken.
+constexpr float kQuitFadedAlpha = 0.35f;
 
 }  // namespace
 
@@ -42,6 +44,74 @@ void GameCanvasController::OnCreate() {
     }
     // Skipped by the router while the stage screen is switched off.
     InputRouter::AddKeyHandler(*this, [this](std::string_view key) { return OnKey(key); });
+    if (quitButton) {
+        quitGroup = quitButton->Owner().GetComponent<OpacityGroup>();
+        if (!quitGroup) LogError("quitButton needs an OpacityGroup on its object; the button stays as authored");
+    }
+    SetQuitButtonState(QuitButtonState::HIDDEN, true);
+}
+
+void GameCanvasController::OnFrame() {
+    if (QuitButtonState wanted = WantedQuitButtonState(); wanted != quitButtonState) SetQuitButtonState(wanted, false);
+}
+
+void GameCanvasController::OnDeactivate() { SetQuitButtonState(QuitButtonState::HIDDEN, true); }
+
+GameCanvasController::QuitButtonState GameCanvasController::WantedQuitButtonState() const {
+    const CardController* card = firstQuizCard.Get();
+    if (!card || card->currentPositionType != PositionType::FIRST || PopupOpen()) return QuitButtonState::HIDDEN;
+    return card->CanAskToQuit() ? QuitButtonState::READY : QuitButtonState::FADED;
+}
+
+bool GameCanvasController::PopupOpen() const {
+    bool open = false;
+    auto look = [&open](GameObject& child) {
+        if (child.ActiveInHierarchy() && child.GetComponent<ConfirmPopupController>()) open = true;
+    };
+    // The quit question opens on the game panel, the all-cleared message on the screen itself.
+    if (gamePanel) gamePanel->Owner().ForEachChild(look);
+    Owner().ForEachChild(look);
+    return open;
+}
+
+void GameCanvasController::SetQuitButtonState(QuitButtonState state, bool immediately) {
+    quitButtonState = state;
+    OpacityGroup* group = quitGroup.Get();
+    if (!group) return;
+    TweenEngine& tweens = GetWorld().Tweens();
+    tweens.Kill(*group);
+    // Only a button that can ask takes presses; otherwise a tap goes through to what lies below.
+    group->interactable = state == QuitButtonState::READY;
+    group->blocksInput = state == QuitButtonState::READY;
+    const float alpha = state == QuitButtonState::READY   ? 1.0f
+                        : state == QuitButtonState::FADED ? kQuitFadedAlpha
+                                                          : 0.0f;
+    GameObject& object = group->Owner();
+    if (state != QuitButtonState::HIDDEN) object.SetActive(true);
+    if (immediately) {
+        group->alpha = alpha;
+        if (state == QuitButtonState::HIDDEN) object.SetActive(false);
+        return;
+    }
+    Tween& fade = tweens.To(*group, kOpacity, alpha, kQuitFadeSeconds);
+    if (state == QuitButtonState::HIDDEN) {
+        Ref<GameObject> faded = &object;
+        fade.OnComplete([faded] {
+            if (faded) faded->SetActive(false);
+        });
+    }
+}
+
+void GameCanvasController::OnClickQuitButton() { AskToQuitFromFrontCard(); }
+
+bool GameCanvasController::AskToQuitFromFrontCard() {
+    CardController* card = firstQuizCard.Get();
+    if (!card || card->currentPositionType != PositionType::FIRST || PopupOpen()) return false;
+    if (!card->AskToQuitNow()) return false;
+    // At once rather than in the next frame step: a second tap of a double tap arrives in the
+    // same input phase and must find the button inert.
+    SetQuitButtonState(WantedQuitButtonState(), false);
+    return true;
 }
 
 bool GameCanvasController::OnKey(std::string_view key) {
@@ -50,9 +120,10 @@ bool GameCanvasController::OnKey(std::string_view key) {
     }
     if (key == "enter") return PressFrontButton({"OnClickNextButton", "OnClickContinueButton"}, std::nullopt);
     if (key == "back") {
+        // A way out on the card is pressed as a player would press it; elsewhere back asks as the
+        // quit button does.
         if (PressFrontButton({"OnClickFinishButton", "OnClickExitButton"}, std::nullopt)) return true;
-        auto* card = firstQuizCard ? firstQuizCard->Owner().GetComponent<AnswerCardController>() : nullptr;
-        return card && card->AskToQuitOverQuestion();
+        return AskToQuitFromFrontCard();
     }
     return false;
 }
@@ -325,12 +396,14 @@ void GameCanvasController::Reflect(TypeBuilder<GameCanvasController>& type) {
         .Field("descriptionCardTemplate", &GameCanvasController::descriptionCardTemplate)
         .Field("stageClearTemplate", &GameCanvasController::stageClearTemplate)
         .Field("confirmPopupTemplate", &GameCanvasController::confirmPopupTemplate)
+        .Field("quitButton", &GameCanvasController::quitButton)
         .Method("StartGameCanvas", &GameCanvasController::StartGameCanvas)
         .Method("NextQuiz", &GameCanvasController::NextQuiz)
         .Method("PreviousQuiz", &GameCanvasController::PreviousQuiz)
         .Method("ChangeBackgrounColor", &GameCanvasController::ChangeBackgrounColor)
         .Method("FinishGame", &GameCanvasController::FinishGame)
-        .Method("AllClearGame", &GameCanvasController::AllClearGame);
+        .Method("AllClearGame", &GameCanvasController::AllClearGame)
+        .Method("OnClickQuitButton", &GameCanvasController::OnClickQuitButton);
 }
 
 }  // namespace qd

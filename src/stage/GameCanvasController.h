@@ -15,7 +15,15 @@
 //
 // Keys: 1-4 press the front card's answer buttons, Enter its next or continue button, Escape/back
 // its finish or exit button; each only when that button could be clicked now. Back during an
-// unanswered quiz asks the quit question with the countdown held.
+// unanswered quiz asks the quit question with the countdown held, and on the right answer's
+// result side (no finish button there) asks it as finish would.
+//
+// The quit button (optional; phones have no Escape) does what back does, through OnClickQuitButton.
+// It shows only while a card is at rest at the front and no question is open over the stage, and
+// takes presses only while the card can ask; the rest of the time with a card in front (an answer
+// being judged, the card turning) it stays in its corner, faded. Its state follows the stage in
+// the frame step rather than being set at each place that changes it: a card, a popup or a banner
+// changes what can be quit in many places, and none of them has to know of the button.
 //
 // NOTE: a stage whose quiz cannot be read (an empty line, a broken row, no table) would leave the
 // player on an empty screen after a heart was spent to open it. The controller logs it, gives the
@@ -33,8 +41,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/scene/AssetRefs.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
+#include "engine/widgets/OpacityGroup.h"
 #include "stage/CardController.h"
 #include "stage/LevelBox.h"
 #include "ui/Palette.h"
@@ -57,6 +67,8 @@ public:
     TemplateRef descriptionCardTemplate;
     TemplateRef stageClearTemplate;
     TemplateRef confirmPopupTemplate;
+    /// The on-screen way out, whose object carries an OpacityGroup; none: back alone.
+    Ref<Button> quitButton;
     /// The image on gamePanel, found at creation.
     Ref<Image> gamePanelImage;
     Ref<LevelBox> levelBox;
@@ -85,11 +97,16 @@ public:
     void FinishGame();
     /// Every stage is cleared: the cards go and a confirm popup says so.
     void AllClearGame();
+    /// The quit button: what back does on the stage screen. A press when nothing can be quit
+    /// (a banner, cards on the move, the question already open) does nothing.
+    void OnClickQuitButton();
 
     static void Reflect(TypeBuilder<GameCanvasController>& type);
 
 protected:
     void OnCreate() override;
+    void OnFrame() override;
+    void OnDeactivate() override;
 
 private:
     /// `fromPress`: opened from the menu (a heart was spent on it) rather than after a stage clear.
@@ -109,6 +126,17 @@ private:
     /// Clicks the first clickable button of the front card bound to one of `methods` (with `arg`).
     bool PressFrontButton(std::initializer_list<std::string_view> methods, std::optional<double> arg);
     bool OnKey(std::string_view key);
+    /// The front card's quit question, when a card rests at the front and can ask it.
+    bool AskToQuitFromFrontCard();
+
+    enum class QuitButtonState : std::int32_t { HIDDEN, FADED, READY };
+    QuitButtonState WantedQuitButtonState() const;
+    /// A confirm popup over the stage (the quit question, the all-cleared message).
+    bool PopupOpen() const;
+    /// Fades the quit button to `state` (at once when `immediately`).
+    void SetQuitButtonState(QuitButtonState state, bool immediately);
+    Ref<OpacityGroup> quitGroup;
+    QuitButtonState quitButtonState = QuitButtonState::HIDDEN;
 };
 
 }  // namespace qd

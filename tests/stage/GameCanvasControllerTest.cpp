@@ -294,7 +294,13 @@ TEST_F(GameCanvasControllerTest, KeysPressTheFrontCardsButtonsOnlyWhenTheyCouldB
     EXPECT_TRUE(InputRouter::DispatchKey("1"));
     EXPECT_FALSE(InputRouter::DispatchKey("2")) << "one answer only";
     Frames(3 * 60 + 26);
-    EXPECT_FALSE(InputRouter::DispatchKey("back")) << "the correct face has no finish button";
+    // The correct face has no finish button; back asks there as finish does elsewhere.
+    EXPECT_TRUE(InputRouter::DispatchKey("back"));
+    Frames(13);
+    GameObject* popup = controller->Owner().Find("Game Panel/Confirm Popup");
+    ASSERT_NE(popup, nullptr);
+    popup->GetComponent<ConfirmPopupController>()->OnClickCancel();
+    Frames(19);
     Ref<CardController> card = controller->firstQuizCard;
     EXPECT_TRUE(InputRouter::DispatchKey("enter"));
     EXPECT_EQ(card->currentPositionType, PositionType::NONE) << "next: the card falls away";
