@@ -90,7 +90,8 @@ TEST(ScreenShapeTest, TheCanvasFollowsTheScreensShapeAndTapsLandWhereThingsAreDr
             AskChecked(driver, {{"cmd", "step"}, {"seconds", 1.5}});
         };
         tapCentre(close, "/Main Canvas/Levels Popup/Close");
-        EXPECT_EQ(AskChecked(driver, {{"cmd", "get"}, {"path", "/Main Canvas/Levels Popup"}})["activeInHierarchy"], false);
+        EXPECT_EQ(AskChecked(driver, {{"cmd", "get"}, {"path", "/Main Canvas/Levels Popup"}})["activeInHierarchy"],
+                  false);
         AskChecked(driver, {{"cmd", "click"}, {"path", "/Main Canvas/Buttons/Levels"}});
         AskChecked(driver, {{"cmd", "step"}, {"seconds", 1}});
         tapCentre(practice, "/Main Canvas/Levels Popup/Practice");
