@@ -1,7 +1,8 @@
 // The real game on outputs of several shapes through the driver: on a phone taller than 9:16 the
 // canvas grows in height, the menu's background reaches every edge of the picture, a popup's
 // close button sits at the top of the tall canvas and its bottom button at the bottom, and taps
-// there land on them; a tablet keeps the reference canvas with bars at its sides.
+// there land on them; a tablet keeps the reference canvas with bars at its sides. A game whose
+// window turns into a phone's shape mid-play shows what a game started in that shape shows.
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,14 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/Canvas.h"
+#include "engine/core/World.h"
 #include "engine/render/Png.h"
+#include "engine/render/SdlRenderer.h"
 #include "support/GameHarness.h"
 
 namespace qd {
@@ -90,11 +95,52 @@ TEST(ScreenShapeTest, TheCanvasFollowsTheScreensShapeAndTapsLandWhereThingsAreDr
             AskChecked(driver, {{"cmd", "step"}, {"seconds", 1.5}});
         };
         tapCentre(close, "/Main Canvas/Levels Popup/Close");
-        EXPECT_EQ(AskChecked(driver, {{"cmd", "get"}, {"path", "/Main Canvas/Levels Popup"}})["activeInHierarchy"], false);
+        EXPECT_EQ(AskChecked(driver, {{"cmd", "get"}, {"path", "/Main Canvas/Levels Popup"}})["activeInHierarchy"],
+                  false);
         AskChecked(driver, {{"cmd", "click"}, {"path", "/Main Canvas/Buttons/Levels"}});
         AskChecked(driver, {{"cmd", "step"}, {"seconds", 1}});
         tapCentre(practice, "/Main Canvas/Levels Popup/Practice");
         EXPECT_EQ(AskChecked(driver, {{"cmd", "get"}, {"path", "/Slide Canvas"}})["activeInHierarchy"], true);
+    }
+}
+
+// The levels popup scrolled to its end, drawn at 390 x 844; `resizeFrom` set: the game ran in
+// that window size up to the drawing and the window took the phone's shape just before it.
+Pixels ScrolledLevelsOnAPhone(std::optional<std::pair<int, int>> resizeFrom) {
+    Options options = TestOptions(7);
+    options.width = resizeFrom ? resizeFrom->first : 390;
+    options.height = resizeFrom ? resizeFrom->second : 844;
+    std::string error;
+    auto session = GameSession::Start(options, QD_BINARY, error);
+    EXPECT_NE(session, nullptr) << error;
+    if (!session) return {};
+    Driver driver(*session, Driver::Echo::QUIET);
+    AskChecked(driver, {{"cmd", "setpref"}, {"key", "CURRENT_STAGE_INDEX"}, {"int", 12}});
+    AskChecked(driver, {{"cmd", "step"}, {"seconds", 4}});
+    AskChecked(driver, {{"cmd", "click"}, {"path", "/Main Canvas/Buttons/Levels"}});
+    AskChecked(driver, {{"cmd", "step"}, {"seconds", 1}});
+    AskChecked(driver, {{"cmd", "wheel"}, {"x", 540}, {"y", 900}, {"notches", -1000}});
+    AskChecked(driver, {{"cmd", "step"}, {"seconds", 0.5}});
+    auto renderer = SdlRenderer::CreateHeadless(390, 844, error);
+    EXPECT_TRUE(renderer) << error;
+    if (!renderer) return {};
+    World& world = session->GetWorld();
+    world.SetCanvasSize(renderer->CanvasSize());
+    renderer->Render(world);
+    auto pixels = renderer->ReadPixels(error);
+    EXPECT_TRUE(pixels) << error;
+    return pixels ? *pixels : Pixels{};
+}
+
+TEST(ScreenShapeTest, AWindowTurnedIntoAPhonesShapeShowsWhatAGameStartedThereShows) {
+    const Pixels started = ScrolledLevelsOnAPhone(std::nullopt);
+    for (auto from : {std::pair{540, 960}, std::pair{820, 1180}}) {
+        SCOPED_TRACE(std::to_string(from.first) + " x " + std::to_string(from.second));
+        const Pixels resized = ScrolledLevelsOnAPhone(from);
+        ASSERT_EQ(resized.rgba.size(), started.rgba.size());
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < started.rgba.size(); ++i) differ += resized.rgba[i] != started.rgba[i] ? 1 : 0;
+        EXPECT_EQ(differ, 0u) << "bytes that differ";
     }
 }
 
