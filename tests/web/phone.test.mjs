@@ -135,4 +135,26 @@ describe('the page on a phone, by touch', { timeout: 300000 }, () => {
         assert.deepEqual(errors, [], 'the game logged no error while it was played by touch');
         assert.deepEqual(tab.problems, []);
     });
+
+    test('the canvas keeps clear of a notch and a gesture bar, and the game fills what is left', async (t) => {
+        const browser = await openBrowser(PHONE);
+        t.after(() => browser.close());
+        const tab = new GamePage(await browser.context.newPage());
+        // A phone with a notch reports its insets through env(safe-area-inset-*); headless Chromium
+        // has none, so the page's own variables stand in for them.
+        await tab.page.addInitScript(() =>
+            document.addEventListener('DOMContentLoaded', () => {
+                document.documentElement.style.setProperty('--safe-top', '47px');
+                document.documentElement.style.setProperty('--safe-bottom', '34px');
+            }),
+        );
+        await tab.open(`${site.url}index.html?drive=1&prefs=memory`);
+        await tab.game.step(2);
+        const box = await tab.page.locator('canvas').first().boundingBox();
+        assert.deepEqual([box.x, box.y, box.width, box.height], [0, 47, 390, 844 - 47 - 34], 'the canvas lies between the insets');
+        const { canvas } = await tab.game.must({ cmd: 'get', path: '/Main Canvas' });
+        assert.equal(canvas[0], 1080);
+        assert.ok(Math.abs(canvas[1] - (1080 * box.height) / box.width) < 1, `the game grows to the space left: ${canvas}`);
+        assert.deepEqual(tab.problems, []);
+    });
 });
