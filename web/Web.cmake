@@ -40,6 +40,8 @@ function(qd_web_executable target)
     "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall','cwrap','UTF8ToString','stringToUTF8','lengthBytesUTF8','addRunDependency','removeRunDependency']"
     "-sEXPORTED_FUNCTIONS=['_main','_qd_web_drive','_qd_page_visibility']"
     --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js @${CMAKE_BINARY_DIR}/web-link.rsp
-    --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets)
+    # The full fonts are fetched after the first frame (WebPage::FetchAssets); scripts/web puts
+    # them beside the page.
+    --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets --exclude-file ${CMAKE_SOURCE_DIR}/assets/fonts/full)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
 endfunction()

@@ -1,7 +1,11 @@
 #include "engine/services/WebPage.h"
 
 #include <emscripten.h>
+#include <filesystem>
 #include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Resources.h"
 
 namespace qd {
 namespace {
@@ -44,6 +48,19 @@ void WebPage::RunFrames(std::function<void()> frame) {
 }
 
 void WebPage::FirstFrameShown() { qd_page_first_frame(); }
+
+void WebPage::FetchAssets(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        std::filesystem::path target = Resources::Root() / file;
+        std::error_code ec;
+        std::filesystem::create_directories(target.parent_path(), ec);
+        // The browser's cache and the page's server decide how it travels (compressed or not).
+        emscripten_async_wget(("assets/" + file).c_str(), target.c_str(), [](const char*) {},
+                              [](const char* path) {
+                                  Log::Info(std::string("page: could not fetch ") + path + "; going on without it");
+                              });
+    }
+}
 
 void WebPage::PersistSaves() { qd_page_persist(); }
 
