@@ -24,10 +24,17 @@ qd_web_library(PkgConfig::SPNG LIBS libspng.a libz.a)
 qd_web_library(PkgConfig::STB LIBS libstb.a INCLUDES ${web}/include/stb)
 set(TWEENY_INCLUDE_DIR ${web}/include)
 
-# The game throws and catches (the driver's command errors, the JSON reader): keep exceptions.
+# The game throws and catches (the driver's command errors, the JSON reader): keep exceptions,
+# as WebAssembly's own (every current browser has them) rather than emscripten's emulation, which
+# calls out to JavaScript around every call that may throw. With -O2 instead of -O3 the program
+# went from 4.55 to 4.29 MB at the same frame times; -Os takes it to 3.96 MB but draws a software
+# frame 40% slower (scripts/web-figures), and link-time optimisation saves 0.14 MB more at the
+# cost of a far longer link.
 # The browser has no threads for us, and SDL is ours, never emscripten's own.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions -sUSE_SDL=0)
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions -sUSE_SDL=0)
 
 # The page: our own index.html loads quizdeck.js, which loads quizdeck.wasm and the packed assets.
 function(qd_web_executable target)
