@@ -2,14 +2,15 @@
 // from its own files: a letter they lack would be drawn with the full font natively but as an
 // empty box in the page until the full fonts arrive after its first frame.
 
-#include <SDL_ttf.h>
 #include <gtest/gtest.h>
+
+#include <SDL_ttf.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
