@@ -24,10 +24,17 @@ qd_web_library(PkgConfig::SPNG LIBS libspng.a libz.a)
 qd_web_library(PkgConfig::STB LIBS libstb.a INCLUDES ${web}/include/stb)
 set(TWEENY_INCLUDE_DIR ${web}/include)
 
-# The game throws and catches (the driver's command errors, the JSON reader): keep exceptions.
+# The game throws and catches (the driver's command errors, the JSON reader): keep exceptions,
+# as WebAssembly's own (every current browser has them) rather than emscripten's emulation, which
+# calls out to JavaScript around every call that may throw. With -O2 instead of -O3 the program
+# went from 4.55 to 4.29 MB at the same frame times; -Os takes it to 3.96 MB but draws a software
+# frame 40% slower (scripts/web-figures), and link-time optimisation saves 0.14 MB more at the
+# cost of a far longer link.
 # The browser has no threads for us, and SDL is ours, never emscripten's own.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions -sUSE_SDL=0)
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions -sUSE_SDL=0)
 
 # The page: our own index.html loads quizdeck.js, which loads quizdeck.wasm and the packed assets.
 function(qd_web_executable target)
@@ -40,6 +47,8 @@ function(qd_web_executable target)
     "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall','cwrap','UTF8ToString','stringToUTF8','lengthBytesUTF8','addRunDependency','removeRunDependency']"
     "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_qd_web_drive','_qd_page_visibility','_qd_page_input']"
     --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js @${CMAKE_BINARY_DIR}/web-link.rsp
-    --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets)
+    # The full fonts are fetched after the first frame (WebPage::FetchAssets); scripts/web puts
+    # them beside the page.
+    --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets --exclude-file ${CMAKE_SOURCE_DIR}/assets/fonts/full)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
 endfunction()

@@ -92,14 +92,15 @@ build_sdl2_ttf() {
 }
 
 build_sdl2_mixer() {
-    # The game's sounds are WAV files: the other formats' files stay out (WAV reads ID3 tags
+    # The game's sounds are WAV and Ogg Vorbis files: Ogg through the decoder SDL_mixer carries
+    # (stb_vorbis, no libvorbis to build); the other formats' files stay out (WAV reads ID3 tags
     # through the MP3 helpers).
     local s
     s=$(source_dir libsdl2-mixer)
     printf 'src/%s.c\n' mixer music effect_position effect_stereoreverse effects_internal utils codecs/load_aiff \
-        codecs/load_voc codecs/music_wav codecs/mp3utils |
-        web_library SDL2_mixer "$s" -DBUILD_SDL -DMUSIC_WAV -I"$prefix/include/SDL2" -I"$s/include" -I"$s/src" \
-            -I"$s/src/codecs"
+        codecs/load_voc codecs/music_wav codecs/mp3utils codecs/music_ogg_stb |
+        web_library SDL2_mixer "$s" -DBUILD_SDL -DMUSIC_WAV -DMUSIC_OGG -DOGG_USE_STB -I"$prefix/include/SDL2" \
+            -I"$s/include" -I"$s/src" -I"$s/src/codecs"
     cp "$s/include/SDL_mixer.h" "$prefix/include/SDL2/"
 }
 

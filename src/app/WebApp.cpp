@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextCache.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/services/Device.h"
 #include "engine/services/FilePicker.h"
@@ -58,6 +59,9 @@ public:
         if (drew && !shown) {
             shown = true;
             WebPage::FirstFrameShown();
+            // The full fonts draw only letters no text of the game's own uses (typed names):
+            // the page fetches them once it shows something.
+            WebPage::FetchAssets(TextCache::FullFontFiles());
         }
     }
 

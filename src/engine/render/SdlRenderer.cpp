@@ -404,6 +404,8 @@ void SdlRenderer::DrawFrame(const World& world) {
 
 void SdlRenderer::Walk(const World& world) {
     lastWorld = &world;
+    // A full font that text waited for has come: nothing in the world moved, but letters did.
+    if (text->FullFontsArrived()) shownValid = false;
     const Vec2 canvasSize = world.CanvasSize();
     view = ComputeViewport(canvasSize);
     SDL_Rect canvas{static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(view.y)),

@@ -12,6 +12,9 @@ namespace qd {
 namespace {
 
 constexpr std::uint64_t kFontEvictFrames = 600;
+// How often, in frames drawn or skipped, a full font that is not there yet is looked for again
+// (the page fetches them after its first frame).
+constexpr std::uint64_t kFullFontPollFrames = 15;
 constexpr const char* kRegularFont = "fonts/DejaVuSans";
 constexpr const char* kBoldFont = "fonts/DejaVuSans-Bold";
 
@@ -48,20 +51,19 @@ int PixelWidth(TTF_Font* font, std::string_view text) {
 /// The font of one style run, with its metrics in layout units.
 struct RunFont {
     TTF_Font* font = nullptr;
-    const char* path = nullptr;
+    std::string path;
     int pixels = 0;
     bool italic = false;
     float ascent = 0, descent = 0, height = 0, skip = 0;
 };
 
-RunFont OpenRunFont(TextCache& cache, bool bold, bool italic, float units, float scale) {
+RunFont OpenRunFont(TextCache& cache, std::string_view text, bool bold, bool italic, float units, float scale) {
     RunFont f;
-    f.path = bold ? kBoldFont : kRegularFont;
     float pixels = units * scale;
     constexpr float kLargest = static_cast<float>(TextCache::kMaxPixelSize);
     f.pixels = std::isfinite(pixels) ? static_cast<int>(std::lround(std::clamp(pixels, 1.0f, kLargest))) : 1;
     f.italic = italic;
-    f.font = cache.Font(f.path, f.pixels, italic);
+    f.font = cache.FontFor(text, bold ? kBoldFont : kRegularFont, f.pixels, italic, f.path);
     if (f.font) {
         f.ascent = static_cast<float>(TTF_FontAscent(f.font)) / scale;
         f.descent = static_cast<float>(-TTF_FontDescent(f.font)) / scale;
@@ -74,14 +76,14 @@ RunFont OpenRunFont(TextCache& cache, bool bold, bool italic, float units, float
 /// The label's own font and one per run; false when any of them cannot be opened.
 bool OpenRunFonts(TextCache& cache, const TextLabel& label, const std::vector<TextRun>& runs, float fontSize,
                   float scale, RunFont& base, std::vector<RunFont>& runFonts) {
-    base = OpenRunFont(cache, label.bold, false, fontSize, scale);
+    base = OpenRunFont(cache, {}, label.bold, false, fontSize, scale);
     if (!base.font) return false;
     // A <size> tag scales with the label when shrink to fit picks a smaller size.
     float ratio = label.fontSize > 0.0f ? fontSize / label.fontSize : 1.0f;
     runFonts.reserve(runs.size());
     for (const TextRun& run : runs) {
         float units = run.style.size > 0.0f ? run.style.size * ratio : fontSize;
-        runFonts.push_back(OpenRunFont(cache, label.bold || run.style.bold, run.style.italic, units, scale));
+        runFonts.push_back(OpenRunFont(cache, run.text, label.bold || run.style.bold, run.style.italic, units, scale));
         if (!runFonts.back().font) return false;
     }
     return true;
@@ -308,30 +310,10 @@ TTF_Font* TextCache::Font(const std::string& fontPath, int pixelSize, bool itali
         it->second.lastUsed = frame;
         return it->second.font;
     }
-    auto file = fontFiles.find(fontPath);
-    if (file == fontFiles.end()) {
-        std::string failure = "font:" + fontPath;
-        if (reported.contains(failure)) return nullptr;
-        std::filesystem::path path = Resources::Root() / (fontPath + ".ttf");
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        std::vector<std::uint8_t> bytes;
-        if (in) {
-            auto length = static_cast<std::streamoff>(in.tellg());
-            if (length > 0 && length < 64 * 1024 * 1024) {
-                bytes.resize(static_cast<std::size_t>(length));
-                in.seekg(0);
-                if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) bytes.clear();
-            }
-        }
-        if (bytes.empty()) {
-            reported.insert(failure);
-            Log::Error("font \"" + fontPath + "\": cannot read " + path.string());
-            return nullptr;
-        }
-        file = fontFiles.emplace(fontPath, std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))).first;
-    }
+    const std::vector<std::uint8_t>* file = FontFile(fontPath, false);
+    if (!file) return nullptr;
     // NOTE: the font reads its file from our copy of the bytes, which lives as long as the cache.
-    const std::vector<std::uint8_t>& bytes = *file->second;
+    const std::vector<std::uint8_t>& bytes = *file;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     if (!font) {
@@ -345,6 +327,97 @@ TTF_Font* TextCache::Font(const std::string& fontPath, int pixelSize, bool itali
     if (italic) TTF_SetFontStyle(font, TTF_STYLE_ITALIC);
     fonts.emplace(std::move(key), FontEntry{font, frame});
     return font;
+}
+
+const std::vector<std::uint8_t>* TextCache::FontFile(const std::string& fontPath, bool quiet) {
+    if (auto it = fontFiles.find(fontPath); it != fontFiles.end()) return it->second.get();
+    std::string failure = "font:" + fontPath;
+    if (reported.contains(failure)) return nullptr;
+    std::filesystem::path path = Resources::Root() / (fontPath + ".ttf");
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::vector<std::uint8_t> bytes;
+    if (in) {
+        auto length = static_cast<std::streamoff>(in.tellg());
+        if (length > 0 && length < 64 * 1024 * 1024) {
+            bytes.resize(static_cast<std::size_t>(length));
+            in.seekg(0);
+            if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) bytes.clear();
+        }
+    }
+    if (bytes.empty()) {
+        if (!quiet) {
+            reported.insert(failure);
+            Log::Error("font \"" + fontPath + "\": cannot read " + path.string());
+        }
+        return nullptr;
+    }
+    auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    return fontFiles.emplace(fontPath, std::move(shared)).first->second.get();
+}
+
+std::string TextCache::FullFontPath(const std::string& fontPath) {
+    std::size_t slash = fontPath.rfind('/');
+    if (slash == std::string::npos) return "full/" + fontPath;
+    return fontPath.substr(0, slash) + "/full" + fontPath.substr(slash);
+}
+
+std::vector<std::string> TextCache::FullFontFiles() {
+    return {FullFontPath(kRegularFont) + ".ttf", FullFontPath(kBoldFont) + ".ttf"};
+}
+
+namespace {
+
+/// Whether `font` has a glyph for every letter of `text` (control characters need none).
+bool ProvidesEvery(TTF_Font* font, std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        Uint32 code = extra == 3 ? lead & 0x07u : extra == 2 ? lead & 0x0Fu : extra == 1 ? lead & 0x1Fu : lead;
+        ++i;
+        for (int k = 0; k < extra && i < text.size(); ++k, ++i) {
+            code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
+        }
+        if (code >= 0x20 && code != 0x7F && !TTF_GlyphIsProvided32(font, code)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TTF_Font* TextCache::FontFor(std::string_view text, const std::string& fontPath, int pixelSize, bool italic,
+                             std::string& chosen) {
+    chosen = fontPath;
+    TTF_Font* font = Font(fontPath, pixelSize, italic);
+    if (!font || text.empty() || ProvidesEvery(font, text)) return font;
+    // The small font lacks a letter: the full one of the same family draws it, looking the same.
+    std::string full = FullFontPath(fontPath);
+    if (!waitingFor.contains(full) && FontFile(full, true)) {
+        if (TTF_Font* fuller = Font(full, pixelSize, italic)) {
+            chosen = full;
+            return fuller;
+        }
+    }
+    if (waitingFor.insert(full).second) {
+        Log::Info("font \"" + fontPath + "\" lacks a letter of \"" + std::string(text.substr(0, 40)) + "\" and \"" +
+                  full + "\" is not there (yet)");
+    }
+    lacking = true;
+    return font;
+}
+
+bool TextCache::FullFontsArrived() {
+    if (waitingFor.empty() || ++polls % kFullFontPollFrames != 0) return false;
+    bool arrived = false;
+    for (auto it = waitingFor.begin(); it != waitingFor.end();) {
+        if (FontFile(*it, true)) {
+            it = waitingFor.erase(it);
+            arrived = true;
+        } else {
+            ++it;
+        }
+    }
+    if (arrived) std::erase_if(layouts, [](const auto& item) { return item.second.lacking; });
+    return arrived;
 }
 
 std::shared_ptr<TextTexture> TextCache::Texture(std::string_view text, const std::string& fontPath, int pixelSize,
@@ -428,7 +501,9 @@ TextLayout* TextCache::Layout(const TextLabel& label, Vec2 size, float scale) {
                               ? std::clamp(label.padding, 0.0f, std::max(0.0f, std::min(size.x, size.y) * 0.5f))
                               : 0.0f;
         const InsetArea area = InsetWithin({size.x - 2.0f * pad, size.y - 2.0f * pad}, label.insetMin, label.insetMax);
+        lacking = false;
         entry.valid = Build(label, area.size, scale, entry.layout);
+        entry.lacking = lacking;
         const float dx = pad + area.origin.x, dy = pad + area.origin.y;
         if (entry.valid && (dx > 0.0f || dy > 0.0f)) {
             TextLayout& l = entry.layout;

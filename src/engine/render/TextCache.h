@@ -7,6 +7,10 @@
 // alignment, rectangle, drawn scale), never for colour or reveal. Entries nobody drew for
 // kEvictFrames frames are freed.
 //
+// The fonts opened first may be small ones holding only the letters the game's own texts use
+// (scripts/make-fonts); a text with a letter they lack is drawn with the full font of the same
+// name under "full/" when that is there, which the page fetches after its first frame.
+//
 // Lifetime: the cache must go (or be cleared) before the SDL_Renderer it was made with.
 // NOTE: TTF_Init must have run before the first text is asked for (the renderer does it).
 
@@ -96,6 +100,17 @@ public:
     /// The font at asset path `fontPath` ("fonts/DejaVuSans-Bold") and `pixelSize`; null (with one
     /// logged error per path) when it cannot be opened.
     TTF_Font* Font(const std::string& fontPath, int pixelSize, bool italic);
+    /// The font that draws every letter of `text`: the one at `fontPath`, or, when it lacks one,
+    /// its full version (FullFontPath) if that is there. `chosen` gets the path of the one given.
+    TTF_Font* FontFor(std::string_view text, const std::string& fontPath, int pixelSize, bool italic,
+                      std::string& chosen);
+    /// Where the full version of the font at `fontPath` lies: "fonts/X" -> "fonts/full/X".
+    static std::string FullFontPath(const std::string& fontPath);
+    /// The full fonts' files (asset paths with extension) of the fonts labels are drawn with.
+    static std::vector<std::string> FullFontFiles();
+    /// Called once a frame: true when a full font some laid-out text waited for has turned up
+    /// (those layouts are made again, so the frame must be drawn again).
+    bool FullFontsArrived();
 
     int RasterizedThisFrame() const { return rasterized; }
     int CachedTexts() const { return static_cast<int>(textures.size()); }
@@ -118,6 +133,7 @@ private:
         LayoutKey key;
         TextLayout layout;
         bool valid = false;
+        bool lacking = false;  ///< drawn with a font lacking a letter, its full version not there
         std::uint64_t lastUsed = 0;
     };
     struct FontEntry {
@@ -125,6 +141,9 @@ private:
         std::uint64_t lastUsed = 0;
     };
 
+    /// The bytes of the font file at `fontPath`, read once; null when it cannot be read (logged
+    /// once unless `quiet`, and then tried again on the next call).
+    const std::vector<std::uint8_t>* FontFile(const std::string& fontPath, bool quiet);
     bool Build(const TextLabel& label, Vec2 size, float scale, TextLayout& out);
     /// Lays out `text` with `label`'s style, shrunk to fit when the label says so.
     bool BuildText(const TextLabel& label, const std::string& text, Vec2 size, float scale, TextLayout& out,
@@ -141,7 +160,10 @@ private:
     std::unordered_map<std::uint64_t, LayoutEntry> layouts;  // by label id
     std::unordered_map<std::string, FontEntry> fonts;        // by path, size and style
     std::unordered_map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>> fontFiles;
-    std::unordered_set<std::string> reported;  // failures already in the log
+    std::unordered_set<std::string> reported;    // failures already in the log
+    std::unordered_set<std::string> waitingFor;  // full fonts a layout needed that are not there
+    bool lacking = false;                        // the layout being built waits for one of them
+    std::uint64_t polls = 0;
 };
 
 }  // namespace qd

@@ -139,6 +139,8 @@ private:
         if (file.empty()) {
             Log::Error("audio: no sound \"" + path + "\" (looked for .wav and .ogg under " +
                        Resources::Root().string() + ")");
+        } else if (file.extension() == ".ogg" && !OggReady()) {
+            Log::Error("audio: cannot load \"" + file.string() + "\": no Ogg codec (" + Mix_GetError() + ")");
         } else if (chunk = Mix_LoadWAV(file.string().c_str()); !chunk) {
             Log::Error("audio: cannot load \"" + file.string() + "\": " + Mix_GetError());
         }
@@ -146,8 +148,18 @@ private:
         return chunk;
     }
 
+    /// The Ogg decoder, started when the first Ogg clip loads: a game of WAV clips alone never
+    /// asks for it, so a build without one stays quiet.
+    bool OggReady() {
+        if (!oggTried) oggReady = (Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) != 0;
+        oggTried = true;
+        return oggReady;
+    }
+
     std::map<std::string, Mix_Chunk*> chunks;
     int generation[kChannels] = {};
+    bool oggTried = false;
+    bool oggReady = false;
 };
 
 std::unique_ptr<AudioDevice>& Installed() {
@@ -170,8 +182,6 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenSdl() {
         Log::Error(std::string("audio: no sound device (") + SDL_GetError() + "); playing silently");
         return nullptr;
     }
-    // Ogg support is optional: WAV always loads, so a missing codec is only a note.
-    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) Log::Info(std::string("audio: no Ogg codec: ") + Mix_GetError());
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         Log::Error(std::string("audio: cannot open the mixer (") + Mix_GetError() + "); playing silently");
         Mix_Quit();

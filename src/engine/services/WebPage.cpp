@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <emscripten.h>
+#include <filesystem>
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Resources.h"
 #include "engine/services/PreferenceBatch.h"
 
 namespace qd {
@@ -104,6 +106,20 @@ void WebPage::RunFrames(std::function<void()> frame) {
 }
 
 void WebPage::FirstFrameShown() { qd_page_first_frame(); }
+
+void WebPage::FetchAssets(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        std::filesystem::path target = Resources::Root() / file;
+        std::error_code ec;
+        std::filesystem::create_directories(target.parent_path(), ec);
+        // The browser's cache and the page's server decide how it travels (compressed or not).
+        emscripten_async_wget(("assets/" + file).c_str(), target.c_str(), [](const char*) {},
+                              [](const char* path) {
+                                  Log::Info(std::string("page: could not fetch ") + path + "; going on without it");
+                              });
+    }
+}
+
 
 void WebPage::PersistSaves(const std::string& saveFile, const std::vector<PreferenceEntry>& written) {
     nlohmann::json lines = nlohmann::json::array();

@@ -28,6 +28,10 @@ public:
     [[noreturn]] static void RunFrames(std::function<void()> frame);
     /// The game's first frame is on the canvas: the page's QuizDeck.ready resolves.
     static void FirstFrameShown();
+    /// Fetches `files` (asset paths, "fonts/full/X.ttf") from the page's assets/ folder into the
+    /// assets folder, in the background: what the first frame does not need stays out of the
+    /// packed assets the page waits for. Each file appears whole once it has come, or never.
+    static void FetchAssets(const std::vector<std::string>& files);
     /// Journals `written` for `saveFile` at once, then copies the save folder to the persistent
     /// store. A call while a copy runs is folded into one more copy after it, so nothing written
     /// meanwhile is left behind.

@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Png.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/TextCache.h"
 #include "engine/scene/Resources.h"
 #include "engine/services/InputRouter.h"
 #include "engine/widgets/Button.h"
@@ -876,6 +877,66 @@ TEST_F(RendererTextTest, DrawingOnlyWhatChangedMatchesTheWholeFrame) {
             EXPECT_LT(renderer->Stats().paintedPixels * 20, all) << c.what;
         }
     }
+}
+
+/// An assets folder whose fonts/ holds links to the repository's small fonts (or, `fullAsSmall`,
+/// to the full ones in their place), with no full/ beside them until AddFullFonts.
+class FontFolder {
+public:
+    explicit FontFolder(bool fullAsSmall) {
+        namespace fs = std::filesystem;
+        root = fs::path(testing::TempDir()) / ("qd-fonts-" + std::to_string(::getpid()) + (fullAsSmall ? "f" : "s"));
+        fs::remove_all(root);
+        fs::create_directories(root / "fonts");
+        for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+            fs::create_symlink(Repository() / (fullAsSmall ? "full" : "") / name, root / "fonts" / name);
+        }
+    }
+    ~FontFolder() { std::filesystem::remove_all(root); }
+    void AddFullFonts() { std::filesystem::create_directory_symlink(Repository() / "full", root / "fonts/full"); }
+    static std::filesystem::path Repository() { return std::filesystem::path(QD_TEST_ASSETS) / "fonts"; }
+    std::filesystem::path root;
+};
+
+TEST_F(RendererTextTest, ALetterTheSmallFontLacksIsDrawnWithTheFullOneOnceItIsThere) {
+    // Zhe is in DejaVu Sans but not in the game's small copy of it, which draws its empty box.
+    const char* text = "\u0416a";
+    Label(text);
+    Pixels expected;
+    {
+        FontFolder full(true);
+        Resources::SetRoot(full.root);
+        expected = Draw();
+    }
+    MakeRenderer(540, 960);  // a cache of its own, which has read no font yet
+    FontFolder folder(false);
+    Resources::SetRoot(folder.root);
+    LogCapture log;
+    ASSERT_TRUE(renderer->RenderIfChanged(world));
+    Pixels missing = Draw();
+    EXPECT_NE(missing.rgba, expected.rgba) << "without its full font the letter is a box";
+    EXPECT_TRUE(
+        log.HasInfo("font \"fonts/DejaVuSans-Bold\" lacks a letter of \"\u0416a\" and "
+                    "\"fonts/full/DejaVuSans-Bold\" is not there (yet)"))
+        << "and the log says why, once";
+    EXPECT_FALSE(log.HasError(""));
+
+    // The page fetches the full fonts after its first frame: they turn up while the game runs, and
+    // the text is drawn again although nothing in the world changed.
+    folder.AddFullFonts();
+    int frames = 0;
+    while (!renderer->RenderIfChanged(world) && frames < 60) ++frames;
+    EXPECT_LT(frames, 60) << "the frame is drawn again when the full font turns up";
+    EXPECT_EQ(Draw().rgba, expected.rgba) << "the full font draws the text as it would alone";
+
+    // Text the small font has is still drawn with it.
+    std::string chosen;
+    TextCache cache(nullptr);
+    ASSERT_TRUE(cache.FontFor("Doğru İyi şey", "fonts/DejaVuSans", 40, false, chosen));
+    EXPECT_EQ(chosen, "fonts/DejaVuSans");
+    ASSERT_TRUE(cache.FontFor(text, "fonts/DejaVuSans", 40, false, chosen));
+    EXPECT_EQ(chosen, "fonts/full/DejaVuSans");
+    Resources::SetRoot(QD_TEST_ASSETS);
 }
 
 TEST_F(RendererTest, ScreenshotIsAReadablePng) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
@@ -187,6 +188,22 @@ TEST_F(SdlAudioTest, PlaysClipsFromTheAssetsAndStaleHandlesTouchNothing) {
     while (device.Play(kMusic, true, 1.0f) >= 0 && voices < 100) ++voices;
     EXPECT_EQ(voices, 32);
     EXPECT_TRUE(log.HasError("every voice is busy"));
+}
+
+TEST_F(SdlAudioTest, EverySoundInTheAssetsPlaysWhateverItsFormat) {
+    // scripts/make-sounds keeps each clip as WAV or Ogg Vorbis, whichever is smaller.
+    std::set<std::string> formats;
+    LogCapture log;
+    AudioDevice& device = AudioDevice::Get();
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QD_TEST_ASSETS) / "sounds")) {
+        std::string clip = "sounds/" + entry.path().stem().string();
+        formats.insert(entry.path().extension().string());
+        int voice = device.Play({clip}, false, 1.0f);
+        EXPECT_GE(voice, 0) << clip;
+        EXPECT_TRUE(device.IsPlaying(voice)) << clip << " decoded to nothing";
+    }
+    EXPECT_EQ(formats, (std::set<std::string>{".ogg", ".wav"}));
+    EXPECT_FALSE(log.HasError()) << log.Lines().front().text;
 }
 
 TEST_F(SdlAudioTest, MissingAndBrokenClipsAreLoggedOnceAndNeverFatal) {
