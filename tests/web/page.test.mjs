@@ -100,5 +100,12 @@ describe('the web build in headless Chromium', { timeout: 240000 }, () => {
         assertDrawn(later, 'the menu a second later');
         assert.ok(!first.equals(later), 'the canvas still showed its first frame a second later');
         assert.deepEqual(tab.problems, []);
+        // The game's plain lines are info, not errors, and no codec nobody uses is warned about.
+        // (Chromium's own note on SDL's audio node is not the game's to silence.)
+        const loud = tab.console.filter(
+            (line) => /^(error|warning): /.test(line) && !/ScriptProcessorNode is deprecated/.test(line),
+        );
+        assert.deepEqual(loud, [], 'the console is quiet while the page plays');
+        assert.ok(tab.console.some((line) => line.startsWith('info: ')), 'the game\'s plain lines come as info');
     });
 });
