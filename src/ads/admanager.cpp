@@ -325,10 +325,14 @@ void admanager::OnSecondShowComplete(const std::string& placementId, ShowComplet
 
 Binding* admanager::Payout(int kind) {
     switch (static_cast<RewardKind>(kind)) {
-        case RewardKind::COINS: return &coinsPayout;
-        case RewardKind::WRONG_ANSWER_HEART: return &wrongAnswerHeartPayout;
-        case RewardKind::FREE_SPIN: return &freeSpinPayout;
-        case RewardKind::HEART_OFFER: return &heartOfferPayout;
+        case RewardKind::COINS:
+            return &coinsPayout;
+        case RewardKind::WRONG_ANSWER_HEART:
+            return &wrongAnswerHeartPayout;
+        case RewardKind::FREE_SPIN:
+            return &freeSpinPayout;
+        case RewardKind::HEART_OFFER:
+            return &heartOfferPayout;
     }
     return nullptr;
 }

@@ -11,9 +11,9 @@
 
 #include <functional>
 
+#include "content/WordIDs.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "content/WordIDs.h"
 #include "engine/widgets/LocalizedLabel.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "hearts/Heart.h"

@@ -121,8 +121,10 @@ float luckyspin::SavedWait() const {
     const float saved = Prefs::GetFloat(PrefKeys::SPIN_TIME);
     if (!(saved > 0.0f)) return 0.0f;  // no wait (and a NaN reads as none)
     if (saved <= kWaitSeconds) return saved;
-    LogError("the saved wait of " + std::to_string(saved) + " s is longer than a wait can be; it reads as " +
-             std::to_string(static_cast<int>(kWaitSeconds)) + " s");
+    char text[96];
+    std::snprintf(text, sizeof text, "the saved wait of %g s is longer than a wait can be; it reads as %g s",
+                  static_cast<double>(saved), static_cast<double>(kWaitSeconds));
+    LogError(text);
     return kWaitSeconds;
 }
 

@@ -76,7 +76,8 @@ bool MainCanvasController::OnKey(std::string_view key) {
 
 bool MainCanvasController::PopupHeldOpen() const {
     // The wheel pays where the player sees it: nothing closes its panel while it turns.
-    const luckyspin* spin = currentPopupController ? currentPopupController->Owner().GetComponent<luckyspin>() : nullptr;
+    const luckyspin* spin =
+        currentPopupController ? currentPopupController->Owner().GetComponent<luckyspin>() : nullptr;
     return spin && spin->IsTurning();
 }
 
