@@ -6,6 +6,7 @@
 #include "hearts/AddHeartPanelController.h"
 #include "hearts/BuyHeart.h"
 #include "hearts/Heart.h"
+#include "hearts/HeartsNotice.h"
 #include "hearts/incorrectanswer.h"
 #include "profile/UploadAvatar.h"
 #include "profile/keepavatar.h"
@@ -100,6 +101,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<QuizPanelController>();
     TypeRegistry::Register<Heart>();
     TypeRegistry::Register<admanager>();
+    TypeRegistry::Register<HeartsNotice>();
     TypeRegistry::Register<BuyHeart>();
     TypeRegistry::Register<incorrectanswer>();
     TypeRegistry::Register<AddHeartPanelController>();

@@ -41,7 +41,10 @@ void admanager::Reflect(TypeBuilder<admanager>& type) {
                {"CenterRight", BannerBoxPos::CenterRight}})
         .Field("firstNetwork", &admanager::firstNetwork)
         .Field("secondNetwork", &admanager::secondNetwork)
-        .Field("payouts", &admanager::payouts)
+        .Field("coinsPayout", &admanager::coinsPayout)
+        .Field("wrongAnswerHeartPayout", &admanager::wrongAnswerHeartPayout)
+        .Field("freeSpinPayout", &admanager::freeSpinPayout)
+        .Field("heartOfferPayout", &admanager::heartOfferPayout)
         .Field("noVideoNotice", &admanager::noVideoNotice)
         .Field("noticeSeconds", &admanager::noticeSeconds)
         .Method("ShowGenericVideoAd", &admanager::ShowGenericVideoAd)
@@ -320,6 +323,20 @@ void admanager::OnSecondShowComplete(const std::string& placementId, ShowComplet
     LoadSecond(placementId);
 }
 
+Binding* admanager::Payout(int kind) {
+    switch (static_cast<RewardKind>(kind)) {
+        case RewardKind::COINS:
+            return &coinsPayout;
+        case RewardKind::WRONG_ANSWER_HEART:
+            return &wrongAnswerHeartPayout;
+        case RewardKind::FREE_SPIN:
+            return &freeSpinPayout;
+        case RewardKind::HEART_OFFER:
+            return &heartOfferPayout;
+    }
+    return nullptr;
+}
+
 void admanager::OnRewardedFinished() {
     World& world = GetWorld();
     // The overlay gives time back itself when it closes; starting it under a showing advert would
@@ -327,15 +344,14 @@ void admanager::OnRewardedFinished() {
     if (world.Time().timeScale == 0.0f && !AdOverlay::AnyShowing()) world.SetTimeScale(1.0f);
     const int kind = Prefs::GetInt(PrefKeys::REWARD);
     PreferenceBatch batch;
-    if (kind >= 0 && static_cast<std::size_t>(kind) < payouts.size() &&
-        !payouts[static_cast<std::size_t>(kind)].method.empty()) {
-        if (!payouts[static_cast<std::size_t>(kind)].Invoke()) {
+    if (Binding* payout = Payout(kind); payout && !payout->method.empty()) {
+        if (!payout->Invoke()) {
             LogError("OnRewardedFinished", "the payout of kind " + std::to_string(kind) + " did not run");
         }
     } else {
         LogError("OnRewardedFinished", "no payout is authored for kind " + std::to_string(kind));
     }
-    Prefs::SetInt(PrefKeys::REWARD, 0);
+    Prefs::SetInt(PrefKeys::REWARD, static_cast<int>(kNoRewardPending));
     if (!batch.Commit()) {
         LogError("OnRewardedFinished",
                  "the payout is not saved yet; it is kept and saved whole with its clearing later");

@@ -5,7 +5,7 @@
 // records under "Reward" which offer a rewarded video is for.
 //
 // A reward is paid only for a video watched to its end: at the network's completion the facade
-// runs the payout binding authored for the pending kind (payouts[kind]) and sets "Reward" back to
+// runs the payout binding authored for the pending kind (one field per RewardKind) and sets "Reward" back to
 // 0, both in one preference transaction, so a kill at any moment pays once or not at all. A
 // closed, skipped, failed or undetermined video pays nothing and leaves "Reward" as it was.
 //
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Constants.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/scene/Binding.h"
@@ -61,8 +62,11 @@ public:
     /// The networks (authored).
     Ref<UnitAdNetwork> firstNetwork;
     Ref<PlacementAdNetwork> secondNetwork;
-    /// The payout of each reward kind, by kind; an empty binding pays nothing.
-    std::vector<Binding> payouts;
+    /// The payout of each reward kind; an empty binding pays nothing.
+    Binding coinsPayout;
+    Binding wrongAnswerHeartPayout;
+    Binding freeSpinPayout;
+    Binding heartOfferPayout;
     /// Shown for `noticeSeconds` when no video is ready.
     Ref<Element> noVideoNotice;
     float noticeSeconds = 2.5f;
@@ -76,6 +80,10 @@ public:
 
     void ShowGenericVideoAd();
     void ShowRewardedVideAdGeneric(int i);
+    /// The same for code: asks for a rewarded video that pays `kind`.
+    void ShowRewardedVideo(RewardKind kind) { ShowRewardedVideAdGeneric(static_cast<int>(kind)); }
+    /// The payout authored for `kind`, or null for a number that names no kind.
+    Binding* Payout(int kind);
     void ShowBoxBanner(int i);
     void ReqBannerAdBox();
     void HideBannerAdBox();

@@ -17,7 +17,7 @@ struct PrefKeys {
     static constexpr const char* VIBRATION = "Vibration";            ///< int, 0 as read: vibrate on a wrong answer
     static constexpr const char* LANGUAGE = "language";              ///< int, 0: English, anything else Turkish
     static constexpr const char* QUIZ_CASH = "QuizCash";             ///< int, 0: coins
-    static constexpr const char* REWARD = "Reward";                  ///< int, 0: kind of the rewarded video asked for
+    static constexpr const char* REWARD = "Reward";                  ///< int, 0: the RewardKind of the video asked for
     static constexpr const char* FIRST_TIME_SPIN = "FirstTimeSpin";  ///< int, 0: 1 once the wheel was spun
     static constexpr const char* SPIN_TIME = "spintime";             ///< float, 0: seconds left of the wheel's wait
     /// text, "": the piece won by a spin not yet paid, as "label amount" (set when the wheel starts)
@@ -30,6 +30,17 @@ struct PrefKeys {
     static constexpr const char* MY_NAME = "MyName";        ///< text: the player's name
     static constexpr const char* GRAPHICS = "Graphics";     ///< int, 1: decorative effects play; 0 stops them
 };
+
+/// The offers a rewarded video can be asked for, saved under PrefKeys::REWARD while its video is
+/// pending. The numbers are saved, so they never change; NONE is also what a finished video leaves.
+enum class RewardKind : std::int32_t {
+    COINS = 0,               ///< the daily bonus's doubling (also: nothing pending)
+    WRONG_ANSWER_HEART = 1,  ///< one heart after a wrong answer
+    FREE_SPIN = 2,           ///< the lucky spin's wait cleared
+    HEART_OFFER = 3,         ///< the shop's "Get 1 heart"
+};
+inline constexpr RewardKind kNoRewardPending = RewardKind::COINS;
+inline constexpr int kRewardKindCount = 4;
 
 struct Constants {
     Constants() = delete;

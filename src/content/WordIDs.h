@@ -86,9 +86,13 @@ enum class WordIDs {
     houseadspin,
     houseadlearn,
     heartsadded,
+    won20,
+    heartsfull,
+    heartslimit,
+    spinready,
 };
 
-inline constexpr int kWordCount = 78;
+inline constexpr int kWordCount = 82;
 
 /// The word names in number order, as the word tables in assets/Words key them.
 inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
@@ -103,10 +107,10 @@ inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
     "off",           "avatars",       "name",        "contenterror", "istrue",      "isfalse",     "notsaved",
     "savedamaged",   "advertisement", "novideo",     "closevideo",   "resume",      "heartshint",  "notenoughcoins",
     "freecoins",     "luckyspin",     "dailybonus",  "chances",      "wronganswer", "houseadspin", "houseadlearn",
-    "heartsadded",
+    "heartsadded",   "won20",         "heartsfull",  "heartslimit",  "spinready",
 };
 
-static_assert(static_cast<int>(WordIDs::heartsadded) == kWordCount - 1);
+static_assert(static_cast<int>(WordIDs::spinready) == kWordCount - 1);
 
 /// Registers the word names and the two languages' tables with the localization service.
 void RegisterGameWords();

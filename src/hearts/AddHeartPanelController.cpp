@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Informations.h"
+#include "content/WordIDs.h"
 #include "engine/anim/Tween.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
@@ -11,15 +12,16 @@
 
 namespace qd {
 namespace {
-constexpr float kFirstRoll = 1.2f;
-constexpr float kRollGap = 0.5f;
+constexpr float kFirstPop = 0.2f;
+constexpr float kPopGap = 0.5f;
 constexpr float kCallbackAt = 3.0f;
 constexpr float kFadeSeconds = 2.0f;
-constexpr int kMaxRolls = 3;
+constexpr int kMaxPops = 3;
 }  // namespace
 
 void AddHeartPanelController::Reflect(TypeBuilder<AddHeartPanelController>& type) {
     type.Field("heart", &AddHeartPanelController::heart)
+        .Field("title", &AddHeartPanelController::title)
         .Method("Show", &AddHeartPanelController::Show)
         .Method("Hide", &AddHeartPanelController::Hide)
         .Method("PayHearts", &AddHeartPanelController::PayHearts);
@@ -64,29 +66,27 @@ void AddHeartPanelController::AddHeart(int heartAmount, Heart::AfterAddHeart cal
     const int before = Informations::HeartAmount();
     // At the cap the count stops there: the counter never shows hearts the save does not hold.
     const int after = Informations::AddHearts(heartAmount);
+    const bool added = after > before;
+    if (!added) LogInfo("AddHeart: the hearts are full (" + std::to_string(after) + "); nothing is added");
+    SetTitle(added ? WordIDs::heartsadded : WordIDs::heartsfull);
 
     const int mine = ++run;
-    Heart* counter = heart.Get();
-    if (counter) {
+    // The counter shows the saved amount from now on (its own frame step keeps it there); each
+    // heart added pops it once.
+    if (Heart* counter = heart.Get()) {
         counter->Show(0.0f);
-        counter->SetHeartAmount(before);
     } else {
-        LogError("AddHeart", "no heart counter to count up on");
+        LogError("AddHeart", "no heart counter to show the hearts on");
     }
-    const int rolls = std::min(after - before, kMaxRolls);
-    for (int k = 1; k <= rolls; ++k) {
-        const float at = kFirstRoll + kRollGap * static_cast<float>(kMaxRolls - rolls + k - 1);
-        const int shown = after - (rolls - k);
+    const int pops = added ? std::min(after - before, kMaxPops) : 0;
+    for (int k = 0; k < pops; ++k) {
         After(
-            at,
-            [this, mine, shown] {
+            kFirstPop + kPopGap * static_cast<float>(k),
+            [this, mine] {
                 if (mine != run) return;
-                if (Heart* h = heart.Get()) {
-                    h->SetHeartAmount(shown);
-                    if (LayoutRect* rect = h->Owner().GetComponent<LayoutRect>()) {
-                        GetWorld().Tweens().Punch(*rect, kScale, Vec2{0.25f, 0.25f}, 0.4f, 4, 0.5f);
-                    }
-                }
+                Heart* h = heart.Get();
+                LayoutRect* rect = h ? h->Owner().GetComponent<LayoutRect>() : nullptr;
+                if (rect) GetWorld().Tweens().Punch(*rect, kScale, Vec2{0.25f, 0.25f}, 0.4f, 4, 0.5f);
             },
             TimeMode::SCALED);
     }
@@ -97,6 +97,18 @@ void AddHeartPanelController::AddHeart(int heartAmount, Heart::AfterAddHeart cal
             if (done) done();
         },
         TimeMode::SCALED);
+}
+
+void AddHeartPanelController::SetTitle(WordIDs word) {
+    LocalizedLabel* label = title.Get();
+    if (!label) return;
+    if (label->wordId == static_cast<int>(word)) return;
+    label->wordId = static_cast<int>(word);
+    // A label fills itself when it becomes active (its frame step rests between language changes).
+    GameObject& object = label->Owner();
+    const bool on = object.ActiveSelf();
+    object.SetActive(false);
+    object.SetActive(on);
 }
 
 void AddHeartPanelController::PayHearts(int heartAmount) {

@@ -6,8 +6,10 @@
 #include "ads/admanager.h"
 #include "content/Constants.h"
 #include "content/Informations.h"
+#include "content/WordIDs.h"
 #include "engine/anim/Tween.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/services/Localization.h"
 #include "engine/services/PreferenceBatch.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/widgets/Button.h"
@@ -18,6 +20,7 @@ void BuyHeart::Reflect(TypeBuilder<BuyHeart>& type) {
     type.Field("heartprice", &BuyHeart::heartprice)
         .Field("heartamount", &BuyHeart::heartamount)
         .Field("nocoinpanel", &BuyHeart::nocoinpanel)
+        .Field("notice", &BuyHeart::notice)
         .Method("BuySomeHeart", &BuyHeart::BuySomeHeart)
         .Method("watchad", &BuyHeart::watchad)
         .Method("CloseNoCoinPanel", &BuyHeart::CloseNoCoinPanel);
@@ -40,6 +43,11 @@ void BuyHeart::BuySomeHeart() {
     if (Informations::HeartAmount() > Informations::kMaxHearts - heartamount) {
         LogInfo("BuySomeHeart: " + std::to_string(heartamount) + " more hearts would pass the most a save holds (" +
                 std::to_string(Informations::kMaxHearts) + "); nothing is bought");
+        if (HeartsNotice* n = notice.Get()) {
+            n->Flash(HeartLimitText());
+        } else {
+            LogError("BuySomeHeart", "no notice to say why nothing is bought");
+        }
         return;
     }
     if (balance < heartprice) {
@@ -55,6 +63,13 @@ void BuyHeart::BuySomeHeart() {
     Informations::SetCoins(balance - heartprice);
     Informations::AddHearts(heartamount);
     if (!batch.Commit()) LogError("BuySomeHeart", "the exchange is not saved yet; it is kept and saved whole later");
+}
+
+std::string BuyHeart::HeartLimitText() {
+    std::string text = Localization::Text(static_cast<int>(WordIDs::heartslimit));
+    const std::string max = std::to_string(Informations::kMaxHearts);
+    if (const auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, max);
+    return text;
 }
 
 void BuyHeart::LockOffers() {
@@ -82,7 +97,7 @@ void BuyHeart::LockOffers() {
 
 void BuyHeart::watchad() {
     if (admanager* ads = admanager::instance.Get()) {
-        ads->ShowRewardedVideAdGeneric(3);
+        ads->ShowRewardedVideo(RewardKind::HEART_OFFER);
     } else {
         LogError("watchad", "no advertising facade");
     }

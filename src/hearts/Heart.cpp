@@ -1,6 +1,7 @@
 #include "hearts/Heart.h"
 
 #include <string>
+#include <utility>
 
 #include "content/Informations.h"
 #include "engine/anim/TweenProperties.h"
@@ -41,6 +42,16 @@ void Heart::OnCreate() {
     if (!opacityGroup) LogError("the object has no OpacityGroup");
     if (!heartText) LogError("no heartText");
     Hide(0.0f);
+}
+
+void Heart::OnFrame() {
+    if (counting > 0) return;
+    TextLabel* label = heartText.Get();
+    if (!label) return;
+    std::string saved = std::to_string(Informations::HeartAmount());
+    if (label->text == saved) return;
+    label->text = std::move(saved);
+    AutofitText();
 }
 
 void Heart::SetHeartAmount(int heartAmount) {
@@ -143,11 +154,13 @@ void Heart::NotEnough(AfterSubtractHeart callback) {
 void Heart::AddHeart(int heartAmount, std::function<void()> callback) {
     // The three rolls add one each, so the saved amount starts three below its final value.
     Informations::SetHeartAmount(Informations::HeartAmount() + heartAmount - 3);
+    ++counting;
     Sequence& steps = GetWorld().Tweens().NewSequence();
     for (int i = 0; i < 3; ++i) {
         steps.AppendCallback([this] { ChangeTextAnimation(true, nullptr); }).AppendInterval(0.5f);
     }
-    steps.AppendCallback([done = std::move(callback)] {
+    steps.AppendCallback([this, done = std::move(callback)] {
+        --counting;
         if (done) done();
     });
     steps.SetTarget(*this);

@@ -4,7 +4,9 @@
 // a buzzer, counts added hearts up, drops into view and fades out.
 //
 // It keeps no amount of its own: every roll reads the saved heart amount, changes it by one,
-// writes it back and shows what it wrote. Animations are started and forgotten; two overlapping
+// writes it back and shows what it wrote. At rest it shows the saved amount from the frame it
+// changes, whoever changed it (a purchase or a video under a popup), except while its own
+// count-up rolls towards it. Animations are started and forgotten; two overlapping
 // spends take two hearts, but never below zero (a spend with none left is logged and takes none).
 
 #include <functional>
@@ -66,8 +68,10 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnFrame() override;
 
 private:
+    int counting = 0;  // AddHeart count-ups under way: they show the amount step by step
     /// One roll of the number that adds or takes one saved heart (0.4 s), then `completion`.
     void ChangeTextAnimation(bool isAdd, std::function<void()> completion);
     /// The fit rule for the number now shown.

@@ -1,11 +1,13 @@
 #include "hearts/incorrectanswer.h"
 
+#include <string_view>
 #include <utility>
 
 #include "ads/admanager.h"
 #include "content/Informations.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/services/InputRouter.h"
 
 namespace qd {
 
@@ -14,6 +16,15 @@ void incorrectanswer::Reflect(TypeBuilder<incorrectanswer>& type) {
         .Method("Watchincad", &incorrectanswer::Watchincad)
         .Method("giveincreard", &incorrectanswer::giveincreard)
         .Method("Close", &incorrectanswer::Close);
+}
+
+void incorrectanswer::OnCreate() {
+    // Back closes the offer, as its close button does (the router asks only while it is open).
+    InputRouter::AddKeyHandler(*this, [this](std::string_view key) {
+        if (key != "back") return false;
+        Close();
+        return true;
+    });
 }
 
 void incorrectanswer::OnActivate() {
@@ -46,7 +57,7 @@ void incorrectanswer::Close() {
 
 void incorrectanswer::Watchincad() {
     if (admanager* ads = admanager::instance.Get()) {
-        ads->ShowRewardedVideAdGeneric(1);
+        ads->ShowRewardedVideo(RewardKind::WRONG_ANSWER_HEART);
     } else {
         LogError("Watchincad", "no advertising facade");
     }

@@ -1,12 +1,12 @@
 #pragma once
 // The wrong-answer offer: the panel opened from the result panel when no heart is left. Each time
 // it becomes active it asks for an interstitial and lets its watch button take presses again; the
-// button asks for a rewarded video worth one heart (kind 1), and the payout (giveincreard, run by
+// button asks for a rewarded video worth one heart (RewardKind::WRONG_ANSWER_HEART), and the payout (giveincreard, run by
 // the facade once the video has been watched) adds the heart and stops the button, so one showing
 // of the panel pays at most once.
 //
 // Whoever opens it may pass a callback that runs after the payout (the result panel uses it to
-// offer its continue again); the panel then closes.
+// offer its continue again); the panel then closes. Back closes it as its close button does.
 
 #include <functional>
 
@@ -26,7 +26,7 @@ public:
     void Open(std::function<void()> whenPaid, std::function<void()> whenClosed = {});
     /// Switches the panel off without paying (its close button).
     void Close();
-    /// Asks the facade for a rewarded video of kind 1.
+    /// Asks the facade for a rewarded video of kind WRONG_ANSWER_HEART.
     void Watchincad();
     /// The payout: one heart, and the watch button stops taking presses.
     void giveincreard();
@@ -34,6 +34,7 @@ public:
     static void Reflect(TypeBuilder<incorrectanswer>& type);
 
 protected:
+    void OnCreate() override;
     void OnActivate() override;
 
 private:

@@ -1,7 +1,8 @@
 #include "rewards/givemoney.h"
 
+#include <string>
+
 #include "ads/admanager.h"
-#include "content/ChangeLanguage.h"
 #include "content/Constants.h"
 #include "content/Informations.h"
 #include "content/WordIDs.h"
@@ -14,6 +15,7 @@ namespace qd {
 void givemoney::Reflect(TypeBuilder<givemoney>& type) {
     type.Field("doublectest", &givemoney::doublectest)
         .Field("watchvideobtn", &givemoney::watchvideobtn)
+        .Field("amountText", &givemoney::amountText)
         .Method("WatchVideo", &givemoney::WatchVideo)
         .Method("GiveReward", &givemoney::GiveReward);
 }
@@ -30,12 +32,17 @@ void givemoney::OnActivate() {
         LogError("no watchvideobtn");
     }
     Informations::AddCoins(kCoins);
-    if (TextLabel* label = doublectest.Get()) label->text = Localization::Text(static_cast<int>(WordIDs::won10));
+    ShowPaid(kCoins, WordIDs::won10);
+}
+
+void givemoney::ShowPaid(int coins, WordIDs message) {
+    if (TextLabel* label = doublectest.Get()) label->text = Localization::Text(static_cast<int>(message));
+    if (TextLabel* badge = amountText.Get()) badge->text = std::to_string(coins);
 }
 
 void givemoney::WatchVideo() {
     if (admanager* ads = admanager::instance.Get()) {
-        ads->ShowRewardedVideAdGeneric(0);
+        ads->ShowRewardedVideo(RewardKind::COINS);
     } else {
         LogError("WatchVideo", "no advertising facade");
     }
@@ -43,9 +50,8 @@ void givemoney::WatchVideo() {
 
 void givemoney::GiveReward() {
     Informations::AddCoins(kCoins);
-    ChangeLanguage* language = ChangeLanguage::ins.Get();
-    const bool english = language == nullptr || language->isEnglish;
-    if (TextLabel* label = doublectest.Get()) label->text = english ? "You won 20" : "20 kazandın";
+    // The showing's coins and the doubling's, in the message and on the badge alike.
+    ShowPaid(2 * kCoins, WordIDs::won20);
     if (GameObject* button = watchvideobtn.Get()) button->SetActive(false);
 }
 

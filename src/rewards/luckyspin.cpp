@@ -1,5 +1,6 @@
 #include "rewards/luckyspin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -7,9 +8,11 @@
 #include "ads/admanager.h"
 #include "content/Constants.h"
 #include "content/Informations.h"
+#include "content/WordIDs.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/InputRouter.h"
+#include "engine/services/Localization.h"
 #include "engine/services/PreferenceBatch.h"
 #include "engine/services/PreferenceStore.h"
 
@@ -33,6 +36,8 @@ void luckyspin::Reflect(TypeBuilder<luckyspin>& type) {
         .Field("spintime", &luckyspin::spintime)
         .Field("heartCounter", &luckyspin::heartCounter)
         .Field("chanceText", &luckyspin::chanceText)
+        .Field("waitCaption", &luckyspin::waitCaption)
+        .Field("notice", &luckyspin::notice)
         .Method("spinthewheel", &luckyspin::spinthewheel)
         .Method("Watchad", &luckyspin::Watchad)
         .Method("givefreespin", &luckyspin::givefreespin)
@@ -112,21 +117,61 @@ void luckyspin::FillChances() {
     label->text = text;
 }
 
+float luckyspin::SavedWait() const {
+    const float saved = Prefs::GetFloat(PrefKeys::SPIN_TIME);
+    if (!(saved > 0.0f)) return 0.0f;  // no wait (and a NaN reads as none)
+    if (saved <= kWaitSeconds) return saved;
+    char text[96];
+    std::snprintf(text, sizeof text, "the saved wait of %g s is longer than a wait can be; it reads as %g s",
+                  static_cast<double>(saved), static_cast<double>(kWaitSeconds));
+    LogError(text);
+    return kWaitSeconds;
+}
+
+void luckyspin::SaveWait() {
+    if (wait == writtenWait) return;
+    Prefs::SetFloat(PrefKeys::SPIN_TIME, wait);
+    writtenWait = wait;
+}
+
+bool luckyspin::SpinReady() const { return Prefs::GetInt(PrefKeys::FIRST_TIME_SPIN) != 1 || !(wait > 0.0f); }
+
+void luckyspin::ShowWait() {
+    const bool ready = SpinReady();
+    if (TextLabel* label = spintime.Get()) {
+        std::string text = ready ? Localization::Text(static_cast<int>(WordIDs::spinready)) : FormatTime(wait);
+        if (label->text != text) label->text = std::move(text);
+    }
+    SetShown(waitCaption.Get(), !ready);
+}
+
 void luckyspin::OnActivate() {
+    wait = SavedWait();
+    writtenWait = Prefs::GetFloat(PrefKeys::SPIN_TIME);
+    ShowWait();
     if (Prefs::GetInt(PrefKeys::FIRST_TIME_SPIN) != 1) return;
-    const bool waiting = Prefs::GetFloat(PrefKeys::SPIN_TIME) > 0.0f;
+    const bool waiting = wait > 0.0f;
     if (Button* b = spinbtn.Get()) SetShown(&b->Owner(), !waiting);
     if (Button* b = watchvideobtn.Get()) SetShown(&b->Owner(), waiting);
 }
 
+void luckyspin::OnDeactivate() { SaveWait(); }
+
+void luckyspin::OnDestroy() { SaveWait(); }
+
 void luckyspin::OnFrame() {
+    // The wait counts here, in memory; the save hears of it only when the shown second changes
+    // (and when the panel closes), not at every frame. A write from elsewhere (a spin, the free
+    // spin's video, a tool) is taken as it comes.
+    if (const float stored = Prefs::GetFloat(PrefKeys::SPIN_TIME); stored != writtenWait) {
+        wait = SavedWait();
+        writtenWait = stored;
+    }
     if (Prefs::GetInt(PrefKeys::FIRST_TIME_SPIN) == 1) {
-        float wait = Prefs::GetFloat(PrefKeys::SPIN_TIME);
         if (wait > 0.0f) {
-            wait -= GetWorld().Time().deltaTime;
-            if (wait < 0.0f) wait = 0.0f;
-            Prefs::SetFloat(PrefKeys::SPIN_TIME, wait);
-            DisplayTime(wait);
+            const float before = wait;
+            wait = std::max(0.0f, wait - GetWorld().Time().deltaTime);
+            if (std::floor(wait) != std::floor(before) || wait == 0.0f) SaveWait();
             if (Button* b = spinbtn.Get()) SetShown(&b->Owner(), false);
         } else {
             if (Button* b = spinbtn.Get()) {
@@ -136,7 +181,7 @@ void luckyspin::OnFrame() {
             if (Button* b = watchvideobtn.Get()) SetShown(&b->Owner(), false);
         }
     }
-    DisplayTime(Prefs::GetFloat(PrefKeys::SPIN_TIME));
+    ShowWait();
 }
 
 void luckyspin::DisplayTime(float timeToDisplay) {
@@ -154,6 +199,7 @@ void luckyspin::spinthewheel() {
     PreferenceBatch batch;
     Prefs::SetInt(PrefKeys::FIRST_TIME_SPIN, 1);
     Prefs::SetFloat(PrefKeys::SPIN_TIME, kWaitSeconds);
+    wait = writtenWait = kWaitSeconds;
     if (wheel->Spin())
         Prefs::SetString(PrefKeys::SPIN_PRIZE,
                          EncodePrize(wheel->pieces[static_cast<std::size_t>(wheel->WinnerIndex())]));
@@ -185,7 +231,12 @@ int luckyspin::Pay(const std::string& label, int amount) {
 void luckyspin::OnPrize(const WheelPiece& piece) {
     // Paid already (at a restart between the start and now) when nothing is saved.
     if (!Prefs::GetString(PrefKeys::SPIN_PRIZE).empty()) {
+        const int before = Informations::HeartAmount();
         const int hearts = Pay(piece.label, piece.amount);
+        if (hearts >= 0 && piece.amount > 0 && hearts <= before) {
+            // The cap took the prize: say so rather than let the spin look like it paid.
+            if (HeartsNotice* n = notice.Get()) n->FlashWord(static_cast<int>(WordIDs::heartsfull));
+        }
         if (hearts >= 0) {
             if (Heart* counter = heartCounter.Get()) {
                 if (TextLabel* text = counter->heartText.Get()) text->text = std::to_string(hearts);
@@ -203,12 +254,15 @@ void luckyspin::dealybutton() {
 
 void luckyspin::Watchad() {
     if (admanager* ads = admanager::instance.Get()) {
-        ads->ShowRewardedVideAdGeneric(2);
+        ads->ShowRewardedVideo(RewardKind::FREE_SPIN);
     } else {
         LogError("Watchad", "no advertising facade");
     }
 }
 
-void luckyspin::givefreespin() { Prefs::SetFloat(PrefKeys::SPIN_TIME, 0.0f); }
+void luckyspin::givefreespin() {
+    Prefs::SetFloat(PrefKeys::SPIN_TIME, 0.0f);
+    wait = writtenWait = 0.0f;
+}
 
 }  // namespace qd

@@ -1,6 +1,6 @@
 #pragma once
 // The lucky-spin panel: spin the wheel once, then wait 30 minutes (counted only while the panel is
-// open, saved so it survives closing and restarting), or watch a video (kind 2) to spin again at
+// open, saved so it survives closing and restarting), or watch a video (RewardKind::FREE_SPIN) to spin again at
 // once. A "heart" piece pays its amount in hearts, a "UC" piece in coins, any other nothing.
 //
 // The winning piece is saved (SpinPrize) in the same transaction as the wait when the wheel starts,
@@ -8,7 +8,13 @@
 // is paid when the panel is next created. So a kill mid-spin neither loses the prize nor pays it
 // twice.
 //
-// While the wheel turns, back (Escape) is held off, as the exit button is hidden.
+// While the wheel turns, back (Escape) is held off, as the exit button is hidden, and nothing
+// closes the panel (IsTurning tells the menu).
+//
+// The wait counts down in memory while the panel is open and reaches the save only when its shown
+// second changes and when the panel closes, so an open panel commits about once a second, not
+// every frame. A saved wait is read within 0 and 1800 s. With a spin ready the label says so
+// instead of showing "00:00".
 
 #include <string>
 
@@ -19,6 +25,7 @@
 #include "engine/widgets/PrizeWheel.h"
 #include "engine/widgets/TextLabel.h"
 #include "hearts/Heart.h"
+#include "hearts/HeartsNotice.h"
 
 namespace qd {
 
@@ -36,14 +43,20 @@ public:
     Ref<Heart> heartCounter;
     /// Lists each piece's chance in percent.
     Ref<TextLabel> chanceText;
+    /// "Next free spin in", shown only while there is a wait.
+    Ref<GameObject> waitCaption;
+    /// Says that the hearts are full when the cap took a heart prize.
+    Ref<HeartsNotice> notice;
 
     void spinthewheel();
-    /// Asks the facade for a rewarded video of kind 2.
+    /// Asks the facade for a rewarded video of kind FREE_SPIN.
     void Watchad();
-    /// The payout of kind 2: the wait is cleared.
+    /// The payout of FREE_SPIN: the wait is cleared.
     void givefreespin();
     void dealybutton();
     void DisplayTime(float timeToDisplay);
+    /// Whether the wheel is turning: the panel must stay open until it stops.
+    bool IsTurning() const { return prizeWheel && prizeWheel->IsSpinning(); }
 
     /// "29:59" for 1799.4 s: whole minutes and seconds, two digits at least.
     static std::string FormatTime(float seconds);
@@ -57,13 +70,25 @@ protected:
     void OnCreate() override;
     void OnActivate() override;
     void OnFrame() override;
+    void OnDeactivate() override;
+    void OnDestroy() override;
 
 private:
+    /// The saved wait, within 0 and kWaitSeconds (a damaged value is logged).
+    float SavedWait() const;
+    /// Writes the wait unless the save holds it already.
+    void SaveWait();
+    bool SpinReady() const;
+    /// The wait's time, or that a spin is ready.
+    void ShowWait();
     /// Pays a prize and clears the saved one, in one transaction; returns the new heart amount
     /// when hearts were paid, -1 otherwise.
     int Pay(const std::string& label, int amount);
     void OnPrize(const WheelPiece& piece);
     void FillChances();
+
+    float wait = 0.0f;         // the wait, counted here while the panel is open
+    float writtenWait = 0.0f;  // what the save holds (as last read or written)
 };
 
 }  // namespace qd

@@ -14,6 +14,7 @@
 #include "engine/services/PreferenceStore.h"
 #include "engine/widgets/Button.h"
 #include "rewards/DailyBonus.h"
+#include "rewards/luckyspin.h"
 #include "screens/CanvasManager.h"
 
 namespace qd {
@@ -66,8 +67,18 @@ void MainCanvasController::SetBusy() {
 
 bool MainCanvasController::OnKey(std::string_view key) {
     if (key != "back" || !currentPopupController) return false;
+    // The innermost panel first: the shop's not-enough-coins panel before the shop.
+    ShopPopupController* shop = shopPopupController.Get();
+    if (shop && currentPopupController.Get() == shop && shop->CloseInnerPanel()) return true;
     HideModalPanel();
     return true;
+}
+
+bool MainCanvasController::PopupHeldOpen() const {
+    // The wheel pays where the player sees it: nothing closes its panel while it turns.
+    const luckyspin* spin =
+        currentPopupController ? currentPopupController->Owner().GetComponent<luckyspin>() : nullptr;
+    return spin && spin->IsTurning();
 }
 
 void MainCanvasController::CheckHeartAmount() {
@@ -238,7 +249,7 @@ void MainCanvasController::OnClickSpinButton() {
     // From the shop (or another popup) the wheel takes its place over the same dark panel.
     PopupController* open = currentPopupController.Get();
     PopupController* spin = luckySpinPopup.Get();
-    if (open && spin && open != spin) {
+    if (open && spin && open != spin && !PopupHeldOpen()) {
         open->Hide(true);
         currentPopupController = spin->Show();
         return;
@@ -270,6 +281,10 @@ void MainCanvasController::ShowNoHeartHint() {
 
 void MainCanvasController::HideModalPanel() {
     if (!currentPopupController) return;
+    if (PopupHeldOpen()) {
+        LogInfo("HideModalPanel: the wheel is turning; its panel stays open");
+        return;
+    }
     CheckHeartAmount();
     currentPopupController->Hide(true);
     currentPopupController.Reset();

@@ -9,8 +9,9 @@
 // or shakes the heart counter when none is left. At most one popup is open, over the dark panel.
 //
 // The main buttons are interactable exactly while `state` is IDLE; the popup buttons do not look
-// at `state`. Back (Escape / Android back) closes the open popup and does nothing on the bare
-// menu.
+// at `state`. Back (Escape / Android back) closes the innermost open panel (the shop's
+// not-enough-coins panel before the shop) and does nothing on the bare menu. Nothing closes the
+// lucky spin while its wheel turns.
 //
 // Delayed calls run on real time; tweens use the library's default ease unless named.
 
@@ -123,6 +124,8 @@ private:
     /// CanvasManager::ShowGame(levelIndex) on "/Canvas Manager".
     void ShowGame(int levelIndex);
     bool OnKey(std::string_view key);
+    /// Whether the open popup must stay open now (the lucky spin while its wheel turns).
+    bool PopupHeldOpen() const;
     /// The menu is usable again: opens the daily bonus when it is due.
     void BecomeIdle();
     void ShowNoHeartHint();

@@ -36,15 +36,16 @@ inline std::string AdsScene(const AdsConfig& c) {
         kinds += R"(, {"name": ")" + name +
                  R"(", "active": false, "components": [{"type": "incorrectanswer", "watchad": "Watch"}],
             "children": [{"name": "Watch", "components": [{"type": "Image"}, {"type": "Button"}]}]})";
-        payouts += std::string(k ? ", " : "") + R"({"target": "/)" + name +
+        static const char* const kPayoutFields[] = {"coinsPayout", "wrongAnswerHeartPayout", "freeSpinPayout",
+                                                    "heartOfferPayout"};
+        payouts += std::string(", \"") + kPayoutFields[k] + R"(": {"target": "/)" + name +
                    R"(", "component": "incorrectanswer", "method": "giveincreard"})";
     }
     return R"({"objects": [
         {"name": "Ads", "components": [{"type": "admanager", "InterstitialAdID": "u-inter", "rewarded_Ad_ID": "u-video",
             "SecondGameId": "game", "androidInterstialAdID": "p-inter", "androidRewardedAdID": "p-video",
-            "firstNetwork": "First", "secondNetwork": "Second", "noVideoNotice": "/Notice",
-            "payouts": [)" +
-           payouts + "]" + c.facadeFields + R"(}],
+            "firstNetwork": "First", "secondNetwork": "Second", "noVideoNotice": "/Notice")" +
+           payouts + c.facadeFields + R"(}],
          "children": [
             {"name": "First", "components": [{"type": "SimulatedUnitNetwork", "networkName": "Alpha", "fillRate": )" +
            std::to_string(c.firstFill) + R"(, "loadSeconds": 1, "videoSeconds": 10, "interstitialSeconds": 5,
@@ -89,7 +90,7 @@ protected:
     }
     /// Makes `method` of `component` on `target` the payout of `kind` (instead of its probe).
     void BindPayout(int kind, GameObject& target, const std::string& component, const std::string& method) {
-        Binding& b = ads->payouts[static_cast<std::size_t>(kind)];
+        Binding& b = *ads->Payout(kind);
         b.targetPath = target.Path();
         b.target = &target;
         b.component = component;

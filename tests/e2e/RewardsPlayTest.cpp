@@ -17,9 +17,12 @@
 namespace qd {
 namespace {
 
+using json = nlohmann::json;
+
 const std::string kPlay = "/Main Canvas/Buttons/Play";
 const std::string kShop = "/Main Canvas/Shop Popup";
 const std::string kOverlay = "/Ad Overlay";
+const std::string kMenuHearts = "/Main Canvas/Heart Counter/Amount";
 const std::string kFace = "/Game Canvas/Game Panel/Quiz Card/Next Panel/Incorrect Area";
 // Noon, so the local day is the same in every time zone within twelve hours of UTC.
 constexpr long long kDayOne = 1767268800;  // 2026-01-01 12:00 UTC
@@ -40,6 +43,7 @@ protected:
     int Pref(const std::string& key, int absent) { return Run({{"cmd", "prefs"}})["prefs"].value(key, absent); }
     int Hearts() { return Pref("CURRENT_HEART_AMOUNT", 3); }
     int Coins() { return Pref("QuizCash", 0); }
+    std::string Text(const std::string& path) { return Run({{"cmd", "get"}, {"path", path}}).value("text", "?"); }
     void SetPref(const std::string& key, int value) {
         ASSERT_TRUE(Run({{"cmd", "setpref"}, {"key", key}, {"int", value}})["ok"]);
     }
@@ -57,6 +61,13 @@ protected:
         ClickWhenReady(kOverlay + "/Close", 10);
         StepUntil([&] { return !Shown(kOverlay); }, 10);
         EXPECT_FALSE(Shown(kOverlay));
+    }
+    /// Plays the stage wrong and quits it: the menu becomes usable again, as on any return.
+    void BackFromAStage() {
+        ClickWhenReady(kPlay);
+        ClickWhenReady("/Game Canvas/Game Panel/Quiz Card/Quiz Panel/Quiz Area/OX Buttons/X");
+        ClickWhenReady(kFace + "/Finish");
+        ClickWhenReady("/Game Canvas/Game Panel/Confirm Popup/Box/Confirm");
     }
     /// Lets the menu become usable (and the networks load).
     void WaitForTheMenu() {
@@ -79,7 +90,10 @@ TEST_F(RewardsPlayTest, WithoutHeartsTheShopsVideoGivesOneAndPlayThenWorks) {
     WatchTheAdvert();
     EXPECT_EQ(Hearts(), 1);
     EXPECT_EQ(Pref("Reward", -1), 0);
-    EXPECT_TRUE(Shown("/Main Canvas/Heart Top-up")) << "counted up on the top-up panel";
+    EXPECT_TRUE(Shown("/Main Canvas/Heart Top-up")) << "shown on the top-up panel";
+    Frames(1);
+    EXPECT_EQ(Text("/Main Canvas/Heart Top-up/Box/Heart/Amount"), "1") << "never \"Hearts added!\" over the old count";
+    EXPECT_EQ(Text(kMenuHearts), "1") << "the counter above the shop, with the shop still open";
     ClickWhenReady(kShop + "/Close");
     ClickWhenReady(kPlay);
     EXPECT_LT(StepUntil([&] { return Shown("/Game Canvas"); }, 300), 300);
@@ -94,9 +108,23 @@ TEST_F(RewardsPlayTest, CoinsBuyHeartsAndWhenShortTheWheelIsOneStepAway) {
     ClickWhenReady(kShop + "/Scroll/Content/Offer 6/Buy");
     EXPECT_EQ(Coins(), 45);
     EXPECT_EQ(Hearts(), 9);
+    Frames(1);
+    EXPECT_EQ(Text(kMenuHearts), "9") << "the counter above the shop shows what was bought";
     ClickWhenReady(kShop + "/Scroll/Content/Offer 15/Buy");
     EXPECT_TRUE(Shown(kShop + "/No Coin Panel"));
     EXPECT_EQ(Coins(), 45);
+
+    // Back closes the innermost panel first; a panel left open does not come back with the shop.
+    EXPECT_TRUE(Run({{"cmd", "key"}, {"key", "escape"}})["handled"]);
+    EXPECT_FALSE(Shown(kShop + "/No Coin Panel"));
+    EXPECT_TRUE(Shown(kShop));
+    ClickWhenReady(kShop + "/Scroll/Content/Offer 15/Buy");
+    Run({{"cmd", "tap"}, {"x", 540}, {"y", 1900}});  // the dark panel above the shop closes it
+    Frames(30);
+    EXPECT_FALSE(Shown(kShop));
+    ClickWhenReady("/Main Canvas/Buttons/Shop");
+    EXPECT_FALSE(Shown(kShop + "/No Coin Panel")) << "the shop opens fresh";
+    ClickWhenReady(kShop + "/Scroll/Content/Offer 15/Buy");
 
     ClickWhenReady(kShop + "/No Coin Panel/Box/Free Coins");
     Frames(30);
@@ -109,6 +137,10 @@ TEST_F(RewardsPlayTest, CoinsBuyHeartsAndWhenShortTheWheelIsOneStepAway) {
     EXPECT_TRUE(Run({{"cmd", "key"}, {"key", "escape"}})["handled"]);
     Frames(30);
     EXPECT_TRUE(Shown("/Main Canvas/Lucky Spin Popup")) << "back waits for the wheel";
+    const json top = Run({{"cmd", "tap"}, {"x", 540}, {"y", 1900}});
+    EXPECT_EQ(top["hit"], "/Main Canvas/Dark Panel") << top.dump();
+    Frames(30);
+    EXPECT_TRUE(Shown("/Main Canvas/Lucky Spin Popup")) << "the dark panel waits for the wheel too";
     StepUntil([&] { return Shown("/Main Canvas/Lucky Spin Popup/Close"); }, 300);
     EXPECT_GE(Hearts() + Coins(), hearts + coins) << "a prize or the empty piece, never a loss";
     EXPECT_EQ(Run({{"cmd", "prefs"}})["prefs"].value("SpinPrize", "?"), "");
@@ -125,6 +157,11 @@ TEST_F(RewardsPlayTest, AfterAWrongAnswerWithoutHeartsAWatchedVideoLetsThePlayer
     ClickWhenReady(kFace + "/Continue After Ads");
     EXPECT_TRUE(Shown("/Game Canvas/Wrong Answer Offer"));
     WatchTheAdvert();  // the interstitial first
+    EXPECT_TRUE(Run({{"cmd", "key"}, {"key", "escape"}})["handled"]);
+    EXPECT_FALSE(Shown("/Game Canvas/Wrong Answer Offer")) << "back closes the offer";
+    EXPECT_FALSE(Shown("/Game Canvas/Game Panel/Confirm Popup")) << "and only the offer";
+    ClickWhenReady(kFace + "/Continue After Ads");
+    WatchTheAdvert();
     ClickWhenReady("/Game Canvas/Wrong Answer Offer/Box/Watch");
     WatchTheAdvert();
     EXPECT_EQ(Hearts(), 1);
@@ -143,10 +180,7 @@ TEST_F(RewardsPlayTest, TheDailyBonusOpensOnceOnANewDayAndItsVideoDoublesIt) {
 
     // The next day, the next time the menu becomes usable: back from a stage.
     Run({{"cmd", "clock"}, {"unix", kDayOne + kDay}});
-    ClickWhenReady(kPlay);
-    ClickWhenReady("/Game Canvas/Game Panel/Quiz Card/Quiz Panel/Quiz Area/OX Buttons/X");
-    ClickWhenReady(kFace + "/Finish");
-    ClickWhenReady("/Game Canvas/Game Panel/Confirm Popup/Box/Confirm");
+    BackFromAStage();
     EXPECT_LT(StepUntil([&] { return Shown("/Main Canvas/Daily Bonus Popup"); }, 300), 300);
     EXPECT_EQ(Coins(), 10);
     WatchTheAdvert();  // its interstitial
@@ -154,7 +188,8 @@ TEST_F(RewardsPlayTest, TheDailyBonusOpensOnceOnANewDayAndItsVideoDoublesIt) {
     ClickWhenReady("/Main Canvas/Daily Bonus Popup/Double");
     WatchTheAdvert();
     EXPECT_EQ(Coins(), 20);
-    EXPECT_EQ(Run({{"cmd", "get"}, {"path", "/Main Canvas/Daily Bonus Popup/Message"}})["text"], "You won 20");
+    EXPECT_EQ(Text("/Main Canvas/Daily Bonus Popup/Message"), "You won 20 coins!");
+    EXPECT_EQ(Text("/Main Canvas/Daily Bonus Popup/Coin/Amount"), "20") << "the badge shows what was paid";
     EXPECT_FALSE(Shown("/Main Canvas/Daily Bonus Popup/Double"));
     EXPECT_EQ(Run({{"cmd", "key"}, {"key", "escape"}})["handled"], true) << "closes like any popup";
     Frames(30);
@@ -166,6 +201,15 @@ TEST_F(RewardsPlayTest, TheDailyBonusOpensOnceOnANewDayAndItsVideoDoublesIt) {
     Frames(60);
     EXPECT_FALSE(Shown("/Main Canvas/Daily Bonus Popup"));
     EXPECT_EQ(Coins(), 20);
+
+    // The clock set back a day (and forward again to the day paid) pays nothing and keeps the day.
+    for (long long day : {kDayOne, kDayOne + kDay}) {
+        Run({{"cmd", "clock"}, {"unix", day}});
+        BackFromAStage();
+        EXPECT_GT(StepUntil([&] { return Shown("/Main Canvas/Daily Bonus Popup"); }, 120), 120) << day;
+        EXPECT_EQ(Coins(), 20) << day;
+        EXPECT_EQ(Run({{"cmd", "prefs"}})["prefs"].value("LastBonusDay", "?"), "2026-01-02") << day;
+    }
 }
 
 }  // namespace

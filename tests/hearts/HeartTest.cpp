@@ -176,6 +176,17 @@ TEST_F(HeartTest, NotEnoughBuzzesAndShakesInPlaceThenCallsBack) {
     EXPECT_EQ(AudioDevice::History().size(), 1u);
 }
 
+TEST_F(HeartTest, AtRestItShowsTheSavedAmountFromTheFrameAnotherWriterChangesIt) {
+    Informations::SetHeartAmount(3);
+    heart->Show(0.0f);
+    for (int hearts : {9, 0, 12}) {
+        Informations::SetHeartAmount(hearts);  // a purchase or a video under a popup
+        world.Tick(kFrame);
+        EXPECT_EQ(label->text, std::to_string(hearts));
+    }
+    EXPECT_EQ(rect->sizeDelta.x, 170.0f) << "fitted to the digits";
+}
+
 TEST_F(HeartTest, AddHeartCountsUpInThreeRollsToTheNewAmount) {
     struct Case {
         int added;

@@ -11,8 +11,10 @@
 #include "ads/AdsTestScene.h"
 #include "content/Constants.h"
 #include "content/Informations.h"
+#include "content/WordIDs.h"
 #include "hearts/AddHeartPanelController.h"
 #include "hearts/BuyHeart.h"
+#include "hearts/HeartsNotice.h"
 #include "hearts/incorrectanswer.h"
 
 namespace qd {
@@ -30,6 +32,16 @@ protected:
         offer->heartprice = 50;
         offer->heartamount = 5;
         offer->nocoinpanel = noCoins;
+        std::string error;
+        ASSERT_TRUE(SceneLoader::LoadSceneText(world, R"({"objects": [{"name": "Notice", "components": [
+            {"type": "OpacityGroup"}, {"type": "Element"}, {"type": "HeartsNotice", "label": "Label"}],
+            "children": [{"name": "Label", "components": [{"type": "Text"}]}]}]})",
+                                               "notice.json", error))
+            << error;
+        offer->notice = world.Find("/Notice")->GetComponent<HeartsNotice>();
+    }
+    bool NoticeSays(const std::string& text) {
+        return world.Find("/Notice")->ActiveSelf() && offer->notice->label->text == text;
     }
     GameObject* noCoins = nullptr;
     BuyHeart* offer = nullptr;
@@ -62,6 +74,10 @@ TEST_F(BuyHeartTest, HeartsPastTheCapAreNotSoldAndCoinsStayWithinTheirs) {
     offer->BuySomeHeart();
     EXPECT_EQ(Informations::Coins(), 500) << "no coins for hearts the save cannot hold";
     EXPECT_EQ(Informations::HeartAmount(), Informations::kMaxHearts - 2);
+    Seconds(0.5);
+    EXPECT_TRUE(NoticeSays(BuyHeart::HeartLimitText())) << "a refusal says why on screen";
+    Seconds(3.0);
+    EXPECT_FALSE(world.Find("/Notice")->ActiveSelf()) << "for a moment";
 
     EXPECT_EQ(Informations::AddCoins(std::numeric_limits<std::int32_t>::max()), Informations::kMaxCoins);
     EXPECT_EQ(Informations::AddCoins(std::numeric_limits<std::int32_t>::min()), 0);
@@ -136,28 +152,30 @@ protected:
     TextLabel* shown = nullptr;
 };
 
-TEST_F(TopUpTest, SavesTheHeartsAtOnceCountsThemUpAndCallsBackAtThreeSeconds) {
+TEST_F(TopUpTest, ShowsTheSavedHeartsAtOnceSaysWhenTheyAreFullAndCallsBackAtThreeSeconds) {
     EXPECT_FALSE(panel->Owner().ActiveSelf()) << "hidden after creation";
-    Informations::SetHeartAmount(2);
-    int calls = 0;
-    panel->Show();
-    panel->AddHeart(3, [&] { ++calls; });
-    EXPECT_EQ(Informations::HeartAmount(), 5) << "a kill now keeps every heart";
-    EXPECT_EQ(shown->text, "2");
-    std::vector<std::string> seen;
-    for (int frame = 1; frame <= 305; ++frame) {
+    struct Case {
+        int hearts, add, after;
+        WordIDs title;
+    };
+    for (const Case& c : {Case{2, 3, 5, WordIDs::heartsadded},
+                          Case{Informations::kMaxHearts, 1, Informations::kMaxHearts, WordIDs::heartsfull},
+                          Case{Informations::kMaxHearts - 1, 4, Informations::kMaxHearts, WordIDs::heartsadded}}) {
+        Informations::SetHeartAmount(c.hearts);
+        int calls = 0;
+        panel->Show();
+        panel->AddHeart(c.add, [&] { ++calls; });
+        EXPECT_EQ(Informations::HeartAmount(), c.after) << "a kill now keeps every heart";
         Seconds(1.0 / 60.0);
-        if (seen.empty() || seen.back() != shown->text) seen.push_back(shown->text);
-        if (frame == 179) {
-            EXPECT_EQ(calls, 0);
-        }
-        if (frame == 181) {
-            EXPECT_EQ(calls, 1);
-        }
+        EXPECT_EQ(shown->text, std::to_string(c.after)) << "the new count under the title at once";
+        EXPECT_EQ(panel->title->wordId, static_cast<int>(c.title)) << c.hearts << " + " << c.add;
+        Seconds(2.9);
+        EXPECT_EQ(calls, 0);
+        Seconds(0.1);
+        EXPECT_EQ(calls, 1);
+        Seconds(2.1);
+        EXPECT_FALSE(panel->Owner().ActiveSelf()) << "faded out by 5 s";
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"2", "3", "4", "5"}));
-    EXPECT_FALSE(panel->Owner().ActiveSelf()) << "faded out by 5 s (and a frame or two)";
-    EXPECT_EQ(Informations::HeartAmount(), 5);
 }
 
 TEST_F(TopUpTest, TheHeartOffersVideoPaysOneHeartThroughThePanel) {
@@ -165,7 +183,7 @@ TEST_F(TopUpTest, TheHeartOffersVideoPaysOneHeartThroughThePanel) {
     panel->PayHearts(1);
     EXPECT_TRUE(panel->Owner().ActiveSelf());
     EXPECT_EQ(Informations::HeartAmount(), 1);
-    Seconds(2.3);
+    Seconds(1.0 / 60.0);
     EXPECT_EQ(shown->text, "1");
 }
 

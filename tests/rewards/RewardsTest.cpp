@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <signal.h>
 #include <string>
 #include <sys/wait.h>
@@ -14,11 +15,14 @@
 #include <unistd.h>
 
 #include "ads/AdsTestScene.h"
-#include "content/ChangeLanguage.h"
 #include "content/Constants.h"
 #include "content/Informations.h"
+#include "content/WordIDs.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/services/Localization.h"
+#include "engine/services/WallClock.h"
+#include "rewards/DailyBonus.h"
 #include "rewards/curreny.h"
 #include "rewards/givemoney.h"
 #include "rewards/luckyspin.h"
@@ -48,8 +52,10 @@ TEST_F(AdsTest, EachShowingOfTheCoinPanelPaysTenAndAsksForAnInterstitialAndTheVi
     panel->SetActive(false);
     GameObject* button = world.CreateObject("Watch", panel);
     auto* message = world.CreateObject("Message", panel)->AddComponent<TextLabel>();
+    auto* badge = world.CreateObject("Badge", panel)->AddComponent<TextLabel>();
     auto* coins = panel->AddComponent<givemoney>();
     coins->doublectest = message;
+    coins->amountText = badge;
     coins->watchvideobtn = button;
     BindPayout(0, *panel, "givemoney", "GiveReward");
     for (int showing = 1; showing <= 3; ++showing) {
@@ -64,6 +70,8 @@ TEST_F(AdsTest, EachShowingOfTheCoinPanelPaysTenAndAsksForAnInterstitialAndTheVi
     EXPECT_EQ(Prefs::GetInt(PrefKeys::QUIZ_CASH), 30) << "whether or not a video is watched";
 
     panel->SetActive(true);
+    EXPECT_EQ(badge->text, "10");
+    EXPECT_EQ(message->text, Localization::Text(static_cast<int>(WordIDs::won10)));
     Seconds(3.1);
     overlay->Close();
     coins->WatchVideo();
@@ -72,14 +80,35 @@ TEST_F(AdsTest, EachShowingOfTheCoinPanelPaysTenAndAsksForAnInterstitialAndTheVi
     WatchToTheEnd();
     EXPECT_EQ(Prefs::GetInt(PrefKeys::QUIZ_CASH), 50) << "20 more than before that showing";
     EXPECT_FALSE(button->ActiveSelf());
-    for (bool english : {true, false}) {
-        GameObject* languageObject = world.CreateObject("Language");
-        languageObject->AddComponent<ChangeLanguage>()->isEnglish = english;
-        ChangeLanguage::ins = languageObject->GetComponent<ChangeLanguage>();
-        coins->GiveReward();
-        EXPECT_EQ(message->text, english ? "You won 20" : "20 kazandın");
-        world.Destroy(languageObject);
+    EXPECT_EQ(message->text, Localization::Text(static_cast<int>(WordIDs::won20))) << "from the word tables";
+    EXPECT_EQ(badge->text, "20") << "the badge shows what was paid";
+}
+
+TEST(DailyBonusDayTest, OnlyALaterLocalDayIsNewAndAClockSetBackKeepsTheSavedDay) {
+    ProcessState state;
+    Prefs::Install(PreferenceStore::OpenInMemory());
+    // Noon UTC: the same local day in every time zone within twelve hours of UTC.
+    constexpr std::int64_t kJan2 = 1767355200;  // 2026-01-02 12:00 UTC
+    constexpr std::int64_t kDay = 86400;
+    struct Case {
+        const char* saved;
+        std::int64_t clock;
+        bool due;
+        const char* savedAfter;
+    };
+    for (const Case& c :
+         {Case{"2026-01-02", kJan2, false, "2026-01-02"}, Case{"2026-01-02", kJan2 + kDay, true, "2026-01-03"},
+          Case{"2026-01-02", kJan2 - kDay, false, "2026-01-02"},
+          Case{"2026-01-02", kJan2 - 400 * kDay, false, "2026-01-02"}, Case{"2025-12-31", kJan2, true, "2026-01-02"},
+          Case{"2026-01-02", kJan2 + 365 * kDay, true, "2027-01-02"}, Case{"yesterday", kJan2, true, "2026-01-02"}}) {
+        Prefs::SetString(PrefKeys::LAST_BONUS_DAY, c.saved);
+        WallClock::Set(c.clock);
+        const bool due = DailyBonus::IsDue();
+        EXPECT_EQ(due, c.due) << c.saved << " on " << WallClock::Today();
+        if (due) DailyBonus::MarkShown();  // as the menu does when it opens the bonus
+        EXPECT_EQ(Prefs::GetString(PrefKeys::LAST_BONUS_DAY), c.savedAfter) << c.saved << " on " << c.clock;
     }
+    WallClock::UseSystem();
 }
 
 TEST(LuckySpinTimeTest, ShowsWholeMinutesAndSecondsWithTwoDigits) {
@@ -120,6 +149,7 @@ protected:
         world.Find("/Spin")->GetComponent<PopupController>()->Show();
     }
     bool SpinShown() { return spin->spinbtn->Owner().ActiveSelf(); }
+    static std::string Ready() { return Localization::Text(static_cast<int>(WordIDs::spinready)); }
     bool WatchShown() { return spin->watchvideobtn->Owner().ActiveSelf(); }
     luckyspin* spin = nullptr;
 };
@@ -127,7 +157,7 @@ protected:
 TEST_F(LuckySpinTest, AHeartPiecePaysAtTheStopAndTheWaitCountsOnlyWhileOpen) {
     Load(R"({"label": "heart", "amount": 2})");
     Seconds(0.1);
-    EXPECT_EQ(spin->spintime->text, "00:00");
+    EXPECT_EQ(spin->spintime->text, Ready()) << "a spin is ready, not a wait of 00:00";
     EXPECT_TRUE(SpinShown()) << "as authored before the first spin";
     EXPECT_FALSE(WatchShown());
     Informations::SetHeartAmount(3);
@@ -155,7 +185,7 @@ TEST_F(LuckySpinTest, AHeartPiecePaysAtTheStopAndTheWaitCountsOnlyWhileOpen) {
 
     spin->givefreespin();
     Seconds(1.0 / 60.0);
-    EXPECT_EQ(spin->spintime->text, "00:00");
+    EXPECT_EQ(spin->spintime->text, Ready());
     EXPECT_TRUE(SpinShown());
     EXPECT_TRUE(spin->spinbtn->interactable);
     EXPECT_FALSE(WatchShown());
@@ -169,7 +199,7 @@ TEST_F(LuckySpinTest, CoinPiecesPayCoinsOtherLabelsNothingAndTheWaitEndsAtZero) 
     Prefs::SetFloat(PrefKeys::SPIN_TIME, 0.5f);
     Seconds(1.0);
     EXPECT_EQ(Prefs::GetFloat(PrefKeys::SPIN_TIME), 0.0f) << "never below 0";
-    EXPECT_EQ(spin->spintime->text, "00:00");
+    EXPECT_EQ(spin->spintime->text, Ready());
     EXPECT_TRUE(SpinShown());
 }
 
@@ -186,6 +216,80 @@ TEST_F(LuckySpinTest, TheFreeSpinIsTheVideosPayout) {
     EXPECT_EQ(Prefs::GetFloat(PrefKeys::SPIN_TIME), 0.0f);
     EXPECT_TRUE(SpinShown());
     EXPECT_EQ(Prefs::GetInt(PrefKeys::REWARD), 0);
+}
+
+TEST_F(LuckySpinTest, TheWaitReachesTheSaveWhenItsShownSecondChangesAndWholeWhenThePanelCloses) {
+    Load(R"({"label": "none", "amount": 0})");
+    Prefs::SetInt(PrefKeys::FIRST_TIME_SPIN, 1);
+    Prefs::SetFloat(PrefKeys::SPIN_TIME, 100.5f);
+    std::set<float> saved;
+    for (int frame = 0; frame < 180; ++frame) {
+        Seconds(1.0 / 60.0);
+        saved.insert(Prefs::GetFloat(PrefKeys::SPIN_TIME));
+        ASSERT_EQ(luckyspin::FormatTime(Prefs::GetFloat(PrefKeys::SPIN_TIME)), spin->spintime->text)
+            << "a kill at frame " << frame << " restarts on the second shown";
+    }
+    EXPECT_LE(saved.size(), 5u) << "a write a second, not one a frame";
+    Seconds(0.5);
+    spin->Owner().SetActive(false);
+    EXPECT_NEAR(Prefs::GetFloat(PrefKeys::SPIN_TIME), 97.0f, 0.05f) << "closing saves the wait as it stands";
+}
+
+TEST_F(LuckySpinTest, ADamagedSavedWaitReadsWithinItsRange) {
+    Load(R"({"label": "none", "amount": 0})");
+    struct Case {
+        float saved;
+        std::string shown;
+    };
+    for (const Case& c : {Case{1e30f, "30:00"}, Case{3.4e38f, "30:00"}, Case{1799.4f, "29:59"}, Case{-5.0f, Ready()},
+                          Case{0.0f, Ready()}}) {
+        spin->Owner().SetActive(false);
+        Prefs::SetInt(PrefKeys::FIRST_TIME_SPIN, 1);
+        Prefs::SetFloat(PrefKeys::SPIN_TIME, c.saved);
+        spin->Owner().SetActive(true);
+        EXPECT_EQ(spin->spintime->text, c.shown) << c.saved;
+        EXPECT_EQ(spin->waitCaption->ActiveSelf(), c.shown != Ready()) << c.saved;
+    }
+}
+
+TEST_F(LuckySpinTest, TheSavedPieceIsTheWinnerWhetherTheSpinEndsOrIsCutShort) {
+    // Eight pieces of distinct coin amounts, so the coins paid name the piece.
+    std::string pieces;
+    for (int i = 0; i < 8; ++i)
+        pieces += std::string(i ? ", " : "") + R"({"label": "UC", "amount": )" + std::to_string(1 << i) + "}";
+    Load(pieces);
+    PrizeWheel* wheel = spin->prizeWheel.Get();
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE(round);
+        Random::Seed(static_cast<std::uint32_t>(round) * 7919u + 1u);
+        spin->givefreespin();
+        Seconds(1.0 / 60.0);
+        const int coins = Informations::Coins();
+        spin->spinthewheel();
+        std::string label;
+        int saved = 0;
+        ASSERT_TRUE(luckyspin::DecodePrize(Prefs::GetString(PrefKeys::SPIN_PRIZE), label, saved));
+        if (round % 2 == 0) {
+            Seconds(4.2);
+            EXPECT_EQ(saved, wheel->pieces[static_cast<std::size_t>(wheel->PieceAtPointer())].amount)
+                << "the piece under the pointer when the wheel stops";
+            EXPECT_EQ(Informations::Coins(), coins + saved);
+            continue;
+        }
+        // Cut short: the game ends mid-turn; the next start pays the saved piece.
+        const int winner = wheel->pieces[static_cast<std::size_t>(wheel->WinnerIndex())].amount;
+        Seconds(1.0);
+        std::string error;
+        ASSERT_TRUE(SceneLoader::LoadSceneText(
+            world, R"({"objects": [{"name": "Next Start", "template": "templates/LuckySpinPopup"}]})", "next.json",
+            error))
+            << error;
+        EXPECT_EQ(saved, winner);
+        EXPECT_EQ(Informations::Coins(), coins + winner) << "paid once, at the next start";
+        world.Destroy(world.Find("/Next Start"));
+        Seconds(3.5);
+        EXPECT_EQ(Informations::Coins(), coins + winner) << "and not again when the old wheel stops";
+    }
 }
 
 TEST_F(AdsTest, RunWheelLogsWhereAWheelStopsUntilSomethingElseTakesTheHandler) {

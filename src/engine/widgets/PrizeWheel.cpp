@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -207,8 +209,15 @@ void PrizeWheel::SetTurn(float degrees) {
     const long long before = BorderIndex(turned);
     turned = degrees;
     if (LayoutRect* rect = disc.Get()) rect->rotation = -std::fmod(turned, 360.0f);
-    if (BorderIndex(turned) != before && tickSound && spinning) {
-        if (AudioPlayer* player = Owner().GetComponent<AudioPlayer>()) {
+    if (!tickSound || !spinning) return;
+    // One tick per border passed, however many a long frame passes (a slow device at 20 fps
+    // passes several at the start of a spin).
+    // No spin passes more borders than its turns hold; a turn set from outside cannot flood the mixer.
+    const long long most = static_cast<long long>(pieces.size()) * (turns + 1);
+    const long long passed = std::min(std::llabs(BorderIndex(turned) - before), most);
+    AudioPlayer* player = Owner().GetComponent<AudioPlayer>();
+    for (long long i = 0; i < passed; ++i) {
+        if (player) {
             player->PlayOneShot(tickSound);
         } else {
             AudioDevice::Get().Play(tickSound, false, 1.0f);

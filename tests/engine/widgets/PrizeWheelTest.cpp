@@ -107,6 +107,19 @@ TEST_F(PrizeWheelTest, EasesOutAndTicksOncePerBorderPassed) {
     EXPECT_NEAR(Ticks(), borders, 1) << "at most one border can pass in the same frame as another at the start";
 }
 
+TEST_F(PrizeWheelTest, TicksOncePerBorderPassedAtAnyFrameRate) {
+    for (int fps : {60, 20, 8}) {
+        AudioDevice::ClearHistory();
+        ASSERT_TRUE(wheel->Spin());
+        // A spin starts from the turn's angle within one revolution.
+        const long long start = static_cast<long long>(std::floor(wheel->Turned() / wheel->SliceDegrees()));
+        for (int frame = 0; frame < fps * 6 && wheel->IsSpinning(); ++frame) world.Tick(1.0 / fps);
+        ASSERT_FALSE(wheel->IsSpinning());
+        const long long borders = static_cast<long long>(std::floor(wheel->Turned() / wheel->SliceDegrees())) - start;
+        EXPECT_EQ(Ticks(), borders) << fps << " fps";
+    }
+}
+
 TEST_F(PrizeWheelTest, HandlerSlotsServeOneSpinAndASpinDuringASpinIsIgnored) {
     int starts = 0, ends = 0;
     wheel->onSpinStart = [&] { ++starts; };
