@@ -1,10 +1,9 @@
 #include "engine/render/Jpeg.h"
 
 #ifdef QD_HAVE_JPEG
+#include <csetjmp>
 #include <jerror.h>
 #include <jpeglib.h>
-
-#include <csetjmp>
 #include <vector>
 #endif
 
@@ -78,7 +77,7 @@ unsigned JpegScaleDenominator(unsigned width, unsigned height, int keepSide) {
 // The whole read, apart from where the bytes come from: false with the reason in errors.message,
 // or with `refused` set when the header callback said no.
 bool JpegReadBody(jpeg_decompress_struct& cinfo, JpegErrorManager& errors, int keepSide, const Jpeg::Limits& limits,
-          const Jpeg::Header& header, const Jpeg::Row& row, std::vector<std::uint8_t>& line, bool& refused) {
+                  const Jpeg::Header& header, const Jpeg::Row& row, std::vector<std::uint8_t>& line, bool& refused) {
     refused = false;
     jpeg_read_header(&cinfo, TRUE);
     if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) {
@@ -113,7 +112,7 @@ bool JpegReadBody(jpeg_decompress_struct& cinfo, JpegErrorManager& errors, int k
 
 template <typename SetSource>
 bool JpegReadWith(SetSource setSource, int keepSide, const Jpeg::Limits& limits, const Jpeg::Header& header,
-              const Jpeg::Row& row, std::string& error) {
+                  const Jpeg::Row& row, std::string& error) {
     jpeg_decompress_struct cinfo{};
     JpegErrorManager errors{};
     JpegScanLimit scans{};
@@ -144,7 +143,7 @@ bool JpegReadWith(SetSource setSource, int keepSide, const Jpeg::Limits& limits,
 bool Jpeg::ReadRows(std::FILE* file, int keepSide, const Limits& limits, const Header& header, const Row& row,
                     std::string& error) {
     return JpegReadWith([file](jpeg_decompress_struct& cinfo) { jpeg_stdio_src(&cinfo, file); }, keepSide, limits,
-                    header, row, error);
+                        header, row, error);
 }
 
 bool Jpeg::ReadRows(const std::uint8_t* bytes, std::size_t size, int keepSide, const Limits& limits,
