@@ -22,6 +22,7 @@ qd_web_library(PkgConfig::SDL2_TTF LIBS libSDL2_ttf.a libfreetype.a INCLUDES ${w
 qd_web_library(PkgConfig::SDL2_MIXER LIBS libSDL2_mixer.a INCLUDES ${web}/include/SDL2)
 qd_web_library(PkgConfig::SPNG LIBS libspng.a libz.a)
 qd_web_library(PkgConfig::STB LIBS libstb.a INCLUDES ${web}/include/stb)
+qd_web_library(JPEG::JPEG LIBS libjpeg.a)
 set(TWEENY_INCLUDE_DIR ${web}/include)
 
 # The game throws and catches (the driver's command errors, the JSON reader): keep exceptions,

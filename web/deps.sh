@@ -45,6 +45,35 @@ build_spng() {
     cp "$s/spng/spng.h" "$prefix/include/"
 }
 
+build_jpeg() {
+    # libjpeg's own sources without its CMake step: the three headers that step writes are filled
+    # here as it fills them for Debian's libjpeg62-turbo (the 6b interface, arithmetic coding and
+    # the in-memory source on), with SIMD off since WebAssembly has none of its assembly.
+    local s version number
+    s=$(source_dir libjpeg-turbo)
+    version=$(sed -n 's/^set(VERSION \([0-9.]*\))$/\1/p' "$s/CMakeLists.txt")
+    [ -n "$version" ]
+    number=$(echo "$version" | awk -F. '{ printf "%d%03d%03d", $1, $2, $3 }')
+    mkdir -p "$work/jpeg-config" "$prefix/include"
+    sed -e "s/@JPEG_LIB_VERSION@/62/; s/@VERSION@/$version/; s/@LIBJPEG_TURBO_VERSION_NUMBER@/$number/" \
+        -e 's/@BITS_IN_JSAMPLE@/8/' \
+        -e 's/^#cmakedefine \([CD]_ARITH_CODING_SUPPORTED\|MEM_SRCDST_SUPPORTED\) 1/#define \1 1/' \
+        -e 's|^#cmakedefine \(.*\)|/* #undef \1 */|' "$s/jconfig.h.in" >"$work/jpeg-config/jconfig.h"
+    sed -e 's/@BUILD@/debian/; s/@INLINE@/__inline__ __attribute__((always_inline))/' \
+        -e 's/@THREAD_LOCAL@/__thread/; s/@CMAKE_PROJECT_NAME@/libjpeg-turbo/; s/@SIZE_T@/4/' \
+        -e "s/@VERSION@/$version/; s/^#cmakedefine HAVE_BUILTIN_CTZL/#define HAVE_BUILTIN_CTZL/" \
+        -e 's|^#cmakedefine \(.*\)|/* #undef \1 */|' "$s/jconfigint.h.in" >"$work/jpeg-config/jconfigint.h"
+    sed 's/@COPYRIGHT_YEAR@/2022/' "$s/jversion.h.in" >"$work/jpeg-config/jversion.h"
+    ! grep -n '@[A-Z_]*@\|cmakedefine' "$work/jpeg-config"/*.h
+    printf '%s.c\n' jcapimin jcapistd jccoefct jccolor jcdctmgr jchuff jcicc jcinit jcmainct jcmarker jcmaster \
+        jcomapi jcparam jcphuff jcprepct jcsample jctrans jdapimin jdapistd jdatadst jdatasrc jdcoefct jdcolor \
+        jddctmgr jdhuff jdicc jdinput jdmainct jdmarker jdmaster jdmerge jdphuff jdpostct jdsample jdtrans \
+        jerror jfdctflt jfdctfst jfdctint jidctflt jidctfst jidctint jidctred jquant1 jquant2 jutils jmemmgr \
+        jmemnobs jaricom jcarith jdarith jsimd_none |
+        web_library jpeg "$s" -I"$work/jpeg-config" -I"$s"
+    cp "$s/jpeglib.h" "$s/jmorecfg.h" "$s/jerror.h" "$work/jpeg-config/jconfig.h" "$prefix/include/"
+}
+
 build_freetype() {
     # The files its own notes on building without its scripts name (docs/INSTALL.ANY), every module
     # its stock module list registers, with the zlib above: its own copy would clash with it at the
@@ -163,4 +192,5 @@ build_all_deps() {
     done
     [ "$failed" -eq 0 ] || return 1
     timed sdl2_ttf  # it needs both SDL2 and freetype
+    timed jpeg
 }

@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/services/BackgroundWork.h"
 #include "engine/services/FilePicker.h"
 #include "engine/services/InputRouter.h"
 #include "engine/services/Localization.h"
@@ -111,8 +112,13 @@ std::unique_ptr<GameSession> GameSession::Start(const Options& options, const ch
 
     std::unique_ptr<GameSession> session(new GameSession(options));
     InputRouter* input = session->input.get();
-    // A file pick answers in the input phase too, so its callback lands at a defined point.
+    // Headless and the driver step frames and expect the same frame on every run: background work
+    // (a picked picture's decode) is waited for at the next frame. The window lets it take its time.
+    BackgroundWork::WaitInPump(true);
+    // A file pick answers in the input phase too, so its callback lands at a defined point; work
+    // started in a frame finishes, at the earliest, in the next.
     session->world->SetInputPhase([input] {
+        BackgroundWork::Pump();
         input->Process();
         FilePicker::PumpInstalled();
     });

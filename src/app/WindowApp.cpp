@@ -18,6 +18,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/AudioDevice.h"
+#include "engine/services/BackgroundWork.h"
 #include "engine/services/DesktopFilePicker.h"
 #include "engine/services/Device.h"
 #include "engine/services/FilePicker.h"
@@ -198,6 +199,8 @@ int WindowApp::Run(GameSession& session) {
         return 1;
     }
     const Options& options = session.GetOptions();
+    // A picture decoding on its worker must not hold the window's frames.
+    BackgroundWork::WaitInPump(false);
     std::string error;
     std::unique_ptr<Renderer> renderer = Renderer::CreateWindowed("QuizDeck", options.width, options.height, error);
     if (!renderer) {

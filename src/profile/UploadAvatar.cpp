@@ -2,12 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <optional>
+
 #include "content/Constants.h"
 #include "content/WordIDs.h"
 #include "engine/core/Log.h"
 #include "engine/render/PictureScale.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/services/BackgroundWork.h"
 #include "engine/services/FilePicker.h"
 #include "engine/services/Localization.h"
 #include "engine/services/PreferenceStore.h"
@@ -16,6 +20,7 @@
 #include "engine/widgets/TextLabel.h"
 #include "profile/SavedName.h"
 #include "profile/SavedPicture.h"
+#include "ui/Element.h"
 
 namespace qd {
 namespace {
@@ -35,6 +40,40 @@ bool ReadSpriteList(const Json& j, std::vector<std::string>& out, FieldContext& 
     return true;
 }
 
+constexpr float kWaitFadeSeconds = 0.2f;
+
+/// A picked file as the worker leaves it: the picture, or why not (for the log and for the player).
+struct PickedPicture {
+    std::optional<Pixels> pixels;
+    std::string error;
+    WordIDs word = WordIDs::picdamaged;
+};
+
+std::shared_ptr<PickedPicture> LoadPicked(const std::string& file, int maxSize) {
+    auto loaded = std::make_shared<PickedPicture>();
+    std::string why;
+    PictureScale::Failure failure = PictureScale::Failure::NONE;
+    loaded->pixels = PictureScale::LoadFile(file, maxSize, why, &failure);
+    if (loaded->pixels) return loaded;
+    loaded->error = "Couldn't load texture from " + file + " (" + why + ")";
+    switch (failure) {
+        case PictureScale::Failure::UNREADABLE:
+            loaded->word = WordIDs::picunreadable;
+            break;
+        case PictureScale::Failure::NOT_A_PICTURE:
+            loaded->word = WordIDs::picnotpicture;
+            break;
+        case PictureScale::Failure::TOO_LARGE:
+            loaded->word = WordIDs::pictoolarge;
+            break;
+        case PictureScale::Failure::NONE:
+        case PictureScale::Failure::DAMAGED:
+            loaded->word = WordIDs::picdamaged;
+            break;
+    }
+    return loaded;
+}
+
 }  // namespace
 
 void UploadAvatar::Reflect(TypeBuilder<UploadAvatar>& type) {
@@ -48,6 +87,7 @@ void UploadAvatar::Reflect(TypeBuilder<UploadAvatar>& type) {
         .Field("mainmenuname", &UploadAvatar::mainmenuname)
         .Field("message", &UploadAvatar::message)
         .Field("messageSeconds", &UploadAvatar::messageSeconds)
+        .Field("waitPanel", &UploadAvatar::waitPanel)
         .Method("SelectPic", &UploadAvatar::SelectPic)
         .Method("SaveTexture", &UploadAvatar::SaveTexture)
         .Method("setdummypic", &UploadAvatar::setdummypic)
@@ -78,7 +118,13 @@ void UploadAvatar::SelectPic() { SaveTexture(SavedPicture::kGallerySide); }
 
 void UploadAvatar::SaveTexture(int maxSize) {
     Ref<UploadAvatar> self = this;
-    FilePicker::Get().Pick({"Select a PNG image", "image/png"}, [self, maxSize](const PickResult& result) {
+    // Never keep a picture the start-up check would refuse: a larger maximum is held to its limit.
+    const int side = std::clamp(maxSize, 1, SavedPicture::kMaxStoredSide);
+    if (side != maxSize) {
+        LogError("SaveTexture", "a maximum size of " + std::to_string(maxSize) + " pixels is held to " +
+                                    std::to_string(side) + ", the most a saved picture may have");
+    }
+    FilePicker::Get().Pick({"Select a picture", "image/png,image/jpeg"}, [self, side](const PickResult& result) {
         if (result.kind == PickResult::Kind::CANCELLED) return;
         if (result.kind == PickResult::Kind::UNAVAILABLE) {
             Log::Error("UploadAvatar::SaveTexture: " + result.reason);
@@ -86,32 +132,44 @@ void UploadAvatar::SaveTexture(int maxSize) {
             return;
         }
         if (self) {
-            self->TakePicked(result.file.string(), maxSize);
+            self->TakePicked(result.file.string(), side);
             return;
         }
         // The editor is gone; the pick still counts.
-        std::string error;
-        auto pixels = PictureScale::LoadFile(result.file, maxSize, error);
-        if (!pixels) {
-            Log::Error("UploadAvatar::SaveTexture: Couldn't load texture from " + result.file.string() + " (" + error +
-                       ")");
-            return;
-        }
-        if (!SavedPicture::Save(*pixels, error)) Log::Error("UploadAvatar::SaveTexture: " + error);
+        BackgroundWork::Run([file = result.file, side]() -> BackgroundWork::Finish {
+            auto loaded = LoadPicked(file.string(), side);
+            return [loaded] {
+                std::string error;
+                if (!loaded->pixels) {
+                    Log::Error("UploadAvatar::SaveTexture: " + loaded->error);
+                } else if (!SavedPicture::Save(*loaded->pixels, error)) {
+                    Log::Error("UploadAvatar::SaveTexture: " + error);
+                }
+            };
+        });
     });
 }
 
 void UploadAvatar::TakePicked(const std::string& file, int maxSize) {
-    std::string error;
-    auto pixels = PictureScale::LoadFile(file, maxSize, error);
-    if (!pixels) {
-        // The pictures on screen and the saved one stay as they were.
-        LogError("SaveTexture", "Couldn't load texture from " + file + " (" + error + ")");
-        return;
-    }
-    auto shared = std::make_shared<const Pixels>(std::move(*pixels));
-    ShowPicture(shared);
-    if (!SavedPicture::Save(*shared, error)) LogError("SaveTexture", error);
+    if (waitPanel) waitPanel->Show(kWaitFadeSeconds, Ease::LINEAR);
+    Ref<UploadAvatar> self = this;
+    Ref<Element> wait = waitPanel;
+    BackgroundWork::Run([file, maxSize, self, wait]() -> BackgroundWork::Finish {
+        auto loaded = LoadPicked(file, maxSize);
+        return [loaded, self, wait] {
+            if (wait) wait->Hide(kWaitFadeSeconds);
+            std::string error;
+            if (!loaded->pixels) {
+                // The pictures on screen and the saved one stay as they were.
+                Log::Error("UploadAvatar::SaveTexture: " + loaded->error);
+                if (self) self->ShowMessage(Localization::Text(static_cast<int>(loaded->word)));
+                return;
+            }
+            auto shared = std::make_shared<const Pixels>(std::move(*loaded->pixels));
+            if (self) self->ShowPicture(shared);
+            if (!SavedPicture::Save(*shared, error)) Log::Error("UploadAvatar::SaveTexture: " + error);
+        };
+    });
 }
 
 void UploadAvatar::setdummypic(int avano) {

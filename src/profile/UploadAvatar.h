@@ -4,9 +4,11 @@
 // (profile/SavedPicture.h) and rebuilt from it each time the panel becomes active.
 //
 // A gallery pick is asynchronous: SaveTexture returns at once and the picker calls back later,
-// also when the panel has been closed meanwhile; the picture is saved then. A file that cannot be
-// loaded leaves both pictures and the saved one as they were (logged). When no chooser can be
-// shown, `message` says so on screen for a few seconds.
+// also when the panel has been closed meanwhile. The picked PNG or JPEG (a phone photo of any
+// size) is then decoded off the frame loop (engine/services/BackgroundWork.h), shrunk as it is
+// read, while `waitPanel` shows its spinner; the picture is shown and saved when it is ready. A
+// file that cannot be used leaves both pictures and the saved one as they were; `message` says
+// why on screen for a few seconds, as it says so when no chooser can be shown.
 //
 // The name is stored exactly as typed (no trimming, no limit beyond the entry's own maximum), and
 // shown by labels that cut a long one with an ellipsis.
@@ -22,6 +24,7 @@
 
 namespace qd {
 
+class Element;
 class RawImage;
 class TextEntry;
 class TextLabel;
@@ -46,6 +49,8 @@ public:
     /// A short on-screen note when no file chooser is available (optional).
     Ref<TextLabel> message;
     float messageSeconds = 3.0f;
+    /// Shown while a picked picture is being decoded (optional).
+    Ref<Element> waitPanel;
 
     void SelectPic();
     void SaveTexture(int maxSize);
@@ -62,7 +67,7 @@ protected:
 private:
     void ShowPicture(const std::shared_ptr<const Pixels>& pixels);
     void ShowMessage(const std::string& text);
-    /// Handles a picked file: loads it within `maxSize`, shows and saves it.
+    /// Handles a picked file: decodes it within `maxSize` off the frame loop, then shows and saves it.
     void TakePicked(const std::string& file, int maxSize);
 
     std::uint64_t nameVersion = ~std::uint64_t{0};

@@ -3,10 +3,12 @@
 #include <string>
 
 #include "content/Constants.h"
+#include "content/WordIDs.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/Device.h"
+#include "engine/services/Localization.h"
 #include "engine/services/PreferenceStore.h"
 #include "slide/SlideGameCanvasController.h"
 #include "stage/ExampleButton.h"
@@ -57,9 +59,12 @@ void SetAnimatorActive(const Ref<Animator>& animator, bool active) {
     if (Animator* a = animator.Get()) a->Owner().SetActive(active);
 }
 
-/// The right answer as the player saw it: the O or X mark, or the text of the right choice.
+/// The right answer in words: "True" or "False" for a true/false quiz (a small mark is easily
+/// missed), or the text of the right choice.
 std::string AnswerOf(const Quiz& quiz) {
-    if (quiz.type == 1) return quiz.answer == 1 ? "○" : "✕";
+    if (quiz.type == 1) {
+        return Localization::Text(static_cast<int>(quiz.answer == 1 ? WordIDs::istrue : WordIDs::isfalse));
+    }
     switch (quiz.answer) {
         case 1:
             return quiz.e01.value_or("");

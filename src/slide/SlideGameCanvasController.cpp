@@ -8,6 +8,7 @@
 
 #include "content/CSVReader.h"
 #include "content/Informations.h"
+#include "content/WordIDs.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -15,7 +16,9 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/InputRouter.h"
+#include "engine/services/Localization.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/TextLabel.h"
 
 namespace qd {
 namespace {
@@ -48,12 +51,11 @@ void SlideGameCanvasController::SetShowMain(std::function<void()> showMainCallba
 void SlideGameCanvasController::StartCanvas() {
     EndRun();
     leaving = false;
-    DrawQuizzes();
+    const std::string why = DrawQuizzes();
     if (practiceQuizzes.empty()) {
         // The menu offers practice only once a stage is cleared; anything else would leave the
         // player on an empty panel.
-        LogError("StartCanvas", "no cleared stage to practise (saved stage index " +
-                                    std::to_string(Informations::StageIndex()) + "); back to the menu");
+        LogError("StartCanvas", why + "; back to the menu");
         After(0.0f, [this] { OnClickExitButton(); });
         return;
     }
@@ -74,20 +76,31 @@ void SlideGameCanvasController::StartCanvas() {
         if (levelBox) GetWorld().Destroy(&levelBox->Owner());
         NextQuiz();
     });
+    // The run's own banner (its template says "Practice") counts the run's quizzes where a stage
+    // banner shows the stage, so that nothing looks as if a real stage began.
+    if (TextLabel* count = levelBox->levelText.Get())
+        count->text = QuizCountText(static_cast<int>(practiceQuizzes.size()));
 }
 
-void SlideGameCanvasController::DrawQuizzes() {
+std::string SlideGameCanvasController::QuizCountText(int count) {
+    if (count == 1) return Localization::Text(static_cast<int>(WordIDs::practiceonequiz));
+    std::string text = Localization::Text(static_cast<int>(WordIDs::practicequizzes));
+    const std::size_t at = text.find("{0}");
+    const std::string number = std::to_string(count);
+    return at == std::string::npos ? number + " " + text : text.replace(at, 3, number);
+}
+
+std::string SlideGameCanvasController::DrawQuizzes() {
     practiceQuizzes.clear();
     std::shared_ptr<CSVReader> reader = CSVReader::Instance();
-    if (!reader) {
-        LogError("StartCanvas", "no quiz table for the current language");
-        return;
-    }
+    if (!reader) return "no quiz table for the current language";
     const int cleared = std::min(Informations::StageIndex(), reader->TotalStage());
-    if (cleared <= 0) return;
-    std::vector<int> stages(static_cast<std::size_t>(cleared));
+    if (Informations::StageIndex() <= 0) return "no cleared stage to practise (saved stage index 0)";
+    std::vector<int> stages(static_cast<std::size_t>(std::max(cleared, 0)));
     std::iota(stages.begin(), stages.end(), 0);
     const std::size_t wanted = static_cast<std::size_t>(std::max(quizCount, 0));
+    int unreadable = 0;
+    int unplayable = 0;
     // A partial shuffle: each pick comes from the stages not drawn yet, so none repeats.
     for (std::size_t i = 0; i < stages.size() && practiceQuizzes.size() < wanted; ++i) {
         const auto pick = static_cast<std::size_t>(Random::Range(static_cast<int>(i), cleared));
@@ -95,12 +108,30 @@ void SlideGameCanvasController::DrawQuizzes() {
         std::string error;
         std::optional<std::vector<Quiz>> list = reader->Read(stages[i], error);
         if (!list || list->empty()) {
-            LogError("StartCanvas", "stage " + std::to_string(stages[i] + 1) + " cannot be read (" + error +
+            ++unreadable;
+            LogError("StartCanvas", "stage " + std::to_string(stages[i] + 1) + " cannot be read (" +
+                                        (error.empty() ? std::string("no quiz on its line") : error) +
+                                        "); left out of the practice");
+            continue;
+        }
+        // Only what the stage screen would play: a quiz without a button for its answer would
+        // leave the box without buttons, or judge every answer wrong.
+        if (const std::string why = UnplayableReason(list->front()); !why.empty()) {
+            ++unplayable;
+            LogError("StartCanvas", "stage " + std::to_string(stages[i] + 1) + " cannot be played (" + why +
                                         "); left out of the practice");
             continue;
         }
         practiceQuizzes.push_back(list->front());
     }
+    if (!practiceQuizzes.empty()) return {};
+    // A table of its header alone (a final line break reads as one empty stage) is one that could
+    // not be read, not one whose stages were all cleared.
+    if (unplayable == 0) {
+        return "the quiz table of the current language could not be read: none of the " +
+               std::to_string(std::max(cleared, 0)) + " cleared stages holds a quiz";
+    }
+    return "none of the " + std::to_string(cleared) + " cleared stages holds a quiz that can be played";
 }
 
 QuizBox* SlideGameCanvasController::CreateBox() {

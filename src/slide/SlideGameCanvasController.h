@@ -1,12 +1,12 @@
 #pragma once
 // The practice screen: quizzes of cleared stages on a carousel of three sliding boxes. The box in
 // the centre is worked on, the next one waits at the right edge and the one passed lies at the
-// left edge. The screen opens with the level banner (the saved stage index), then brings the first
-// box into the centre; each answered box asks for the next, and after the last quiz a box with the
+// left edge. The screen opens with the run's own banner ("Practice" and how many quizzes), then
+// brings the first box into the centre; each answered box asks for the next, and after the last quiz a box with the
 // score and a way back to the menu comes in.
 //
 // A run draws up to `quizCount` quizzes from the cleared stages, in random order without repeats,
-// in the current language. Nothing the player owns changes: no heart is spent, the saved stage
+// in the current language, and only quizzes the stage screen would play. Nothing the player owns changes: no heart is spent, the saved stage
 // index is only read, and there is no countdown.
 //
 // The canvas manager opens the screen with StartCanvas and leaves it with StopCanvas; the exit
@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -81,8 +82,10 @@ protected:
     void OnCreate() override;
 
 private:
-    /// Up to quizCount quizzes of the cleared stages, shuffled.
-    void DrawQuizzes();
+    /// Up to quizCount playable quizzes of the cleared stages, shuffled; why there are none, else empty.
+    std::string DrawQuizzes();
+    /// "7 quizzes" in the current language.
+    static std::string QuizCountText(int count);
     QuizBox* CreateBox();
     void EndRun();
     bool OnKey(std::string_view key);

@@ -87,7 +87,7 @@ protected:
             ASSERT_NE(SceneLoader::Instantiate(world, tmpl, world.Find("/Game Canvas/Game Panel"), error), nullptr)
                 << error;
         }
-        for (const char* tmpl : {"templates/QuizBox", "templates/LevelBox"}) {
+        for (const char* tmpl : {"templates/QuizBox", "templates/PracticeBanner"}) {
             ASSERT_NE(SceneLoader::Instantiate(world, tmpl, world.Find("/Slide Canvas/Game Panel"), error), nullptr)
                 << error;
         }

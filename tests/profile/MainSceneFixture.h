@@ -15,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/services/BackgroundWork.h"
 #include "engine/services/FilePicker.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/widgets/Button.h"
@@ -24,6 +25,7 @@ namespace qd::scenetest {
 
 class MainSceneTest : public testing::Test {
 protected:
+    void SetUp() override { BackgroundWork::WaitInPump(true); }
     void TearDown() override {
         world.reset();
         std::error_code ec;
@@ -59,6 +61,7 @@ protected:
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
+            BackgroundWork::Pump();
             FilePicker::PumpInstalled();
             world->Tick(kFrame);
         }

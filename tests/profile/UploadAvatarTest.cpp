@@ -19,6 +19,7 @@
 #include "engine/widgets/TextLabel.h"
 #include "profile/MainSceneFixture.h"
 #include "profile/PngFiles.h"
+#include "profile/SavedPicture.h"
 #include "profile/UploadAvatar.h"
 
 namespace qd {
@@ -55,7 +56,8 @@ protected:
     void PickFromGallery(const std::string& file) {
         Picker().AnswerWith(file);
         Press(std::string(kProfilePopup) + "/Gallery");
-        Frames(1);
+        // The pick answers in the next frame; the decode started then finishes in the one after.
+        Frames(2);
     }
 
     fs::path dir;
@@ -66,14 +68,14 @@ TEST_F(ProfileTest, AGalleryPickIsSavedWithinTheMaximumKeepingItsAspect) {
     OpenFromMenu("Profile");
     Press(std::string(kProfilePopup) + "/Gallery");
     ASSERT_EQ(Picker().Requests().size(), 1u);
-    EXPECT_EQ(Picker().Requests()[0].title, "Select a PNG image");
-    EXPECT_EQ(Picker().Requests()[0].mimeType, "image/png");
+    EXPECT_EQ(Picker().Requests()[0].title, "Select a picture");
+    EXPECT_EQ(Picker().Requests()[0].mimeType, "image/png,image/jpeg");
     // The call returned at once; nothing happens until the answer arrives.
     Frames(2);
     EXPECT_FALSE(Prefs::HasKey(PrefKeys::PIC_PATH));
 
     Picker().AnswerWith(File("big.png", Encode(Solid(2000, 1500, 200, 40, 90))));
-    Frames(1);
+    Frames(2);
     EXPECT_EQ(Prefs::GetInt(PrefKeys::PIC_WIDTH), 256);
     EXPECT_EQ(Prefs::GetInt(PrefKeys::PIC_HEIGHT), 192);
     ASSERT_TRUE(PanelAvatar().HasPicture());
@@ -92,6 +94,40 @@ TEST_F(ProfileTest, AGalleryPickIsSavedWithinTheMaximumKeepingItsAspect) {
     EXPECT_NEAR(saved->rgba[0], 200, 2);
     EXPECT_NEAR(saved->rgba[1], 40, 2);
     EXPECT_EQ(saved->rgba[3], 255);
+}
+
+TEST_F(ProfileTest, APhonePhotoIsDecodedUnderTheSpinnerAndSavedAsAPng) {
+    Start();
+    OpenFromMenu("Profile");
+    Picker().AnswerWith(File("photo.jpg", EncodeJpeg(Solid(4032, 3024, 30, 120, 200))));
+    Press(std::string(kProfilePopup) + "/Gallery");
+    Frames(1);
+    // The frame that takes the pick shows the spinner; the picture comes in the next.
+    EXPECT_TRUE(At("/Main Canvas/Wait Panel").ActiveSelf());
+    EXPECT_FALSE(Prefs::HasKey(PrefKeys::PIC_PATH));
+    Frames(1);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::PIC_WIDTH), 256);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::PIC_HEIGHT), 192);
+    ASSERT_TRUE(PanelAvatar().HasPicture());
+    std::string error;
+    auto png = Base64::Decode(Prefs::GetString(PrefKeys::PIC_PATH));
+    ASSERT_TRUE(png);
+    ASSERT_TRUE(Png::Decode(*png, error)) << error;
+    Seconds(0.5);
+    EXPECT_FALSE(At("/Main Canvas/Wait Panel").ActiveSelf());
+}
+
+TEST_F(ProfileTest, NoMaximumStoresAPictureTheNextStartRefuses) {
+    Start();
+    OpenFromMenu("Profile");
+    for (int maxSize : {4096, SavedPicture::kMaxStoredSide + 1}) {
+        Picker().AnswerWith(File("huge.png", Encode(Solid(3000, 1500, 9, 9, 9))));
+        Get<UploadAvatar>(kProfilePopup).SaveTexture(maxSize);
+        Frames(2);
+        EXPECT_EQ(Prefs::GetInt(PrefKeys::PIC_WIDTH), SavedPicture::kMaxStoredSide) << maxSize;
+        std::string error;
+        EXPECT_TRUE(SavedPicture::Load(error)) << maxSize << ": " << error;
+    }
 }
 
 TEST_F(ProfileTest, ACancelledPickChangesNothing) {
@@ -116,19 +152,23 @@ TEST_F(ProfileTest, AnUnloadableFileLeavesThePicturesAndTheSavedOneAsTheyWere) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
+        WordIDs says;
     };
     const Case cases[] = {
-        {"corrupt.png", Corrupt(good)},
-        {"truncated.png", Truncated(good)},
-        {"bomb.png", ClaimingHeader(100000, 100000)},
-        {"text.png", {'h', 'e', 'l', 'l', 'o'}},
-        {"empty.png", {}},
+        {"corrupt.png", Corrupt(good), WordIDs::picdamaged},
+        {"truncated.png", Truncated(good), WordIDs::picdamaged},
+        {"bomb.png", ClaimingHeader(100000, 100000), WordIDs::pictoolarge},
+        {"text.png", {'h', 'e', 'l', 'l', 'o'}, WordIDs::picnotpicture},
+        {"empty.png", {}, WordIDs::picnotpicture},
     };
+    const TextLabel& message = *At(std::string(kProfilePopup) + "/Message").GetComponent<TextLabel>();
     for (const Case& c : cases) {
         LogCapture log;
         const std::string file = File(c.name, c.bytes);
         PickFromGallery(file);
         EXPECT_TRUE(log.HasError("Couldn't load texture from " + file)) << c.name;
+        EXPECT_TRUE(message.Owner().ActiveSelf()) << c.name;
+        EXPECT_EQ(message.text, Localization::Text(static_cast<int>(c.says))) << c.name;
         EXPECT_EQ(PanelAvatar().Picture(), shown) << c.name;
         EXPECT_EQ(MenuAvatar().Picture(), shown) << c.name;
         EXPECT_EQ(Prefs::GetString(PrefKeys::PIC_PATH), saved) << c.name;
@@ -136,6 +176,7 @@ TEST_F(ProfileTest, AnUnloadableFileLeavesThePicturesAndTheSavedOneAsTheyWere) {
     LogCapture log;
     PickFromGallery((dir / "missing.png").string());
     EXPECT_TRUE(log.HasError("Couldn't load texture from"));
+    EXPECT_EQ(message.text, Localization::Text(static_cast<int>(WordIDs::picunreadable)));
     EXPECT_EQ(PanelAvatar().Picture(), shown);
 }
 
@@ -162,7 +203,7 @@ TEST_F(ProfileTest, APickAnsweredAfterThePanelClosedIsStillSaved) {
     Press(std::string(kProfilePopup) + "/Close");
     Seconds(0.6);
     Picker().AnswerWith(File("late.png", Encode(Solid(40, 30, 9, 9, 9))));
-    Frames(1);
+    Frames(2);
     EXPECT_EQ(Prefs::GetInt(PrefKeys::PIC_WIDTH), 40);
     EXPECT_EQ(Prefs::GetInt(PrefKeys::PIC_HEIGHT), 30);
 }

@@ -11,11 +11,16 @@
 
 #include "content/CSVReader.h"
 #include "content/Informations.h"
+#include "content/SupportedLanguages.h"
+#include "content/WordIDs.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Resources.h"
 #include "engine/services/InputRouter.h"
+#include "engine/services/Localization.h"
 #include "engine/widgets/TextLabel.h"
 #include "slide/SlideTestSupport.h"
 #include "stage/ButtonAreaPanelController.h"
+#include "support/TableAssets.h"
 
 namespace qd::slidetest {
 namespace {
@@ -40,17 +45,80 @@ protected:
     }
     static std::string Text(const Ref<TextLabel>& label) { return label ? label->text : "<none>"; }
     static std::string RightAnswer(const Quiz& quiz) {
-        if (quiz.type == 1) return quiz.answer == 1 ? "○" : "✕";
+        if (quiz.type == 1)
+            return Localization::Text(static_cast<int>(quiz.answer == 1 ? WordIDs::istrue : WordIDs::isfalse));
         const std::optional<std::string> choices[] = {quiz.e01, quiz.e02, quiz.e03, quiz.e04};
         return choices[quiz.answer - 1].value_or("");
     }
 };
 
-TEST_F(SlideGameCanvasControllerTest, TheBannerShowsTheSavedStageThenTheFirstBoxArrivesAThirdOfASecondAfterIt) {
+TEST_F(SlideGameCanvasControllerTest, TheRunsOwnBannerSaysPracticeAndHowManyQuizzesInEitherLanguage) {
+    struct Case {
+        SupportedLanguages language;
+        int stageIndex;
+        const char* title;
+        const char* count;
+    };
+    for (const Case c : {Case{SupportedLanguages::English, 4, "Practice", "4 quizzes"},
+                         Case{SupportedLanguages::Turkish, 4, "Alıştırma", "4 soru"},
+                         Case{SupportedLanguages::English, 1, "Practice", "1 quiz"}}) {
+        Localization::SetLanguage(static_cast<int>(c.language));
+        Informations::SetStageIndex(c.stageIndex);
+        controller->StartCanvas();
+        ASSERT_TRUE(controller->levelBox);
+        EXPECT_EQ(Text(controller->levelBox->levelText), c.count);
+        GameObject* title = controller->levelBox->Owner().Find("Title");
+        ASSERT_NE(title, nullptr);
+        Frames(1);  // the localized title fills in at its next frame
+        EXPECT_EQ(title->GetComponent<TextLabel>()->text, c.title);
+        controller->StopCanvas(nullptr);
+    }
+}
+
+TEST_F(SlideGameCanvasControllerTest, TheRunDrawsOnlyQuizzesTheStageScreenPlaysAndAnEmptyTableIsUnreadable) {
+    struct Case {
+        const char* what;
+        std::string table;
+        int stageIndex;
+        std::set<std::string> drawn;
+        const char* logged;
+    };
+    const std::string header = "question,description,type,answer,e01,e02,e03,e04";
+    const Case cases[] = {
+        {"unplayable quizzes among playable ones",
+         header + "\nTrue one.,d,1,1\nA third kind.,d,3,1\nNo third answer.,d,1,3\nFifth choice?,d,2,5,a,b,c,d\n"
+                  "Which?,d,2,2,a,b,c,d",
+         5,
+         {"True one.", "Which?"},
+         "cannot be played"},
+        {"a table of its header and a final line break", header + "\n", 1, {}, "could not be read"},
+        {"only unplayable quizzes", header + "\nA third kind.,d,3,1", 1, {}, "holds a quiz that can be played"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TableAssets assets("qd_practice_draw", c.table);
+        Resources::SetRoot(assets.root);
+        Resources::ClearCache();
+        LogCapture log;
+        Informations::SetStageIndex(c.stageIndex);
+        const int before = showMainCalls;
+        controller->StartCanvas();
+        std::set<std::string> drawn;
+        for (const Quiz& quiz : controller->practiceQuizzes) drawn.insert(quiz.question.value_or(""));
+        EXPECT_EQ(drawn, c.drawn);
+        EXPECT_TRUE(log.HasError(c.logged));
+        Frames(2);
+        EXPECT_EQ(showMainCalls, before + (c.drawn.empty() ? 1 : 0)) << "an empty draw goes back to the menu";
+        controller->StopCanvas(nullptr);
+    }
+    Resources::SetRoot(QD_TEST_ASSETS);
+    Resources::ClearCache();
+}
+
+TEST_F(SlideGameCanvasControllerTest, TheBannerComesFirstThenTheFirstBoxArrivesAThirdOfASecondAfterIt) {
     Informations::SetStageIndex(4);
     controller->StartCanvas();
     ASSERT_TRUE(controller->levelBox);
-    EXPECT_EQ(Text(controller->levelBox->levelText), "5");
     ASSERT_TRUE(controller->previousQuizBox);
     EXPECT_FALSE(controller->currentQuizBox);
 

@@ -36,7 +36,7 @@ protected:
         panel->AddComponent<Image>();
         controller = screen->AddComponent<SlideGameCanvasController>();
         controller->gamePanel = panel->GetComponent<LayoutRect>();
-        controller->levelBoxTemplate = {"templates/LevelBox"};
+        controller->levelBoxTemplate = {"templates/PracticeBanner"};
         controller->quizBoxTemplate = {"templates/QuizBox"};
         controller->SetShowMain([this] { ++showMainCalls; });
     }

@@ -86,6 +86,81 @@ std::optional<Pixels> Png::Decode(std::span<const std::uint8_t> bytes, const Png
     return out;
 }
 
+bool Png::LooksLike(const std::uint8_t* bytes, std::size_t size) {
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return size >= 8 && std::equal(kSignature, kSignature + 8, bytes);
+}
+
+namespace {
+
+// Where each of Adam7's seven passes starts and how far it steps, in columns and rows.
+constexpr int kPngPassXStart[7] = {0, 4, 0, 2, 0, 1, 0};
+constexpr int kPngPassXStep[7] = {8, 8, 4, 4, 2, 2, 1};
+
+template <typename SetSource>
+bool PngReadRows(SetSource setSource, long long maxRowPixels, const Png::Header& header, const Png::Row& row,
+                 std::string& error) {
+    Context ctx(spng_ctx_new(0));
+    if (!ctx) {
+        error = "PNG decoder could not be created";
+        return false;
+    }
+    // The format's own limit: rows come one at a time, so only a row's width is bounded below.
+    spng_set_image_limits(ctx.get(), 0x7FFFFFFFu, 0x7FFFFFFFu);
+    spng_set_chunk_limits(ctx.get(), kChunkSizeLimit, kChunkCacheLimit);
+    spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_DISCARD);
+    if (int rc = setSource(ctx.get())) {
+        error = SpngError("PNG", rc);
+        return false;
+    }
+    spng_ihdr ihdr{};
+    if (int rc = spng_get_ihdr(ctx.get(), &ihdr)) {
+        error = SpngError("PNG header", rc);
+        return false;
+    }
+    if (!header(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height))) return false;
+    if (static_cast<long long>(ihdr.width) > maxRowPixels) {
+        error = "PNG rows of " + std::to_string(ihdr.width) + " pixels are wider than the limit of " +
+                std::to_string(maxRowPixels);
+        return false;
+    }
+    if (int rc = spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE)) {
+        error = SpngError("PNG", rc);
+        return false;
+    }
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(ihdr.width) * 4);
+    int rc = 0;
+    do {
+        spng_row_info info{};
+        rc = spng_get_row_info(ctx.get(), &info);
+        if (rc) break;
+        rc = spng_decode_row(ctx.get(), line.data(), line.size());
+        if (rc != 0 && rc != SPNG_EOI) break;
+        const bool interlaced = ihdr.interlace_method != 0;
+        const int pass = std::clamp(info.pass, 0, 6);
+        row(static_cast<int>(info.row_num), line.data(), interlaced ? kPngPassXStart[pass] : 0,
+            interlaced ? kPngPassXStep[pass] : 1);
+    } while (rc == 0);
+    if (rc != SPNG_EOI) {
+        error = SpngError("PNG data", rc);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Png::ReadRows(std::FILE* file, long long maxRowPixels, const Header& header, const Row& row, std::string& error) {
+    return PngReadRows([file](spng_ctx* ctx) { return spng_set_png_file(ctx, file); }, maxRowPixels, header, row,
+                       error);
+}
+
+bool Png::ReadRows(std::span<const std::uint8_t> bytes, long long maxRowPixels, const Header& header, const Row& row,
+                   std::string& error) {
+    return PngReadRows([bytes](spng_ctx* ctx) { return spng_set_png_buffer(ctx, bytes.data(), bytes.size()); },
+                       maxRowPixels, header, row, error);
+}
+
 std::optional<std::vector<std::uint8_t>> Png::Encode(const Pixels& pixels, std::string& error) {
     if (pixels.width <= 0 || pixels.height <= 0 || pixels.width > kMaxSide || pixels.height > kMaxSide) {
         error = "cannot encode a picture of " + std::to_string(pixels.width) + "x" + std::to_string(pixels.height) +

@@ -2,6 +2,7 @@
 
 #include <libportal/portal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -50,10 +51,28 @@ std::optional<fs::path> FindExecutable(const char* name) {
     return std::nullopt;
 }
 
-/// The patterns a chooser filters by for a MIME type it may not know by name.
-std::string PatternsFor(const std::string& mimeType) {
-    if (mimeType == "image/png") return "*.png *.PNG";
-    return "*";
+/// The MIME types of a request's comma-separated list ("image/png,image/jpeg").
+std::vector<std::string> MimeTypesOf(const std::string& list) {
+    std::vector<std::string> types;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        if (comma > start) types.push_back(list.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return types;
+}
+
+/// The patterns a chooser filters by for MIME types it may not know by name.
+std::string PatternsFor(const std::string& mimeTypes) {
+    std::string patterns;
+    for (const std::string& type : MimeTypesOf(mimeTypes)) {
+        const char* more = type == "image/png"    ? "*.png *.PNG"
+                           : type == "image/jpeg" ? "*.jpg *.jpeg *.JPG *.JPEG"
+                                                  : "*";
+        patterns += (patterns.empty() ? "" : " ") + std::string(more);
+    }
+    return patterns.empty() ? "*" : patterns;
 }
 
 bool SessionBusReachable() {
@@ -126,7 +145,9 @@ struct DesktopFilePicker::State {
         } else if (auto kdialog = FindExecutable("kdialog")) {
             tool = kdialog->string();
             const char* home = std::getenv("HOME");
-            args = {tool, "--title", request.title, "--getopenfilename", home && *home ? home : "/", request.mimeType};
+            std::string types;
+            for (const std::string& type : MimeTypesOf(request.mimeType)) types += (types.empty() ? "" : " ") + type;
+            args = {tool, "--title", request.title, "--getopenfilename", home && *home ? home : "/", types};
         } else {
             Unavailable("no desktop portal, zenity or kdialog to choose a file with");
             return;
@@ -266,7 +287,9 @@ void OnPing(GObject* source, GAsyncResult* result, gpointer data) {
     // (label, [(0 = glob, pattern), (1 = MIME type, type)]) as the portal's filters want them.
     GVariantBuilder patterns;
     g_variant_builder_init(&patterns, G_VARIANT_TYPE("a(us)"));
-    g_variant_builder_add(&patterns, "(us)", 1u, state->request.mimeType.c_str());
+    for (const std::string& type : MimeTypesOf(state->request.mimeType)) {
+        g_variant_builder_add(&patterns, "(us)", 1u, type.c_str());
+    }
     GVariantBuilder filters;
     g_variant_builder_init(&filters, G_VARIANT_TYPE("a(sa(us))"));
     g_variant_builder_add(&filters, "(sa(us))", state->request.mimeType.c_str(), &patterns);

@@ -10,7 +10,7 @@
 // waits on a chooser.
 //
 // On Android the same interface would be served through SDL's activity: an ACTION_OPEN_DOCUMENT
-// intent for "image/png", its content URI read through the content resolver (docs/profile.md).
+// intent for "image/png" and "image/jpeg", its content URI read through the content resolver (docs/profile.md).
 //
 // NOTE: lifetime rule: destroying the picker ends a chooser process it started and drops an open
 // portal request without calling back.

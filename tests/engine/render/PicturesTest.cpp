@@ -1,5 +1,6 @@
 // Run-time pictures: scaling down within a maximum (aspect kept, colours and alpha filtered
-// sensibly), decoding under tighter limits, drawing a RawImage (plain and cut to a circle, the
+// sensibly), decoding under tighter limits, reading picked PNG and JPEG files shrunk as they are
+// decoded, drawing a RawImage (plain and cut to a circle, the
 // placeholder while it has none), and labels that end a line that cannot fit in an ellipsis.
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/render/Jpeg.h"
 #include "engine/render/PictureScale.h"
 #include "engine/render/Png.h"
 #include "engine/render/SdlRenderer.h"
@@ -66,6 +68,119 @@ TEST(PictureScaleTest, FilteringKeepsFlatColoursAndTransparentEdgesClean) {
     }
     EXPECT_FALSE(PictureScale::FitWithin(Solid(4, 4, 0, 0, 0), 0, error));
     EXPECT_FALSE(PictureScale::FitWithin(Pixels{4, 4, {}}, 16, error));
+}
+
+/// A picture whose every pixel differs from its neighbours, for exact comparisons.
+Pixels Ramp(int w, int h) {
+    Pixels p = Solid(w, h, 0, 0, 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* px = &p.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+            px[0] = static_cast<std::uint8_t>(x * 7), px[1] = static_cast<std::uint8_t>(y * 5);
+            px[2] = static_cast<std::uint8_t>(x + y);
+        }
+    }
+    return p;
+}
+
+TEST(PictureLoadTest, PngsAndJpegsOfAnySizeComeOutWithinTheMaximumInTheirColour) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        int maxSide, wantW, wantH;
+        int tolerance;  // JPEG is lossy
+    };
+    const Case cases[] = {
+        {"a large PNG", Encode(Solid(2000, 1500, 200, 40, 90)), 256, 256, 192, 1},
+        {"an interlaced PNG", EncodeInterlaced(Solid(300, 200, 200, 40, 90)), 100, 100, 67, 1},
+        {"a phone-sized JPEG", EncodeJpeg(Solid(4000, 3000, 200, 40, 90)), 256, 256, 192, 4},
+        {"a small JPEG", EncodeJpeg(Solid(100, 80, 200, 40, 90)), 256, 100, 80, 4},
+        {"a thin JPEG", EncodeJpeg(Solid(1, 5000, 200, 40, 90)), 256, 1, 256, 4},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        PictureScale::Failure failure = PictureScale::Failure::DAMAGED;
+        auto pixels = PictureScale::LoadBytes(c.bytes, c.maxSide, {}, error, &failure);
+        ASSERT_TRUE(pixels) << c.what << ": " << error;
+        EXPECT_EQ(failure, PictureScale::Failure::NONE) << c.what;
+        EXPECT_EQ(pixels->width, c.wantW) << c.what;
+        EXPECT_EQ(pixels->height, c.wantH) << c.what;
+        for (std::size_t i = 0; i < pixels->rgba.size(); i += 4) {
+            ASSERT_NEAR(pixels->rgba[i], 200, c.tolerance) << c.what << " at " << i / 4;
+            ASSERT_NEAR(pixels->rgba[i + 1], 40, c.tolerance) << c.what << " at " << i / 4;
+            ASSERT_NEAR(pixels->rgba[i + 2], 90, c.tolerance) << c.what << " at " << i / 4;
+            ASSERT_EQ(pixels->rgba[i + 3], 255) << c.what << " at " << i / 4;
+        }
+    }
+}
+
+TEST(PictureLoadTest, PicturesThatFitComeOutPixelForPixel) {
+    // Every pass of an interlaced PNG lands on its own pixels, in pictures that leave some passes empty.
+    for (auto [w, h] : {std::pair{37, 23}, std::pair{3, 2}, std::pair{1, 1}, std::pair{9, 1}}) {
+        const Pixels source = Ramp(w, h);
+        for (const auto& bytes : {Encode(source), EncodeInterlaced(source)}) {
+            std::string error;
+            auto pixels = PictureScale::LoadBytes(bytes, 256, {}, error);
+            ASSERT_TRUE(pixels) << w << "x" << h << ": " << error;
+            EXPECT_EQ(pixels->rgba, source.rgba) << w << "x" << h;
+        }
+    }
+}
+
+TEST(PictureLoadTest, TheJpegDecoderShrinksWhileDecodingNoFurtherThanTheSizeKept) {
+    const auto jpeg = EncodeJpeg(Solid(4000, 3000, 10, 20, 30), 50);
+    struct Case {
+        int keepSide, wantW, wantH;
+    };
+    for (const Case c : {Case{256, 500, 375}, Case{600, 1000, 750}, Case{1024, 2000, 1500}, Case{3000, 4000, 3000}}) {
+        int w = 0, h = 0, rows = 0;
+        std::string error;
+        ASSERT_TRUE(Jpeg::ReadRows(
+            jpeg.data(), jpeg.size(), c.keepSide, {},
+            [&](int width, int height) {
+                w = width, h = height;
+                return true;
+            },
+            [&](int, const std::uint8_t*) { ++rows; }, error))
+            << error;
+        EXPECT_EQ(w, c.wantW) << c.keepSide;
+        EXPECT_EQ(h, c.wantH) << c.keepSide;
+        EXPECT_EQ(rows, c.wantH) << c.keepSide;
+    }
+}
+
+TEST(PictureLoadTest, AFileThatCannotBeUsedSaysWhyInKind) {
+    using Failure = PictureScale::Failure;
+    const auto good = Encode(Solid(64, 64, 1, 2, 3));
+    std::vector<std::uint8_t> brokenJpeg = EncodeJpeg(Solid(64, 64, 1, 2, 3));
+    brokenJpeg.resize(20);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        PictureScale::Limits limits;
+        Failure want;
+    };
+    const Case cases[] = {
+        {"text", {'h', 'e', 'l', 'l', 'o'}, {}, Failure::NOT_A_PICTURE},
+        {"nothing", {}, {}, Failure::NOT_A_PICTURE},
+        {"a damaged PNG", Corrupt(good), {}, Failure::DAMAGED},
+        {"half a PNG", Truncated(good), {}, Failure::DAMAGED},
+        {"a JPEG cut in its header", brokenJpeg, {}, Failure::DAMAGED},
+        {"a PNG bomb's header", ClaimingHeader(100000, 100000), {}, Failure::TOO_LARGE},
+        {"a PNG of too wide rows", ClaimingHeader(5000, 1), {4096, 1LL << 32}, Failure::TOO_LARGE},
+        {"a JPEG beyond the pixels allowed", EncodeJpeg(Solid(640, 480, 1, 2, 3)), {1 << 24, 1000}, Failure::TOO_LARGE},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        Failure failure = Failure::NONE;
+        EXPECT_FALSE(PictureScale::LoadBytes(c.bytes, 256, c.limits, error, &failure)) << c.what;
+        EXPECT_EQ(failure, c.want) << c.what << ": " << error;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+    std::string error;
+    Failure failure = Failure::NONE;
+    EXPECT_FALSE(PictureScale::LoadFile("/nonexistent/picture.jpg", 256, error, &failure));
+    EXPECT_EQ(failure, Failure::UNREADABLE);
 }
 
 TEST(PngLimitsTest, TighterLimitsRefuseFromTheHeaderAlone) {
