@@ -110,6 +110,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<NextPanelController>();
     TypeRegistry::Register<MainCanvasController>();
     TypeRegistry::Register<CanvasManager>();
+    InstallSoundSwitch();
 }
 
 }  // namespace qd

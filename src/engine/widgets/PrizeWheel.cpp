@@ -211,7 +211,7 @@ void PrizeWheel::SetTurn(float degrees) {
         if (AudioPlayer* player = Owner().GetComponent<AudioPlayer>()) {
             player->PlayOneShot(tickSound);
         } else {
-            AudioDevice::Get().Play(tickSound, false, 1.0f);
+            AudioDevice::Get().Play(tickSound, false, AudioPlayer::EffectsOn() ? 1.0f : 0.0f);
         }
     }
 }
