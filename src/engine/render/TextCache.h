@@ -108,6 +108,7 @@ private:
         float fontSize = 0, minSize = 0, maxSize = 0, padding = 0;
         Vec2 insetMin, insetMax;
         bool bold = false, wrap = false, shrinkToFit = false, richText = false, ellipsis = false;
+        int keepInView = -1;
         HAlign hAlign = HAlign::CENTER;
         VAlign vAlign = VAlign::MIDDLE;
         Vec2 size;
@@ -119,13 +120,17 @@ private:
         TextLayout layout;
         bool valid = false;
         std::uint64_t lastUsed = 0;
+        int viewFirst = 0;  ///< the first letter shown of a label kept in view, from one layout to the next
     };
     struct FontEntry {
         TTF_Font* font = nullptr;
         std::uint64_t lastUsed = 0;
     };
 
-    bool Build(const TextLabel& label, Vec2 size, float scale, TextLayout& out);
+    bool Build(const TextLabel& label, Vec2 size, float scale, TextLayout& out, int& viewFirst);
+    /// Lays out the run of `label`'s letters that fits and holds its keepInView letter, starting
+    /// as near `viewFirst` as it can; `out` holds the whole text's layout (its size) when called.
+    bool BuildWindow(const TextLabel& label, Vec2 size, float scale, TextLayout& out, int& viewFirst);
     /// Lays out `text` with `label`'s style, shrunk to fit when the label says so.
     bool BuildText(const TextLabel& label, const std::string& text, Vec2 size, float scale, TextLayout& out,
                    bool& fits);
