@@ -16,12 +16,14 @@
 #include "engine/services/AudioDevice.h"
 #include "engine/services/Device.h"
 #include "engine/widgets/AudioPlayer.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/PointerClickTrigger.h"
 #include "engine/widgets/TextLabel.h"
 #include "profile/MainSceneFixture.h"
 #include "settings/ButtonClickSound.h"
 #include "settings/settingspanel.h"
 #include "ui/CircleEffect.h"
+#include "ui/Palette.h"
 
 namespace qd {
 namespace {
@@ -50,7 +52,14 @@ protected:
         EXPECT_EQ(label.bottomRight, Panel().colorbot2grad) << row;
         const TextLabel& other = *(on.interactable ? on : off).Owner().Find("Label")->GetComponent<TextLabel>();
         EXPECT_EQ(other.topLeft, Panel().colortopwhite) << row;
+        ExpectLook(chosen.Owner(), true);
+        ExpectLook((on.interactable ? on : off).Owner(), false);
         return on.interactable ? "Off" : "On";
+    }
+    /// The one chosen look of every pair: a fill and a tick.
+    static void ExpectLook(GameObject& option, bool chosen) {
+        EXPECT_EQ(option.GetComponent<Image>()->color, chosen ? Palette::DEEP_BLUE : Palette::WHITE) << option.Path();
+        EXPECT_EQ(option.Find("Tick")->ActiveSelf(), chosen) << option.Path();
     }
     /// Players sounding a looping clip now, anywhere in the scene.
     int LoopingVoices() {
@@ -81,6 +90,17 @@ TEST_F(SettingsTest, EachPairStoresItsChoiceAndShowsIt) {
         Press(Pair(c.row, "On"));
         EXPECT_EQ(Prefs::GetInt(c.key, -1), 1) << c.row;
         EXPECT_EQ(Chosen(c.row), "On");
+    }
+}
+
+TEST_F(SettingsTest, TheLanguageInUseTakesTheSameChosenLook) {
+    Start();
+    OpenFromMenu("Settings");
+    for (const char* chosen : {"Turkish", "English"}) {
+        Press(std::string(kPopup) + "/Language/" + chosen);
+        Frames(1);
+        ExpectLook(At(std::string(kPopup) + "/Language/English"), std::string(chosen) == "English");
+        ExpectLook(At(std::string(kPopup) + "/Language/Turkish"), std::string(chosen) == "Turkish");
     }
 }
 
