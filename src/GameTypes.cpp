@@ -112,6 +112,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<NextPanelController>();
     TypeRegistry::Register<MainCanvasController>();
     TypeRegistry::Register<CanvasManager>();
+    InstallSoundSwitch();
 }
 
 }  // namespace qd

@@ -13,8 +13,8 @@ struct PrefKeys {
     static constexpr const char* CURRENT_HEART_AMOUNT = "CURRENT_HEART_AMOUNT";  ///< int, 3: hearts
     static constexpr const char* PLAY_BGM = "PLAY_BGM";              ///< int, 1: the canvas manager's music may play
     static constexpr const char* PLAYBG = "Playbg";                  ///< int, 1: music on
-    static constexpr const char* PLAY_SOUND = "PlaySound";           ///< int, 1: button clicks play
-    static constexpr const char* VIBRATION = "Vibration";            ///< int, 0 as read: vibrate on a wrong answer
+    static constexpr const char* PLAY_SOUND = "PlaySound";           ///< int, 1: sound effects play; 0 silences them
+    static constexpr const char* VIBRATION = "Vibration";            ///< int, 1: vibrate on a wrong answer; 0 does not
     static constexpr const char* LANGUAGE = "language";              ///< int, 0: English, anything else Turkish
     static constexpr const char* QUIZ_CASH = "QuizCash";             ///< int, 0: coins
     static constexpr const char* REWARD = "Reward";                  ///< int, 0: the RewardKind of the video asked for

@@ -46,6 +46,13 @@ struct Informations {
     /// Whether decorative effects (pulse rings, twinkles, bursts, spinners) play: false exactly
     /// when the stored graphics choice is 0 (default 1). Cards, banners and countdowns ignore it.
     static bool DecorativeEffects();
+    /// Whether sound effects sound (every sound but the music): false exactly when the stored sound
+    /// choice is 0 (default 1). A value the settings never write reads as the default, as the
+    /// settings popup shows it.
+    static bool SoundEffects();
+    /// Whether a wrong answer vibrates: false exactly when the stored choice is 0 (default 1),
+    /// read the same way.
+    static bool Vibration();
 };
 
 }  // namespace qd

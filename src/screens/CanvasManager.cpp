@@ -102,8 +102,10 @@ void CanvasManager::CheckBGM() {
         LogError("CheckBGM", "no AudioPlayer for the music");
         return;
     }
+    // The music object may have started its track when it was switched on: starting it again
+    // would be a second start in the same frame.
     if (Informations::IsPlayBGM()) {
-        audioPlayer->Play();
+        if (!audioPlayer->IsPlaying()) audioPlayer->Play();
     } else {
         audioPlayer->Stop();
     }

@@ -46,6 +46,7 @@ void MainCanvasController::OnCreate() {
 
 void MainCanvasController::OnStart() {
     if (!Prefs::HasKey(PrefKeys::PLAY_SOUND)) Prefs::SetInt(PrefKeys::PLAY_SOUND, 1);
+    if (!Prefs::HasKey(PrefKeys::VIBRATION)) Prefs::SetInt(PrefKeys::VIBRATION, 1);
     if (dailyBonusPopup) DailyBonus::WriteFirstDay();
 }
 

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/Device.h"
-#include "ui/Palette.h"
+#include "ui/ChoiceLook.h"
 
 namespace qd {
 
@@ -27,8 +27,8 @@ void SettingsPopupController::OnFrame() { MarkLanguage(); }
 
 void SettingsPopupController::MarkLanguage() {
     const bool english = !ChangeLanguage::ins || ChangeLanguage::ins->isEnglish;
-    if (Image* image = englishButtonImage.Get()) image->color = english ? Palette::DARK_BLUE : Palette::DEEP_BLUE;
-    if (Image* image = turkishButtonImage.Get()) image->color = english ? Palette::DEEP_BLUE : Palette::DARK_BLUE;
+    if (Image* image = englishButtonImage.Get()) ShowChoice(image->Owner(), english);
+    if (Image* image = turkishButtonImage.Get()) ShowChoice(image->Owner(), !english);
 }
 
 void SettingsPopupController::OnClickRateGame() { OpenLink(rateGameUrl, "rating page"); }

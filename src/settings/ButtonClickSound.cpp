@@ -1,14 +1,17 @@
 #include "settings/ButtonClickSound.h"
 
-#include "content/Constants.h"
+#include "content/Informations.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene/TypeRegistry.h"
-#include "engine/services/PreferenceStore.h"
 #include "engine/widgets/AudioPlayer.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/PointerClickTrigger.h"
 
 namespace qd {
+
+void InstallSoundSwitch() {
+    AudioPlayer::SetEffectsSwitch([] { return Informations::SoundEffects(); });
+}
 
 void ButtonClickSound::Reflect(TypeBuilder<ButtonClickSound>& type) {
     type.Field("audioSource", &ButtonClickSound::audioSource).Field("ClickSound", &ButtonClickSound::ClickSound);
@@ -40,13 +43,6 @@ void ButtonClickSound::PlayClickSound() {
         LogError("PlayClickSound", "no AudioPlayer to play the click on");
         return;
     }
-    // The stored choice is read at the press, not every frame: a menu of thousands of level
-    // buttons would otherwise read the store thousands of times a frame for clicks nobody makes.
-    const int stored = Prefs::GetInt(PrefKeys::PLAY_SOUND, 1);
-    if (stored == 1)
-        player->mute = false;
-    else if (stored == 0)
-        player->mute = true;
     player->PlayOneShot(ClickSound);
 }
 

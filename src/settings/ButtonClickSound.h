@@ -1,7 +1,8 @@
 #pragma once
-// Plays a click when its object's button (and/or pointer-click trigger) is pressed, muted at the
-// press by the stored sound choice ("PlaySound": 1 unmutes, 0 mutes, anything else leaves it).
-// The click is a one-shot, so quick presses overlap instead of cutting each other off.
+// Plays a click when its object's button (and/or pointer-click trigger) is pressed. The click is
+// a one-shot, so quick presses overlap instead of cutting each other off. It leaves its player's
+// mute alone: the sound choice silences it with every other effect (InstallSoundSwitch), so a
+// player it shares with a popup's close sound is not muted or unmuted by a press.
 //
 // A pointer trigger whose click is already taken by something else is an authoring error: the
 // hook stops there with an error (the button's hook, if any, is already in place).
@@ -13,6 +14,10 @@
 namespace qd {
 
 class AudioPlayer;
+
+/// Puts every sound effect (all players but the music) under the stored sound choice
+/// (Informations::SoundEffects), read whenever a sound starts or sounds on.
+void InstallSoundSwitch();
 
 class ButtonClickSound : public Component {
     QD_COMPONENT(ButtonClickSound)

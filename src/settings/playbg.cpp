@@ -9,6 +9,8 @@ namespace qd {
 
 void playbg::Reflect(TypeBuilder<playbg>&) {}
 
+void playbg::OnCreate() { OnFrame(); }
+
 void playbg::OnFrame() {
     if (!Prefs::HasKey(PrefKeys::PLAYBG)) Prefs::SetInt(PrefKeys::PLAYBG, 1);
     const int stored = Prefs::GetInt(PrefKeys::PLAYBG, 1);

@@ -6,6 +6,7 @@
 #include "engine/services/PreferenceStore.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/TextLabel.h"
+#include "ui/ChoiceLook.h"
 
 namespace qd {
 namespace {
@@ -97,6 +98,8 @@ void settingspanel::ShowPair(Button* on, Button* off, Chosen which) {
 void settingspanel::Mark(Button* chosen, Button* other) {
     if (chosen) chosen->interactable = false;
     if (other) other->interactable = true;
+    if (other) ShowChoice(other->Owner(), false);
+    if (chosen) ShowChoice(chosen->Owner(), true);
     // The option still to choose is recoloured first, then the chosen one.
     Paint(other, colortopwhite, colortop2white, colorbotwhite, colorbot2white);
     Paint(chosen, colortopgrad, colortop2grad, colorbotgrad, colorbot2grad);

@@ -2,7 +2,8 @@
 // The settings panel: four on/off pairs of buttons (music, sound effects, vibration, graphics) and
 // two store links. Pressing a button of a pair stores the choice, makes the chosen button inert
 // and the other pressable, and recolours both labels with four-corner gradients: the grad set
-// marks the chosen option, the white set the one that can still be chosen.
+// marks the chosen option, the white set the one that can still be chosen; the buttons themselves
+// take the chosen look of every pair (ui/ChoiceLook: a fill and a tick).
 //
 // Each time the panel becomes active the pairs show what is stored, so a choice made in an earlier
 // run is what the panel shows now. The graphics pair stores "Graphics": off stops the decorative

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/Constants.h"
+#include "content/Informations.h"
 #include "content/WordIDs.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
@@ -269,7 +270,7 @@ void QuizBox::OnClickExampleButton(int buttonIndex) {
     } else {
         LogError("OnClickExampleButton", isCorrect ? "no correctAnimator" : "no incorrectAnimator");
     }
-    if (!isCorrect && Prefs::GetInt(PrefKeys::VIBRATION, 0) == 1) Device::Vibrate();
+    if (!isCorrect && Informations::Vibration()) Device::Vibrate();
     if (slideCanvasController) {
         slideCanvasController->CountAnswer(isCorrect);
     } else {

@@ -26,7 +26,7 @@ void QuizCardController::OnAnswered(bool isCorrect) {
         Log::Error("Answer is Correct");
         return;
     }
-    if (Prefs::GetInt(PrefKeys::VIBRATION, 0) == 1) Device::Vibrate();
+    if (Informations::Vibration()) Device::Vibrate();
 }
 
 void QuizCardController::OnClickContinueButton() {

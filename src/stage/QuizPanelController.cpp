@@ -45,15 +45,16 @@ LayoutRect* RectOf(const Ref<Image>& image) {
 }  // namespace
 
 void QuizPanelController::OnActivate() {
-    // The game's own exclamations, "WAOUH" and the one lower-case Turkish line included.
+    // Each time-out word says that the time ran out; none is a curse (the game's adverts are asked
+    // for as child-directed).
     if (IsEnglish()) {
-        correctMessages = {"UNBELIEVABLE", "CORRECT", "GREAT", "WOW", "WAOUH"};
+        correctMessages = {"UNBELIEVABLE", "CORRECT", "GREAT", "WOW", "BRILLIANT"};
         incorrectMessages = {"OMG", "INCORRECT"};
-        timesupMessages = {"TIME'S UP", "HECK", "WHEW"};
+        timesupMessages = {"TIME'S UP", "OUT OF TIME", "TOO LATE"};
     } else {
         correctMessages = {"INANILMAZ", "DOĞRU", "HARİKA", "VAY", "Vay canına"};
         incorrectMessages = {"AMAN TANRIM", "YANLIŞ"};
-        timesupMessages = {"SÜRE DOLDU", "KAHROLASI", "ŞEY"};
+        timesupMessages = {"SÜRE DOLDU", "SÜRE BİTTİ", "ÇOK GEÇ"};
     }
     SetObjectActive(resultArea, false);
     SetObjectActive(quizArea, true);

@@ -26,7 +26,9 @@ void PopupController::OnCreate() {
         layoutRect->anchoredPosition = {0.0f, 0.0f};
         layoutRect->sizeDelta = {0.0f, 0.0f};
     }
+    creating = true;
     Hide(false);
+    creating = false;
 }
 
 PopupController* PopupController::Show() {
@@ -44,7 +46,7 @@ PopupController* PopupController::Show() {
 }
 
 void PopupController::Hide(bool animated) {
-    if (audioPlayer) audioPlayer->PlayOneShot(closeFX);
+    if (audioPlayer && !creating) audioPlayer->PlayOneShot(closeFX);
     if (!layoutRect || !opacityGroup) {
         Owner().SetActive(false);
         return;

@@ -4,7 +4,8 @@
 // it off. Its rectangle has no offsets, so its anchors alone place it: shown it covers the full
 // width and the lower 95 % of the height, hidden it lies just below the visible area.
 //
-// The creation step hides it at once, which also plays the close sound: a popup is off and
+// The creation step hides it at once, through the same Hide but without the close sound (a game
+// starting would otherwise sound every popup's close in its first frame): a popup is off and
 // below the screen after creation.
 //
 // NOTE: Show and Hide first stop the slide that is running, so a Show during a Hide's slide
@@ -47,6 +48,8 @@ protected:
 
 private:
     void StopSlide();
+
+    bool creating = false;  // the creation step's hide is silent
 };
 
 }  // namespace qd

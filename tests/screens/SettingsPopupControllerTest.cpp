@@ -106,7 +106,7 @@ TEST_F(SettingsPopupTest, LanguageButtonsSwitchAndSaveTheLanguage) {
     popup->Show();
     Frames(26);
     auto marked = [&](const char* button) {
-        return popup->Owner().Find(button)->GetComponent<Image>()->color == Palette::DARK_BLUE;
+        return popup->Owner().Find(button)->GetComponent<Image>()->color == Palette::DEEP_BLUE;
     };
     EXPECT_TRUE(marked("Language/English"));
     EXPECT_FALSE(marked("Language/Turkish"));

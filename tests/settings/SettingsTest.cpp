@@ -1,23 +1,29 @@
 // The sound, music, vibration and graphics switches in the main scene: what each pair stores and
 // shows (also what a popup shows after a restart), the music object through a restart, one music
-// track at a time, click sounds muted by the sound switch, and the graphics switch stopping the
-// decorative effects only.
+// track at a time, click sounds muted by the sound switch, every button clicking, and the graphics
+// switch stopping the decorative effects only.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "content/Constants.h"
 #include "engine/core/Log.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/services/Device.h"
 #include "engine/widgets/AudioPlayer.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/PointerClickTrigger.h"
 #include "engine/widgets/TextLabel.h"
 #include "profile/MainSceneFixture.h"
 #include "settings/ButtonClickSound.h"
 #include "settings/settingspanel.h"
 #include "ui/CircleEffect.h"
+#include "ui/Palette.h"
 
 namespace qd {
 namespace {
@@ -46,7 +52,14 @@ protected:
         EXPECT_EQ(label.bottomRight, Panel().colorbot2grad) << row;
         const TextLabel& other = *(on.interactable ? on : off).Owner().Find("Label")->GetComponent<TextLabel>();
         EXPECT_EQ(other.topLeft, Panel().colortopwhite) << row;
+        ExpectLook(chosen.Owner(), true);
+        ExpectLook((on.interactable ? on : off).Owner(), false);
         return on.interactable ? "Off" : "On";
+    }
+    /// The one chosen look of every pair: a fill and a tick.
+    static void ExpectLook(GameObject& option, bool chosen) {
+        EXPECT_EQ(option.GetComponent<Image>()->color, chosen ? Palette::DEEP_BLUE : Palette::WHITE) << option.Path();
+        EXPECT_EQ(option.Find("Tick")->ActiveSelf(), chosen) << option.Path();
     }
     /// Players sounding a looping clip now, anywhere in the scene.
     int LoopingVoices() {
@@ -77,6 +90,17 @@ TEST_F(SettingsTest, EachPairStoresItsChoiceAndShowsIt) {
         Press(Pair(c.row, "On"));
         EXPECT_EQ(Prefs::GetInt(c.key, -1), 1) << c.row;
         EXPECT_EQ(Chosen(c.row), "On");
+    }
+}
+
+TEST_F(SettingsTest, TheLanguageInUseTakesTheSameChosenLook) {
+    Start();
+    OpenFromMenu("Settings");
+    for (const char* chosen : {"Turkish", "English"}) {
+        Press(std::string(kPopup) + "/Language/" + chosen);
+        Frames(1);
+        ExpectLook(At(std::string(kPopup) + "/Language/English"), std::string(chosen) == "English");
+        ExpectLook(At(std::string(kPopup) + "/Language/Turkish"), std::string(chosen) == "Turkish");
     }
 }
 
@@ -152,21 +176,30 @@ TEST_F(SettingsTest, SoundOffMutesEveryClickUntilItIsOnAgain) {
     EXPECT_FALSE(clicks()[0].muted);
 }
 
-TEST_F(SettingsTest, AStoredSoundChoiceOtherThanZeroOrOneLeavesTheMuteAsItWas) {
+TEST_F(SettingsTest, AStoredChoiceOtherThanZeroOrOneActsAsTheDefaultItShows) {
+    struct Case {
+        int stored;
+        bool heard;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}, Case{2, true}, Case{-5, true}}) {
+        SCOPED_TRACE(c.stored);
+        Prefs::SetInt(PrefKeys::PLAY_SOUND, c.stored);
+        Prefs::SetInt(PrefKeys::VIBRATION, c.stored);
+        Start();
+        OpenFromMenu("Settings");
+        EXPECT_EQ(Chosen("Sound"), c.heard ? "On" : "Off");
+        EXPECT_EQ(Chosen("Vibration"), c.heard ? "On" : "Off");
+        AudioDevice::ClearHistory();
+        Press(std::string(kPopup) + "/Close");
+        ASSERT_EQ(AudioDevice::History().size(), 2u) << "the click and the close";
+        for (const PlayedSound& s : AudioDevice::History()) EXPECT_EQ(s.muted, !c.heard) << s.clip;
+        EXPECT_FALSE(Get<AudioPlayer>(kPopup).mute) << "a click leaves the shared player's mute alone";
+    }
+}
+
+TEST_F(SettingsTest, AFreshInstallStoresTheVibrationDefaultAtStart) {
     Start();
-    Seconds(3.5);
-    AudioPlayer& player = Get<AudioPlayer>("/Main Canvas/Buttons/Levels");
-    Prefs::SetInt(PrefKeys::PLAY_SOUND, 0);
-    Press("/Main Canvas/Buttons/Levels");
-    EXPECT_TRUE(player.mute);
-    Press("/Main Canvas/Levels Popup/Close");
-    Seconds(0.6);
-    Prefs::SetInt(PrefKeys::PLAY_SOUND, 2);
-    AudioDevice::ClearHistory();
-    Press("/Main Canvas/Buttons/Levels");
-    EXPECT_TRUE(player.mute);
-    ASSERT_FALSE(AudioDevice::History().empty());
-    EXPECT_TRUE(AudioDevice::History().back().muted);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::VIBRATION, -1), 1) << "before Settings is ever opened";
 }
 
 TEST_F(SettingsTest, VibrationOnVibratesOnceAtThePress) {
@@ -192,6 +225,38 @@ TEST_F(SettingsTest, GraphicsOffStopsThePulseRingsAndOnBringsThemBack) {
     Prefs::SetInt(PrefKeys::GRAPHICS, 1);
     Frames(2);
     EXPECT_TRUE(ring.ActiveSelf());
+}
+
+TEST_F(SettingsTest, EveryButtonOfTheSceneAndOfEveryTemplateClicks) {
+    // Named exemptions: the dimming behind a popup closes it, and the close sound is its sound;
+    // an advert's buttons press while every sound stands still.
+    auto exempt = [](const std::string& path) {
+        return path.ends_with("/Dark Panel") || path.find("Ad Overlay") != std::string::npos;
+    };
+    std::vector<std::string> silent;
+    // A template made alone may lack the player it shares where it is placed (a stage button, its list's).
+    bool placed = true;
+    std::function<void(GameObject&, const std::string&)> walk = [&](GameObject& o, const std::string& path) {
+        if (o.GetComponent<Button>() && !exempt(path)) {
+            const ButtonClickSound* click = o.GetComponent<ButtonClickSound>();
+            if (!click || !click->ClickSound || (placed && !click->audioSource)) silent.push_back(path);
+        }
+        o.ForEachChild([&](GameObject& child) { walk(child, path + "/" + child.Name()); });
+    };
+    Start();
+    for (GameObject* root : world->Roots()) walk(*root, "/" + root->Name());
+    placed = false;
+    std::string error;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QD_TEST_ASSETS) / "templates")) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string path = "templates/" + entry.path().stem().string();
+        GameObject* root = SceneLoader::Instantiate(*world, path, nullptr, error);
+        ASSERT_TRUE(root) << path << ": " << error;
+        walk(*root, path + ":/" + root->Name());
+    }
+    std::string list;
+    for (const std::string& path : silent) list += path + "\n";
+    EXPECT_TRUE(silent.empty()) << "buttons without a click:\n" << list;
 }
 
 TEST_F(SettingsTest, AClickSoundOnATriggerWhoseClickIsTakenIsAnAuthoringError) {

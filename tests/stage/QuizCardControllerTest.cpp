@@ -127,7 +127,8 @@ TEST_F(QuizCardControllerTest, AWrongAnswerVibratesOnlyWhenVibrationIsOnAndShake
         int vibration;  // -1: never saved
         int expected;
     };
-    for (Case c : {Case{"on", 1, 1}, Case{"off", 0, 0}, Case{"never set", -1, 0}}) {
+    // Never saved and values the settings never write read as the default, on, as the popup shows.
+    for (Case c : {Case{"on", 1, 1}, Case{"off", 0, 0}, Case{"never set", -1, 1}, Case{"stored 7", 7, 1}}) {
         SCOPED_TRACE(c.name);
         Prefs::Install(PreferenceStore::OpenInMemory());
         if (c.vibration >= 0) Prefs::SetInt("Vibration", c.vibration);

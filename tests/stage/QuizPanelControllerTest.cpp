@@ -174,9 +174,9 @@ TEST_F(QuizPanelControllerTest, EachResultPlaysItsMarkAndRevealsAnExclamationOfI
         {ResultType::CORRECT,
          "Result/Correct",
          "Result/Incorrect",
-         {"UNBELIEVABLE", "CORRECT", "GREAT", "WOW", "WAOUH"}},
+         {"UNBELIEVABLE", "CORRECT", "GREAT", "WOW", "BRILLIANT"}},
         {ResultType::INCORRECT, "Result/Incorrect", "Result/Correct", {"OMG", "INCORRECT"}},
-        {ResultType::TIMEOUT, "Result/Incorrect", "Result/Correct", {"TIME'S UP", "HECK", "WHEW"}},
+        {ResultType::TIMEOUT, "Result/Incorrect", "Result/Correct", {"TIME'S UP", "OUT OF TIME", "TOO LATE"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
@@ -260,7 +260,7 @@ TEST_F(QuizPanelControllerTest, ExclamationsFollowTheLanguageOfTheLastShowing) {
     Deal(TrueFalse());
     EXPECT_EQ(panel->correctMessages, (std::vector<std::string>{"INANILMAZ", "DOĞRU", "HARİKA", "VAY", "Vay canına"}));
     EXPECT_EQ(panel->incorrectMessages, (std::vector<std::string>{"AMAN TANRIM", "YANLIŞ"}));
-    EXPECT_EQ(panel->timesupMessages, (std::vector<std::string>{"SÜRE DOLDU", "KAHROLASI", "ŞEY"}));
+    EXPECT_EQ(panel->timesupMessages, (std::vector<std::string>{"SÜRE DOLDU", "SÜRE BİTTİ", "ÇOK GEÇ"}));
     panel->ShowResult(ResultType::TIMEOUT);
     Frames(31);
     const auto& list = panel->timesupMessages;

@@ -1,5 +1,5 @@
 // The menu popups' base: 0.4 s InOutQuint slides between the shown anchors (0,0)-(1,0.95) and the
-// hidden ones (0,-0.98)-(1,0), and the close sound on every hide.
+// hidden ones (0,-0.98)-(1,0), and the close sound on every hide but the creation step's.
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ TEST_F(PopupControllerTest, CreationClearsTheOffsetsAndHidesThroughTheVirtualSlo
     EXPECT_EQ(rect->anchoredPosition, (Vec2{0.0f, 0.0f}));
     EXPECT_EQ(rect->sizeDelta, (Vec2{0.0f, 0.0f}));
     EXPECT_EQ(group->alpha, 1.0f);
-    EXPECT_EQ(ClosesPlayed(), 1u) << "the creation step's hide plays the close sound too";
+    EXPECT_EQ(ClosesPlayed(), 0u) << "a game starting sounds no popup's close";
 }
 
 TEST_F(PopupControllerTest, ShowReturnsItselfAndSlidesUpInPointFourSeconds) {
@@ -87,7 +87,7 @@ TEST_F(PopupControllerTest, ShowReturnsItselfAndSlidesUpInPointFourSeconds) {
     ExpectNear(rect->anchorMin, kShownMin, "anchor min");
     ExpectNear(rect->anchorMax, kShownMax, "anchor max");
     EXPECT_EQ(group->alpha, 1.0f);
-    EXPECT_EQ(ClosesPlayed(), 1u) << "showing is silent";
+    EXPECT_EQ(ClosesPlayed(), 0u) << "showing is silent";
 }
 
 TEST_F(PopupControllerTest, HideWithoutAnimationIsImmediateAndStillPlaysTheCloseSound) {
@@ -99,14 +99,14 @@ TEST_F(PopupControllerTest, HideWithoutAnimationIsImmediateAndStillPlaysTheClose
     ExpectNear(rect->anchorMin, kHiddenMin, "anchor min");
     ExpectNear(rect->anchorMax, kHiddenMax, "anchor max");
     EXPECT_EQ(group->alpha, 1.0f);
-    EXPECT_EQ(ClosesPlayed(), 2u);
+    EXPECT_EQ(ClosesPlayed(), 1u);
 }
 
 TEST_F(PopupControllerTest, AnimatedHideSlidesDownOpaqueAndSwitchesOffAtTheEnd) {
     popup->Show();
     Frames(40);
     popup->Hide(true);
-    EXPECT_EQ(ClosesPlayed(), 2u) << "the sound plays at the press, not at the end";
+    EXPECT_EQ(ClosesPlayed(), 1u) << "the sound plays at the press, not at the end";
     Frames(1 + 12);
     EXPECT_TRUE(object->ActiveSelf());
     EXPECT_EQ(group->alpha, 1.0f);

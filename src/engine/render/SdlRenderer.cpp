@@ -378,6 +378,7 @@ void SdlRenderer::Fingerprint(std::vector<unsigned char>& out, std::vector<ItemT
             Append(out, l->bottomRight);
             Append(out, l->reveal);
             Append(out, l->ellipsis);
+            Append(out, l->keepInView);
             Append(out, l->padding);
             Append(out, l->insetMin);
             Append(out, l->insetMax);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Resources.h"
@@ -483,8 +484,8 @@ bool TextCache::LayoutKey::Matches(const TextLabel& label, Vec2 rectSize, float 
     return text == label.text && fontSize == label.fontSize && minSize == label.minSize && maxSize == label.maxSize &&
            padding == label.padding && insetMin == label.insetMin && insetMax == label.insetMax && bold == label.bold &&
            wrap == label.wrap && shrinkToFit == label.shrinkToFit && richText == label.richText &&
-           ellipsis == label.ellipsis && hAlign == label.hAlign && vAlign == label.vAlign && size == rectSize &&
-           scale == pixelScale;
+           ellipsis == label.ellipsis && keepInView == label.keepInView && hAlign == label.hAlign &&
+           vAlign == label.vAlign && size == rectSize && scale == pixelScale;
 }
 
 TextLayout* TextCache::Layout(const TextLabel& label, Vec2 size, float scale) {
@@ -492,17 +493,17 @@ TextLayout* TextCache::Layout(const TextLabel& label, Vec2 size, float scale) {
     LayoutEntry& entry = it->second;
     entry.lastUsed = frame;
     if (added || !entry.key.Matches(label, size, scale)) {
-        entry.key = {label.text,    label.fontSize,    label.minSize,  label.maxSize,
-                     label.padding, label.insetMin,    label.insetMax, label.bold,
-                     label.wrap,    label.shrinkToFit, label.richText, label.ellipsis,
-                     label.hAlign,  label.vAlign,      size,           scale};
+        entry.key = {label.text,     label.fontSize, label.minSize,    label.maxSize, label.padding,
+                     label.insetMin, label.insetMax, label.bold,       label.wrap,    label.shrinkToFit,
+                     label.richText, label.ellipsis, label.keepInView, label.hAlign,  label.vAlign,
+                     size,           scale};
         // The text is laid out in the rectangle less its padding and insets, then moved in by them.
         const float pad = std::isfinite(label.padding)
                               ? std::clamp(label.padding, 0.0f, std::max(0.0f, std::min(size.x, size.y) * 0.5f))
                               : 0.0f;
         const InsetArea area = InsetWithin({size.x - 2.0f * pad, size.y - 2.0f * pad}, label.insetMin, label.insetMax);
         lacking = false;
-        entry.valid = Build(label, area.size, scale, entry.layout);
+        entry.valid = Build(label, area.size, scale, entry.layout, entry.viewFirst);
         entry.lacking = lacking;
         const float dx = pad + area.origin.x, dy = pad + area.origin.y;
         if (entry.valid && (dx > 0.0f || dy > 0.0f)) {
@@ -520,9 +521,16 @@ TextLayout* TextCache::Layout(const TextLabel& label, Vec2 size, float scale) {
     return entry.valid ? &entry.layout : nullptr;
 }
 
-bool TextCache::Build(const TextLabel& label, Vec2 size, float scale, TextLayout& out) {
+bool TextCache::Build(const TextLabel& label, Vec2 size, float scale, TextLayout& out, int& viewFirst) {
     bool fits = false;
     if (!BuildText(label, label.text, size, scale, out, fits)) return false;
+    if (label.keepInView >= 0 && !label.wrap && !label.richText) {
+        if (fits) {
+            viewFirst = 0;
+            return true;
+        }
+        return BuildWindow(label, size, scale, out, viewFirst);
+    }
     if (fits || !label.ellipsis || label.richText || label.wrap) return true;
     // The longest run of leading letters that fits with an ellipsis after it.
     const std::string& text = label.text;
@@ -540,6 +548,58 @@ bool TextCache::Build(const TextLabel& label, Vec2 size, float scale, TextLayout
         }
     }
     return BuildText(label, prefix(best), size, scale, out, fits);
+}
+
+bool TextCache::BuildWindow(const TextLabel& label, Vec2 size, float scale, TextLayout& out, int& viewFirst) {
+    const std::string& text = label.text;
+    const int letters = CountLetters(text);
+    if (letters == 0) return true;
+    const int keep = std::min(label.keepInView, letters - 1);
+    // At the size the whole text got (the smallest, shrinking to fit), judged on width alone.
+    const float fontSize = out.fontSize;
+    const Vec2 tall{size.x, std::numeric_limits<float>::max()};
+    auto run = [&](int from, int to) {
+        const std::size_t a = PrefixBytes(text, from);
+        return text.substr(a, PrefixBytes(text, to) - a);
+    };
+    TextLayout trial;
+    auto fitsRun = [&](int from, int to) {
+        bool fits = false;
+        return LayOut(label, run(from, to), fontSize, tall, scale, trial, fits) && fits;
+    };
+    // The smallest first letter in [low, high] from which `fitsFrom` holds (high when none does):
+    // every test is of a shorter run than the one before, so it holds from some letter on.
+    auto leastFirst = [](int low, int high, const auto& fitsFrom) {
+        int least = high;
+        while (low <= high) {
+            const int mid = low + (high - low) / 2;
+            if (fitsFrom(mid)) {
+                least = mid;
+                high = mid - 1;
+            } else {
+                low = mid + 1;
+            }
+        }
+        return least;
+    };
+    // Move no further than the kept letter asks: back when it went before the run, on when the
+    // run up to it no longer fits.
+    int first = std::clamp(viewFirst, leastFirst(0, keep, [&](int f) { return fitsRun(f, keep + 1); }), keep);
+    // Letters taken away at the end leave room: show as much of what comes before as fits.
+    first = std::min(first, leastFirst(0, first, [&](int f) { return fitsRun(f, letters); }));
+    int low = keep + 1, high = letters, end = keep + 1;
+    while (low <= high) {
+        const int mid = low + (high - low) / 2;
+        if (fitsRun(first, mid)) {
+            end = mid;
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+        }
+    }
+    viewFirst = first;
+    bool fits = false;
+    return LayOut(label, run(first, end), fontSize, size, scale, out, fits);
 }
 
 bool TextCache::BuildText(const TextLabel& label, const std::string& text, Vec2 size, float scale, TextLayout& out,

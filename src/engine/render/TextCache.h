@@ -123,6 +123,7 @@ private:
         float fontSize = 0, minSize = 0, maxSize = 0, padding = 0;
         Vec2 insetMin, insetMax;
         bool bold = false, wrap = false, shrinkToFit = false, richText = false, ellipsis = false;
+        int keepInView = -1;
         HAlign hAlign = HAlign::CENTER;
         VAlign vAlign = VAlign::MIDDLE;
         Vec2 size;
@@ -135,6 +136,7 @@ private:
         bool valid = false;
         bool lacking = false;  ///< drawn with a font lacking a letter, its full version not there
         std::uint64_t lastUsed = 0;
+        int viewFirst = 0;  ///< the first letter shown of a label kept in view, from one layout to the next
     };
     struct FontEntry {
         TTF_Font* font = nullptr;
@@ -144,7 +146,10 @@ private:
     /// The bytes of the font file at `fontPath`, read once; null when it cannot be read (logged
     /// once unless `quiet`, and then tried again on the next call).
     const std::vector<std::uint8_t>* FontFile(const std::string& fontPath, bool quiet);
-    bool Build(const TextLabel& label, Vec2 size, float scale, TextLayout& out);
+    bool Build(const TextLabel& label, Vec2 size, float scale, TextLayout& out, int& viewFirst);
+    /// Lays out the run of `label`'s letters that fits and holds its keepInView letter, starting
+    /// as near `viewFirst` as it can; `out` holds the whole text's layout (its size) when called.
+    bool BuildWindow(const TextLabel& label, Vec2 size, float scale, TextLayout& out, int& viewFirst);
     /// Lays out `text` with `label`'s style, shrunk to fit when the label says so.
     bool BuildText(const TextLabel& label, const std::string& text, Vec2 size, float scale, TextLayout& out,
                    bool& fits);

@@ -125,6 +125,7 @@ void RegisterEngineTypes() {
             .Field("mute", &AudioPlayer::mute)
             .Field("volume", &AudioPlayer::volume)
             .Field("playOnActivate", &AudioPlayer::playOnActivate)
+            .Field("music", &AudioPlayer::music)
             .Method("Play", &AudioPlayer::Play)
             .Method("Stop", &AudioPlayer::Stop);
     });

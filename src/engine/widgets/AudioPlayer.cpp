@@ -1,16 +1,40 @@
 #include "engine/widgets/AudioPlayer.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "engine/core/GameObject.h"
 #include "engine/services/AudioDevice.h"
 
 namespace qd {
+namespace {
+
+std::function<bool()>& EffectsSwitch() {
+    static std::function<bool()> on;
+    return on;
+}
+
+}  // namespace
+
+void AudioPlayer::SetEffectsSwitch(std::function<bool()> on) { EffectsSwitch() = std::move(on); }
+
+bool AudioPlayer::EffectsOn() {
+    const auto& on = EffectsSwitch();
+    return !on || on();
+}
+
+float AudioPlayer::EffectiveVolume() const {
+    if (mute || (!music && !EffectsOn())) return 0.0f;
+    return volume;
+}
 
 void AudioPlayer::Play() {
     AudioDevice& device = AudioDevice::Get();
     if (voice >= 0) device.Stop(voice);
     voice = -1;
     if (!clip) return;  // nothing authored: silence, not an error
+    // A loop started on an object that is off would outlive every switch-off meant to stop it.
+    if (loop && !Owner().ActiveInHierarchy()) return;
     voice = device.Play(clip, loop, EffectiveVolume());
     voiceLoops = loop;
     if (voice >= 0) ResumeFrameSteps();

@@ -102,7 +102,7 @@ void CountdownRing::PlayTick() {
     }
     AudioDevice& device = AudioDevice::Get();
     if (tickVoice >= 0) device.Stop(tickVoice);
-    tickVoice = device.Play(tickSound, false, 1.0f);
+    tickVoice = device.Play(tickSound, false, AudioPlayer::EffectsOn() ? 1.0f : 0.0f);
 }
 
 void CountdownRing::StopTick() {

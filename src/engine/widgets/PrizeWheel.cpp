@@ -220,7 +220,7 @@ void PrizeWheel::SetTurn(float degrees) {
         if (player) {
             player->PlayOneShot(tickSound);
         } else {
-            AudioDevice::Get().Play(tickSound, false, 1.0f);
+            AudioDevice::Get().Play(tickSound, false, AudioPlayer::EffectsOn() ? 1.0f : 0.0f);
         }
     }
 }

@@ -239,9 +239,13 @@ void TextEntry::Show() {
     TextLabel* target = label.Get();
     if (!target) return;
     std::string display = text;
+    // A text wider than the box scrolls inside it: while focused the caret stays in view, else
+    // the start shows.
+    target->keepInView = 0;
     if (IsFocused()) {
         std::size_t at = CodePointOffset(display, caret);
         display.insert(at, composition + "|");
+        target->keepInView = caret + CodePointCount(composition);
     }
     shown = display;
     target->text = std::move(display);

@@ -12,7 +12,8 @@
 // At most `maxLength` code points are kept (0: no limit below a hard cap of 4096 bytes); what
 // goes beyond is cut at a code point, never inside one. Control characters, line breaks and
 // malformed UTF-8 are dropped. The shown label gets the text with the caret ("|") while focused;
-// the label's rich text should be off so that a typed "<b>" stays as typed.
+// the label's rich text should be off so that a typed "<b>" stays as typed, and its wrap off: a
+// text wider than the box then scrolls inside it, keeping the caret in view (TextLabel::keepInView).
 //
 // Lifetime: one entry has the focus at a time; it loses it when it is switched off or destroyed.
 

@@ -40,7 +40,11 @@ public:
     Vec2 insetMax{0.0f, 0.0f};
     Color topLeft, topRight, bottomLeft, bottomRight;  ///< the gradient's corners
     float reveal = 1.0f;                               ///< share of the letters shown
-    bool bold = true;                                  ///< DejaVu Sans Bold; false: DejaVu Sans
+    /// A one-line plain-text label (wrap and rich text off) too wide for its box shows only the
+    /// run of letters that fits and holds letter `keepInView` (UTF-8 code points, counted from 0),
+    /// moving the run no further than it must as that letter moves: a text entry's caret. -1: off.
+    int keepInView = -1;
+    bool bold = true;  ///< DejaVu Sans Bold; false: DejaVu Sans
     HAlign hAlign = HAlign::CENTER;
     VAlign vAlign = VAlign::MIDDLE;
     bool wrap = true;

@@ -1,7 +1,8 @@
 // Run-time pictures: scaling down within a maximum (aspect kept, colours and alpha filtered
 // sensibly), decoding under tighter limits, reading picked PNG and JPEG files shrunk as they are
-// decoded, drawing a RawImage (plain and cut to a circle, the
-// placeholder while it has none), and labels that end a line that cannot fit in an ellipsis.
+// decoded, drawing a RawImage (plain and cut to a circle, the placeholder while it has none), labels
+// that end a line that cannot fit in an ellipsis, and a text entry too long for its box scrolling
+// inside it with the caret in view.
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,10 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/TextCache.h"
 #include "engine/scene/Resources.h"
+#include "engine/services/InputRouter.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/RawImage.h"
+#include "engine/widgets/TextEntry.h"
 #include "engine/widgets/TextLabel.h"
 #include "profile/PngFiles.h"
 
@@ -266,6 +269,60 @@ TEST_F(PictureDrawTest, ALineThatCannotFitEndsInAnEllipsis) {
     layout = cache.Layout(*label, {300, 80}, 1.0f);
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->pieces[0].text, "Ali");
+}
+
+TEST_F(PictureDrawTest, ALongEntryScrollsInItsBoxAndKeepsTheCaretInView) {
+    // The profile's name field: 24 wide letters are more than its box holds even at the smallest size.
+    GameObject* o = world.CreateObject("Field");
+    auto* label = o->AddComponent<TextLabel>();
+    label->wrap = false;
+    label->richText = false;
+    label->hAlign = HAlign::LEFT;
+    label->shrinkToFit = true;
+    label->minSize = 36;
+    label->maxSize = 56;
+    auto* entry = o->AddComponent<TextEntry>();
+    entry->maxLength = 24;
+    entry->Focus();
+    entry->InsertText("WWWWWWWWWWWWWWWWWWWWWWWW");
+    TextCache cache(nullptr);
+    const Vec2 box{592, 110};
+    auto shown = [&] {
+        TextLayout* layout = cache.Layout(*label, box, 1.0f);
+        EXPECT_TRUE(layout);
+        std::string text;
+        if (!layout) return text;
+        for (const TextPiece& p : layout->pieces) text += p.text;
+        EXPECT_LE(layout->right - layout->left, box.x + 0.5f) << text;
+        EXPECT_NE(text.find('|'), std::string::npos) << "the caret is in view: " << text;
+        return text;
+    };
+    // What each step shows: the run from the text's start, or ending with `tail`.
+    struct Step {
+        const char* key;
+        int presses;
+        bool fromStart;
+        const char* tail;
+    };
+    for (const Step& step : {Step{"", 0, false, "W|"}, Step{"home", 1, true, ""}, Step{"right", 3, true, ""},
+                             Step{"end", 1, false, "W|"}, Step{"left", 3, false, "|WWW"}}) {
+        SCOPED_TRACE(std::string(step.key) + " x" + std::to_string(step.presses));
+        for (int i = 0; i < step.presses; ++i) ASSERT_TRUE(InputRouter::DispatchKey(step.key));
+        const std::string text = shown();
+        ASSERT_LT(text.size(), label->text.size()) << "only a part fits";
+        EXPECT_EQ(label->text.rfind(text, 0) == 0, step.fromStart) << text;
+        const std::string tail = step.tail;
+        if (!step.fromStart) {
+            EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << "the run moves no further than it must";
+        }
+    }
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(InputRouter::DispatchKey("backspace"));
+    EXPECT_EQ(shown(), label->text) << "a text that fits again shows whole";
+    entry->Blur();
+    entry->SetText("WWWWWWWWWWWWWWWWWWWWWWWW");
+    TextLayout* layout = cache.Layout(*label, box, 1.0f);
+    ASSERT_TRUE(layout);
+    EXPECT_LE(layout->right - layout->left, box.x + 0.5f) << "left alone, it shows its start within the box";
 }
 
 }  // namespace
