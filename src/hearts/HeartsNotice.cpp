@@ -6,7 +6,7 @@
 
 namespace qd {
 namespace {
-constexpr float kFadeSeconds = 0.25f;
+constexpr float kNoticeFadeSeconds = 0.25f;
 }
 
 void HeartsNotice::Reflect(TypeBuilder<HeartsNotice>& type) {
@@ -27,10 +27,10 @@ void HeartsNotice::Flash(const std::string& text) {
     if (!element) return;
     const int show = ++shows;
     element->Hide(0.0f);
-    element->Show(kFadeSeconds, Ease::LINEAR);
+    element->Show(kNoticeFadeSeconds, Ease::LINEAR);
     After(seconds, [this, show] {
         if (show != shows) return;
-        if (Element* e = Owner().GetComponent<Element>()) e->Hide(kFadeSeconds);
+        if (Element* e = Owner().GetComponent<Element>()) e->Hide(kNoticeFadeSeconds);
     });
 }
 
