@@ -110,6 +110,39 @@ bool JpegReadBody(jpeg_decompress_struct& cinfo, JpegErrorManager& errors, int k
     return true;
 }
 
+/// Everything a read needs, as plain pointers: it crosses the guarded frame below.
+struct JpegRun {
+    jpeg_decompress_struct* cinfo;
+    JpegErrorManager* errors;
+    JpegScanLimit* scans;
+    int keepSide;
+    const Jpeg::Limits* limits;
+    const Jpeg::Header* header;
+    const Jpeg::Row* row;
+    std::vector<std::uint8_t>* line;
+    bool* refused;
+    void* source;
+};
+
+template <typename SetSource>
+bool JpegRunSteps(JpegRun& run) {
+    jpeg_create_decompress(run.cinfo);
+    run.scans->base.progress_monitor = JpegCountScans;
+    run.scans->maxScans = run.limits->maxScans;
+    run.cinfo->progress = &run.scans->base;
+    (*static_cast<SetSource*>(run.source))(*run.cinfo);
+    return JpegReadBody(*run.cinfo, *run.errors, run.keepSide, *run.limits, *run.header, *run.row, *run.line,
+                        *run.refused);
+}
+
+// The landing point of libjpeg's error jump. No C++ object lives in this frame (the browser
+// build's WebAssembly exceptions cannot share a function with setjmp), and the frames the jump
+// skips hold none either.
+bool JpegGuarded(JpegRun& run, bool (*steps)(JpegRun&)) {
+    if (setjmp(run.errors->jump)) return false;
+    return steps(run);
+}
+
 template <typename SetSource>
 bool JpegReadWith(SetSource setSource, int keepSide, const Jpeg::Limits& limits, const Jpeg::Header& header,
                   const Jpeg::Row& row, std::string& error) {
@@ -122,17 +155,8 @@ bool JpegReadWith(SetSource setSource, int keepSide, const Jpeg::Limits& limits,
     errors.base.error_exit = JpegExitWithError;
     errors.base.emit_message = JpegIgnoreMessage;
     errors.message[0] = '\0';
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        error = std::string("JPEG: ") + errors.message;
-        return false;
-    }
-    jpeg_create_decompress(&cinfo);
-    scans.base.progress_monitor = JpegCountScans;
-    scans.maxScans = limits.maxScans;
-    cinfo.progress = &scans.base;
-    setSource(cinfo);
-    const bool ok = JpegReadBody(cinfo, errors, keepSide, limits, header, row, line, refused);
+    JpegRun run{&cinfo, &errors, &scans, keepSide, &limits, &header, &row, &line, &refused, &setSource};
+    const bool ok = JpegGuarded(run, JpegRunSteps<SetSource>);
     jpeg_destroy_decompress(&cinfo);
     if (!ok && !refused) error = std::string("JPEG: ") + errors.message;
     return ok;
