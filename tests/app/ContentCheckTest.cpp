@@ -48,9 +48,19 @@ constexpr std::size_t kMaxChoice = 40;
 
 // Runs a player would learn from: the same true/false answer again and again (four-choice stages
 // in between do not end the run, the player still remembers the last answers), or a long stretch
-// with no true/false stage at all.
-constexpr int kMaxSameTrueFalse = 3;
+// with no true/false stage at all. The cap is loose on purpose: a tight one makes the answer after
+// a full run certain for a player who counts.
+constexpr int kMaxSameTrueFalse = 5;
 constexpr int kMaxFourChoiceRun = 4;
+
+// Patterns between successive answers of a kind, as shares of the pairs of successive answers:
+// word sets at the same position as the previous word set (chance: a quarter) and true/false
+// answers that differ from the previous one (chance: a half). Answers that avoid the last position
+// or keep alternating let a player who watches them win far more often than the choices allow.
+// A table with fewer pairs than kMinPairs is not judged, since one pair moves its share too much.
+constexpr double kSamePositionLow = 0.15, kSamePositionHigh = 0.35;
+constexpr double kTrueFalseChangeLow = 0.35, kTrueFalseChangeHigh = 0.65;
+constexpr int kMinPairs = 40;
 
 const char* const kChoiceKeys[] = {"e01", "e02", "e03", "e04"};
 
@@ -204,13 +214,15 @@ std::optional<std::vector<double>> NumberSet(const json& quiz, char decimalMark)
 // often than the others within a kind of set (numbers and words are counted apart, since "pick the
 // middle value" is a habit of its own). Each position may stray from an even quarter of its kind
 // by a sixteenth of the kind's sets, that is a quarter of its fair share, and by at least 2 so a
-// small table is not held to exact quarters.
+// small table is not held to exact quarters. Successive answers are judged as well: how often a
+// word set repeats the previous word set's position, how often a true/false answer changes.
 std::vector<std::string> FairnessProblems(const json& table, const std::string& language, char decimalMark) {
     std::vector<std::string> problems;
     if (!table.contains("stages")) return problems;
     const json& stages = table["stages"];
     int fourChoiceRun = 0, sameRun = 0, lastAnswer = 0;
     std::map<std::string, std::array<int, 4>> byPosition = {{"number", {}}, {"word", {}}};
+    int lastWord = 0, wordPairs = 0, wordRepeats = 0, trueFalsePairs = 0, trueFalseChanges = 0;
     for (std::size_t k = 0; k < stages.size(); ++k) {
         if (stages[k].value("quizzes", json::array()).size() != 1) continue;  // reported elsewhere
         const json& quiz = stages[k]["quizzes"][0];
@@ -228,8 +240,19 @@ std::vector<std::string> FairnessProblems(const json& table, const std::string& 
                     }
             }
             if (answer >= 1 && answer <= 4) ++byPosition[values ? "number" : "word"][answer - 1];
+            if (!values) {
+                if (lastWord) {
+                    ++wordPairs;
+                    wordRepeats += answer == lastWord;
+                }
+                lastWord = answer;
+            }
         } else if (type == 1) {
             fourChoiceRun = 0;
+            if (lastAnswer) {
+                ++trueFalsePairs;
+                trueFalseChanges += answer != lastAnswer;
+            }
             sameRun = answer == lastAnswer ? sameRun + 1 : 1;
             lastAnswer = answer;
             if (sameRun > kMaxSameTrueFalse)
@@ -245,6 +268,23 @@ std::vector<std::string> FairnessProblems(const json& table, const std::string& 
             problems.push_back(language + ": right answers of " + kind + " sets by position are " +
                                std::to_string(counts[0]) + " " + std::to_string(counts[1]) + " " +
                                std::to_string(counts[2]) + " " + std::to_string(counts[3]) + ", too uneven");
+    }
+    const struct {
+        const char* what;
+        int hits, pairs;
+        double low, high;
+    } shares[] = {
+        {"word sets at the previous word set's position", wordRepeats, wordPairs, kSamePositionLow, kSamePositionHigh},
+        {"true/false answers differing from the previous one", trueFalseChanges, trueFalsePairs, kTrueFalseChangeLow,
+         kTrueFalseChangeHigh},
+    };
+    for (const auto& s : shares) {
+        if (s.pairs < kMinPairs) continue;
+        const double share = static_cast<double>(s.hits) / s.pairs;
+        if (share < s.low || share > s.high)
+            problems.push_back(language + ": " + s.what + ": " + std::to_string(s.hits) + " of " +
+                               std::to_string(s.pairs) + ", outside " + std::to_string(std::lround(s.low * 100)) + "-" +
+                               std::to_string(std::lround(s.high * 100)) + "%");
     }
     return problems;
 }
@@ -431,7 +471,9 @@ TEST(ContentCheckTest, FindsAnswersAPlayerCouldGuess) {
         "B,d,1,1",
         "C,d,2,1,w,x,y,z",
         "D,d,1,1",
-        "E,d,1,1",  // fourth true in a row
+        "E,d,1,1",
+        "E2,d,1,1",
+        "E3,d,1,1",  // sixth true in a row
         "F,d,1,2",
         "G,d,2,2,1,2,3,4",
         "H,d,2,2,About 1 km,About 2 km,About 3 km,About 4 km",
@@ -453,11 +495,54 @@ TEST(ContentCheckTest, FindsAnswersAPlayerCouldGuess) {
     EXPECT_EQ(QuizProblems(run.doc["tables"][0], "English"), std::vector<std::string>{}) << "the rows read as meant";
     EXPECT_EQ(FairnessProblems(run.doc["tables"][0], "English", '.'),
               (std::vector<std::string>{
-                  "English stage 4 (line 6): 4 equal true/false answers in a row",
-                  "English stage 9 (line 11): number choices not in ascending order",
-                  "English stage 10 (line 12): 5 four-choice stages in a row",
+                  "English stage 6 (line 8): 6 equal true/false answers in a row",
+                  "English stage 11 (line 13): number choices not in ascending order",
+                  "English stage 12 (line 14): 5 four-choice stages in a row",
                   "English: right answers of number sets by position are 0 5 0 0, too uneven",
               }));
+}
+
+// The shares of successive answers: tables of 48 word sets (one every other stage, a true/false
+// stage between them) whose answers follow a pattern or not, and one of under kMinPairs pairs that
+// is not judged at all. The word set positions stay balanced in every case, so only the share
+// rules can fire.
+TEST(ContentCheckTest, FindsAnswersThatFollowAPattern) {
+    struct Case {
+        const char* name;
+        std::vector<int> words, trueFalse;  // answers, repeated to fill the table
+        int sets;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"drawn", {1, 1, 3, 2, 4, 4, 2, 3, 1, 2, 2, 4, 3, 3, 1, 4}, {1, 1, 2, 2, 2, 1, 2, 1}, 48, {}},
+        {"never repeating, alternating",
+         {1, 2, 3, 4},
+         {1, 2},
+         48,
+         {"English: word sets at the previous word set's position: 0 of 47, outside 15-35%",
+          "English: true/false answers differing from the previous one: 47 of 47, outside 35-65%"}},
+        {"repeating, never changing",
+         {1, 1, 2, 2, 3, 3, 4, 4},
+         {1, 1, 1, 1, 1, 2, 2, 2, 2, 2},
+         48,
+         {"English: word sets at the previous word set's position: 24 of 47, outside 15-35%",
+          "English: true/false answers differing from the previous one: 9 of 47, outside 35-65%"}},
+        {"too few to judge", {1, 2, 3, 4}, {1, 2}, 40, {}},
+    };
+    for (const Case& c : cases) {
+        std::random_device rd;
+        const fs::path file = fs::temp_directory_path() / ("qd_content_pattern_" + std::to_string(rd()) + ".csv");
+        std::string text = "question,description,type,answer,e01,e02,e03,e04";
+        for (int i = 0; i < c.sets; ++i) {
+            text += "\nW" + std::to_string(i) + ",d,2," + std::to_string(c.words[i % c.words.size()]) + ",w,x,y,z";
+            text += "\nT" + std::to_string(i) + ",d,1," + std::to_string(c.trueFalse[i % c.trueFalse.size()]);
+        }
+        std::ofstream(file, std::ios::binary) << text;
+        const QuizCheckRun run = Check({file.string()});
+        fs::remove(file);
+        ASSERT_FALSE(run.doc.is_discarded()) << c.name;
+        EXPECT_EQ(FairnessProblems(run.doc["tables"][0], "English", '.'), c.expected) << c.name;
+    }
 }
 
 }  // namespace
