@@ -1,5 +1,6 @@
 #include "rewards/luckyspin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -114,14 +115,14 @@ void luckyspin::FillChances() {
 
 void luckyspin::OnActivate() {
     if (Prefs::GetInt(PrefKeys::FIRST_TIME_SPIN) != 1) return;
-    const bool waiting = Prefs::GetFloat(PrefKeys::SPIN_TIME) > 0.0f;
+    const bool waiting = Informations::SpinWait() > 0.0f;
     if (Button* b = spinbtn.Get()) SetShown(&b->Owner(), !waiting);
     if (Button* b = watchvideobtn.Get()) SetShown(&b->Owner(), waiting);
 }
 
 void luckyspin::OnFrame() {
     if (Prefs::GetInt(PrefKeys::FIRST_TIME_SPIN) == 1) {
-        float wait = Prefs::GetFloat(PrefKeys::SPIN_TIME);
+        float wait = Informations::SpinWait();
         if (wait > 0.0f) {
             wait -= GetWorld().Time().deltaTime;
             if (wait < 0.0f) wait = 0.0f;
@@ -136,10 +137,12 @@ void luckyspin::OnFrame() {
             if (Button* b = watchvideobtn.Get()) SetShown(&b->Owner(), false);
         }
     }
-    DisplayTime(Prefs::GetFloat(PrefKeys::SPIN_TIME));
+    DisplayTime(Informations::SpinWait());
 }
 
 void luckyspin::DisplayTime(float timeToDisplay) {
+    // Bound, so any float may come: no wait is shorter than none or longer than a full one.
+    timeToDisplay = timeToDisplay > 0.0f ? std::min(timeToDisplay, Informations::kMaxSpinWait) : 0.0f;
     if (TextLabel* label = spintime.Get()) label->text = FormatTime(timeToDisplay);
 }
 
@@ -192,7 +195,7 @@ void luckyspin::OnPrize(const WheelPiece& piece) {
             }
         }
     }
-    if (Prefs::GetInt(PrefKeys::FIRST_TIME_SPIN) == 1 && Prefs::GetFloat(PrefKeys::SPIN_TIME) > 0.0f) dealybutton();
+    if (Prefs::GetInt(PrefKeys::FIRST_TIME_SPIN) == 1 && Informations::SpinWait() > 0.0f) dealybutton();
     SetShown(exitbtn.Get(), true);
 }
 
