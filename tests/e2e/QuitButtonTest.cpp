@@ -93,7 +93,8 @@ public:
     /// Error lines since the last call, but for the right answer's own.
     std::vector<std::string> Errors() {
         std::vector<std::string> errors;
-        for (const json& line : Run({{"cmd", "log"}})["lines"]) {
+        const json log = Run({{"cmd", "log"}});  // kept: the loop must not outlive the answer
+        for (const json& line : log["lines"]) {
             if (line["level"] == "error" && line["text"] != "Answer is Correct") errors.push_back(line["text"]);
         }
         return errors;
