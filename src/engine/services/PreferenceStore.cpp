@@ -163,12 +163,14 @@ void MakePrivateFolder(const fs::path& folder) {
     if ((st.st_mode & 077) != 0) ::chmod(folder.c_str(), st.st_mode & 0700);
 }
 
-// The journal is checkpointed into the save every this many pages (4 KiB each) and cut back to
-// kJournalLimit bytes, so that on a nearly full disk what room there is holds the values, not a
-// journal of megabytes. Small enough for a disk with a few hundred KB free, large enough that the
-// checkpoint's syncs stay rare beside per-frame writers.
-constexpr int kCheckpointPages = 32;
-constexpr int kJournalLimit = 128 * 1024;
+// The journal is checkpointed into the save every this many pages (4 KiB each), a sixteenth of
+// SQLite's default, and cut back to kJournalLimit bytes after, so it never holds more than a few
+// hundred KB: on a nearly full disk that room holds the values, not a journal of megabytes (which
+// cannot even be checkpointed then, as the save must grow to take its pages). A checkpoint syncs
+// the disk, so it stays a few a second at most beside per-frame writers. A write the disk refuses
+// for want of room still has the journal folded in and emptied first (see MakeRoom).
+constexpr int kCheckpointPages = 64;
+constexpr int kJournalLimit = 256 * 1024;
 
 }  // namespace
 
@@ -450,6 +452,14 @@ struct PreferenceStore::Impl {
         return OpenFailure::NONE;
     }
 
+    // After a write failed for want of room: folds the journal into the save and empties it, so
+    // that what room the disk has can take the write. True when that was done.
+    bool MakeRoom(int rc) {
+        const int primary = rc & 0xff;
+        if (inMemory || db == nullptr || (primary != SQLITE_FULL && primary != SQLITE_IOERR)) return false;
+        return sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
+    }
+
     void KeepJournalSmall() {
         sqlite3_wal_autocheckpoint(db, kCheckpointPages);
         const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(kJournalLimit);
@@ -570,22 +580,28 @@ struct PreferenceStore::Impl {
             Failed(pending.begin()->first, why);
             return false;
         }
-        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        int rc = SQLITE_OK;
         std::string failedKey;
-        if (rc == SQLITE_OK) {
-            for (const auto& [key, value] : pending) {
-                if ((rc = Step(key, value)) != SQLITE_DONE) {
-                    failedKey = key;
-                    break;
+        for (bool roomMade = false;;) {
+            failedKey.clear();
+            rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) {
+                for (const auto& [key, value] : pending) {
+                    if ((rc = Step(key, value)) != SQLITE_DONE) {
+                        failedKey = key;
+                        break;
+                    }
                 }
+                if (failedKey.empty()) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
             }
-            if (failedKey.empty()) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        }
-        if (rc != SQLITE_OK || !failedKey.empty()) {
+            if (rc == SQLITE_OK && failedKey.empty()) break;
             why = ErrorText(db, rc);
             if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            Failed(failedKey.empty() ? pending.begin()->first : failedKey, why);
-            return false;
+            if (roomMade || !MakeRoom(rc)) {
+                Failed(failedKey.empty() ? pending.begin()->first : failedKey, why);
+                return false;
+            }
+            roomMade = true;
         }
         if (!health.cannotSave.empty()) {
             Log::Info("preferences: " + Where() + ": saving works again; " + std::to_string(pending.size()) +
@@ -624,7 +640,9 @@ struct PreferenceStore::Impl {
         // Opening for writing is tried again at most once a second, as a failed write is.
         if (readOnly) return CommitPending(false);
         if (pending.size() == 1 && upsert != nullptr) {
-            // The single write just failed: no point retrying it at once.
+            // The single write just failed: no point retrying it at once, unless the journal
+            // took the room it needed.
+            if (MakeRoom(rc)) return CommitPending(true);
             Failed(key, ErrorText(db, rc));
             return false;
         }
