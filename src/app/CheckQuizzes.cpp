@@ -126,7 +126,11 @@ OrderedJson TableJson(const std::string& file, Verdict& verdict, std::optional<i
         warnings.push_back("header has " + std::to_string(headerFields) + " fields: only the first " +
                            std::to_string(headerFields) + " columns are read for every stage");
     }
-    if (*total == 0) warnings.push_back("the table has no stage");
+    if (*total == 0) {
+        // The game offers no play on such a table, as on one it cannot read.
+        verdict.errors.push_back(file + ": the table has no stage (only its header)");
+        verdict.failed = true;
+    }
     const bool trailingBreak =
         !resource->text.empty() && (resource->text.back() == '\n' || resource->text.back() == '\r');
     for (int32_t stage = 0; stage < *total; ++stage) {

@@ -82,6 +82,21 @@ bool NestsTooDeep(std::string_view line) {
     return false;
 }
 
+// A text of the command as an error message quotes it: a short prefix, cut between characters, so
+// that a hostile megabyte never comes back as a megabyte.
+constexpr std::size_t kQuotedBytes = 80;
+// No error answer is longer than this, whatever it gathered from the game or its files.
+constexpr std::size_t kMaxErrorBytes = 1000;
+
+std::string CutText(std::string_view text, std::size_t bytes) {
+    if (text.size() <= bytes) return std::string(text);
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end)) + "...";
+}
+
+std::string Quoted(std::string_view text) { return "\"" + CutText(text, kQuotedBytes) + "\""; }
+
 // A value as an error message may quote it: short, and never a whole structure.
 std::string Shown(const Json& j) {
     if (j.is_structured()) return "an " + TypeOf(j);
@@ -234,15 +249,15 @@ Json Driver::Execute(const Json& command) {
         if (it == handlers.end()) {
             std::string known;
             for (const auto& [n, h] : handlers) known += (known.empty() ? "" : ", ") + n;
-            Fail("unknown command \"" + name + "\"; known: " + known);
+            Fail("unknown command " + Quoted(name) + "; known: " + known);
         }
         return (this->*(it->second))(command);
     } catch (const CommandError& e) {
-        return {{"ok", false}, {"error", e.message}};
+        return {{"ok", false}, {"error", CutText(e.message, kMaxErrorBytes)}};
     } catch (const std::exception& e) {
         // Game code threw: say so, and keep serving; the world is still there to inspect.
         Log::Error(std::string("driver: command failed with an exception: ") + e.what());
-        return {{"ok", false}, {"error", std::string("internal error: ") + e.what()}};
+        return {{"ok", false}, {"error", CutText(std::string("internal error: ") + e.what(), kMaxErrorBytes)}};
     }
 }
 
@@ -272,7 +287,7 @@ GameObject& Driver::RequireObject(const Json& c) {
     // Indexed names first; a path the engine's own lookup understands ("..") still works.
     GameObject* o = DriverPaths::Find(session.GetWorld(), path);
     if (!o) o = session.GetWorld().Find(path);
-    if (!o) Fail("no object at \"" + path + "\"");
+    if (!o) Fail("no object at " + Quoted(path));
     return *o;
 }
 
@@ -313,14 +328,14 @@ Json Driver::Find(const Json& c) {
     }
     std::function<bool(GameObject&)> matches;
     if (component) {
-        if (!TypeRegistry::Get().Find(*component)) Fail("unknown component type \"" + *component + "\"");
+        if (!TypeRegistry::Get().Find(*component)) Fail("unknown component type " + Quoted(*component));
         matches = [&](GameObject& o) { return TypeRegistry::Get().FindOn(o, *component) != nullptr; };
     } else if (name) {
         matches = [&](GameObject& o) { return o.Name() == *name; };
     } else {
         const auto dot = binding->rfind('.');
         if (dot == std::string::npos || dot == 0 || dot + 1 == binding->size()) {
-            Fail("\"binding\" expects \"Component.Method\", got \"" + *binding + "\"");
+            Fail("\"binding\" expects \"Component.Method\", got " + Quoted(*binding));
         }
         std::string type = binding->substr(0, dot), method = binding->substr(dot + 1);
         std::optional<double> arg = OptionalArg(c);
@@ -394,10 +409,27 @@ Json Driver::Tree(const Json& c) {
     return {{"ok", true}, {"tree", TreeOf(o, DriverPaths::Of(o))}};
 }
 
+// The input router names objects by their plain names; an answer names them as the driver's
+// paths do, with the place among same-named siblings, so the object named is the one meant.
+std::string Driver::ExactPath(GameObject& clicked, const std::string& reason) {
+    static constexpr std::string_view kCovered = "covered by ";
+    static constexpr std::string_view kScrolled = "scrolled out of view in ";
+    if (reason.starts_with(kCovered)) {
+        const Vec2 centre = LayoutRect::CanvasBounds(clicked).Center();
+        if (GameObject* hit = session.Input().HitTest(centre)) return std::string(kCovered) + DriverPaths::Of(*hit);
+    } else if (reason.starts_with(kScrolled)) {
+        const std::string_view named = std::string_view(reason).substr(kScrolled.size());
+        for (GameObject* up = clicked.Parent(); up; up = up->Parent()) {
+            if (up->Path() == named) return std::string(kScrolled) + DriverPaths::Of(*up);
+        }
+    }
+    return reason;
+}
+
 Json Driver::Click(const Json& c) {
     GameObject& o = RequireObject(c);
     std::string reason;
-    if (!session.Input().Click(o, reason)) Fail("cannot click \"" + o.Path() + "\": " + reason);
+    if (!session.Input().Click(o, reason)) Fail("cannot click \"" + DriverPaths::Of(o) + "\": " + ExactPath(o, reason));
     return Ok();
 }
 
@@ -448,9 +480,11 @@ Json Driver::Invoke(const Json& c) {
     const std::string method = RequireString(c, "method");
     const std::optional<double> arg = OptionalArg(c);
     TypeRegistry& registry = TypeRegistry::Get();
-    if (!registry.Find(type)) Fail("unknown component type \"" + type + "\"");
+    if (!registry.Find(type)) Fail("unknown component type " + Quoted(type));
     Component* component = registry.FindOn(o, type);
-    if (!component) Fail("\"" + o.Path() + "\" has no " + type);
+    if (!component) Fail("\"" + DriverPaths::Of(o) + "\" has no " + type);
+    const TypeInfo* info = registry.Find(component->TypeName());
+    if (!info || !info->FindMethod(method)) Fail(type + " has no bindable method " + Quoted(method));
     std::string error;
     if (!registry.Invoke(*component, method, arg, error)) Fail(error);
     return Ok();
@@ -516,8 +550,10 @@ Json Driver::SetPref(const Json& c) {
     } else {
         written = store.SetString(key, RequireString(c, "string"));
     }
-    // The game holds the value either way; "saved" says whether it reached the disk yet.
-    return {{"ok", true}, {"saved", written}};
+    // The game holds the value either way; "saved" says whether it reached the disk yet, which it
+    // never does in the memory that stands in for a save that could not be used.
+    const bool fallback = store.IsInMemory() && !store.Health().cannotSave.empty();
+    return {{"ok", true}, {"saved", written && !fallback}};
 }
 
 Json Driver::LogLines(const Json&) {
@@ -538,7 +574,12 @@ Json Driver::Screenshot(const Json& c) {
     Renderer* r = EnsureRenderer(error);
     if (!r) Fail("no off-screen renderer: " + error);
     r->Render(session.GetWorld());
-    if (!r->SaveScreenshot(file, error)) Fail("cannot write \"" + file + "\": " + error);
+    if (!r->SaveScreenshot(file, error)) {
+        // The renderer's reason names the file again: as short as in the rest of the message.
+        for (std::size_t at = error.find(file); !file.empty() && at != std::string::npos; at = error.find(file, at + 1))
+            error.replace(at, file.size(), CutText(file, kQuotedBytes));
+        Fail("cannot write " + Quoted(file) + ": " + error);
+    }
     return {{"ok", true}, {"file", file}};
 }
 
@@ -600,7 +641,7 @@ Json Driver::Text(const Json& c) {
     TextEntry* entry = TextEntry::Focused();
     if (!entry) Fail("no text entry has the focus");
     entry->InsertText(text);
-    return {{"ok", true}, {"path", entry->Owner().Path()}, {"text", entry->text}, {"caret", entry->Caret()}};
+    return {{"ok", true}, {"path", DriverPaths::Of(entry->Owner())}, {"text", entry->text}, {"caret", entry->Caret()}};
 }
 
 Json Driver::Sounds(const Json&) {

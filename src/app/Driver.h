@@ -89,6 +89,8 @@ private:
     nlohmann::json Sounds(const nlohmann::json& c);
     /// The object at the command's "path"; a command error when there is none.
     GameObject& RequireObject(const nlohmann::json& c);
+    /// `reason` (why `clicked` takes no click) with the objects it names given by their exact paths.
+    std::string ExactPath(GameObject& clicked, const std::string& reason);
 
     GameSession& session;
     Echo echo;

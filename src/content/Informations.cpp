@@ -56,6 +56,29 @@ std::int32_t Informations::AddCoins(std::int32_t delta) {
     return coins;
 }
 
+float Informations::SpinWait() {
+    const float wait = Prefs::GetFloat(PrefKeys::SPIN_TIME);
+    return wait > 0.0f ? std::min(wait, kMaxSpinWait) : 0.0f;
+}
+
+std::string Informations::GuardedText(const char* key, std::size_t maxCodePoints, std::string_view defaultValue) {
+    std::string text = Prefs::GetString(key, defaultValue);
+    std::size_t points = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A byte that does not continue a character starts one.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && points++ == maxCodePoints) {
+            text.resize(i);
+            break;
+        }
+    }
+    return text;
+}
+
+std::optional<std::string> Informations::PlayerName() {
+    if (!Prefs::HasKey(PrefKeys::MY_NAME)) return std::nullopt;
+    return GuardedText(PrefKeys::MY_NAME, kMaxNameLength);
+}
+
 bool Informations::IsPlayBGM() { return Prefs::GetInt(Constants::IsPlayBGMKey, 1) == 1; }
 void Informations::SetIsPlayBGM(bool value) { Prefs::SetInt(Constants::IsPlayBGMKey, value ? 1 : 0); }
 

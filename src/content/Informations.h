@@ -2,7 +2,11 @@
 // Accessors over the saved progress. Every call reads or writes the preference store at once;
 // nothing is cached, so a write anywhere is seen by the next read everywhere.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace qd {
 
@@ -14,6 +18,11 @@ struct Informations {
     static constexpr std::int32_t kMaxCoins = 9'999'999;
     /// The highest stage index kept when no quiz table is loaded to say how many stages there are.
     static constexpr std::int32_t kMaxStageIndex = 1'000'000;
+
+    /// The lucky spin's full wait, in seconds: a saved wait lies within 0 and this.
+    static constexpr float kMaxSpinWait = 1800.0f;
+    /// The most code points a saved name keeps: the name entry's own limit.
+    static constexpr std::size_t kMaxNameLength = 24;
 
     /// The one guard saved numbers are read through: a stored value outside [low, high] (a save
     /// edited by hand, or damaged) reads as the nearer end, so nothing shows it or counts on from
@@ -38,6 +47,16 @@ struct Informations {
     static void SetCoins(std::int32_t value);
     /// Adds `delta` (negative takes away) within 0 and kMaxCoins, without overflow; the new balance.
     static std::int32_t AddCoins(std::int32_t delta);
+
+    /// The saved wait of the lucky spin (default 0), within 0 and kMaxSpinWait; a NaN reads as 0.
+    static float SpinWait();
+
+    /// The guard saved texts are read through, before anything lays them out: a stored text
+    /// longer than `maxCodePoints` (a save edited by hand, or damaged) reads cut to that many,
+    /// never inside a character. An absent key reads as `defaultValue`.
+    static std::string GuardedText(const char* key, std::size_t maxCodePoints, std::string_view defaultValue = {});
+    /// The player's name, within kMaxNameLength; absent while none is stored.
+    static std::optional<std::string> PlayerName();
 
     /// Whether the background music may play: true exactly when the stored value is 1 (default 1).
     static bool IsPlayBGM();

@@ -22,16 +22,24 @@ struct Quiz {
     std::optional<std::string> e04;
 };
 
-/// Why a player could not answer `quiz` (no answer buttons for its type, or no button for its
-/// answer); empty when it can be played.
+/// Why a player could not answer `quiz` fairly (no question, no answer buttons for its type, no
+/// button for its answer, or a blank button for the right choice); empty when it can be played.
 inline std::string UnplayableReason(const Quiz& quiz) {
+    if (!quiz.question || quiz.question->empty()) return "the question is empty";
     if (quiz.type == 1) {
         if (quiz.answer == 1 || quiz.answer == 2) return {};
         return "true/false answer " + std::to_string(quiz.answer) + " is neither 1 (true) nor 2 (false)";
     }
     if (quiz.type == 2) {
-        if (quiz.answer >= 1 && quiz.answer <= 4) return {};
-        return "four-choice answer " + std::to_string(quiz.answer) + " is not 1 to 4";
+        if (quiz.answer < 1 || quiz.answer > 4) {
+            return "four-choice answer " + std::to_string(quiz.answer) + " is not 1 to 4";
+        }
+        const std::optional<std::string>* choices[] = {&quiz.e01, &quiz.e02, &quiz.e03, &quiz.e04};
+        const std::optional<std::string>& right = *choices[quiz.answer - 1];
+        if (!right || right->empty()) {
+            return "the right choice, e0" + std::to_string(quiz.answer) + ", is empty (a blank button)";
+        }
+        return {};
     }
     return "type " + std::to_string(quiz.type) + " shows no answer buttons (1 true/false, 2 four choices)";
 }

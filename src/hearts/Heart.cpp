@@ -1,5 +1,6 @@
 #include "hearts/Heart.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -152,18 +153,43 @@ void Heart::NotEnough(AfterSubtractHeart callback) {
 }
 
 void Heart::AddHeart(int heartAmount, std::function<void()> callback) {
-    // The three rolls add one each, so the saved amount starts three below its final value.
-    Informations::SetHeartAmount(Informations::HeartAmount() + heartAmount - 3);
+    if (heartAmount <= 0) {
+        LogError("AddHeart", "nothing to add (" + std::to_string(heartAmount) + ")");
+        if (callback) callback();
+        return;
+    }
+    // The whole amount is saved at once (kept within the cap, without overflow): a game killed
+    // during the count keeps every heart. Only the number counts up, in three rolls to it.
+    const int after = Informations::AddHearts(heartAmount);
     ++counting;
     Sequence& steps = GetWorld().Tweens().NewSequence();
-    for (int i = 0; i < 3; ++i) {
-        steps.AppendCallback([this] { ChangeTextAnimation(true, nullptr); }).AppendInterval(0.5f);
+    for (int i = 2; i >= 0; --i) {
+        steps.AppendCallback([this, shown = std::max(0, after - i)] { RollTextTo(shown); }).AppendInterval(0.5f);
     }
     steps.AppendCallback([this, done = std::move(callback)] {
         --counting;
         if (done) done();
     });
     steps.SetTarget(*this);
+}
+
+void Heart::RollTextTo(int shown) {
+    TextLabel* label = heartText.Get();
+    LayoutRect* textRect = label ? label->Owner().GetComponent<LayoutRect>() : nullptr;
+    if (!label || !textRect) {
+        LogError("no heartText to roll");
+        return;
+    }
+    TweenEngine& tweens = GetWorld().Tweens();
+    tweens.To(*textRect, kAnchoredY, -kRollDistance, kHalfRoll);
+    tweens.To(*label, kTextAlpha, 0.0f, kHalfRoll).SetLink(*this).OnComplete([this, shown, label, textRect] {
+        label->text = std::to_string(shown);
+        AutofitText();
+        textRect->anchoredPosition.y = kRollDistance;
+        TweenEngine& t = GetWorld().Tweens();
+        t.To(*textRect, kAnchoredY, 0.0f, kHalfRoll);
+        t.To(*label, kTextAlpha, 1.0f, kHalfRoll).SetLink(*this);
+    });
 }
 
 void Heart::ChangeTextAnimation(bool isAdd, std::function<void()> completion) {

@@ -56,7 +56,8 @@ public:
     void SubtractHeart(AfterSubtractHeart callback = nullptr);
     /// Buzzer and a 1 s shake, amount unchanged, then the callback.
     void NotEnough(AfterSubtractHeart callback = nullptr);
-    /// Adds `heartAmount` hearts, counting the display up in three rolls; callback after 1.5 s.
+    /// Adds `heartAmount` hearts (more than 0): the saved amount takes them at once, then the
+    /// display counts up to it in three rolls; callback after 1.5 s.
     void AddHeart(int heartAmount, std::function<void()> callback = nullptr);
 
     // For bindings and the driver: the same without a callback.
@@ -74,6 +75,8 @@ private:
     int counting = 0;  // AddHeart count-ups under way: they show the amount step by step
     /// One roll of the number that adds or takes one saved heart (0.4 s), then `completion`.
     void ChangeTextAnimation(bool isAdd, std::function<void()> completion);
+    /// One roll of the number to `shown` (0.4 s); the saved amount is not touched.
+    void RollTextTo(int shown);
     /// The fit rule for the number now shown.
     void AutofitText();
 };

@@ -1,6 +1,6 @@
 #include "profile/SavedName.h"
 
-#include "content/Constants.h"
+#include "content/Informations.h"
 #include "content/WordIDs.h"
 #include "engine/services/Localization.h"
 #include "engine/services/PreferenceStore.h"
@@ -9,7 +9,7 @@
 namespace qd {
 
 std::string SavedName::Shown() {
-    if (Prefs::HasKey(PrefKeys::MY_NAME)) return Prefs::GetString(PrefKeys::MY_NAME);
+    if (auto name = Informations::PlayerName()) return std::move(*name);
     return Localization::Text(static_cast<int>(WordIDs::guest));
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "content/Constants.h"
+#include "content/Informations.h"
 #include "content/WordIDs.h"
 #include "engine/core/Log.h"
 #include "engine/render/PictureScale.h"
@@ -191,7 +192,7 @@ void UploadAvatar::editmyname() {
     if (editbtn) editbtn->SetActive(true);
     if (TextEntry* entry = editedname.Get()) {
         // The editor starts from the saved name, so a small fix is a small edit.
-        if (Prefs::HasKey(PrefKeys::MY_NAME)) entry->SetText(Prefs::GetString(PrefKeys::MY_NAME));
+        if (const auto name = Informations::PlayerName()) entry->SetText(*name);
         entry->Focus();
     }
 }

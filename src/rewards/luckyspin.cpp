@@ -185,6 +185,8 @@ void luckyspin::OnFrame() {
 }
 
 void luckyspin::DisplayTime(float timeToDisplay) {
+    // Bound, so any float may come: no wait is shorter than none or longer than a full one.
+    timeToDisplay = timeToDisplay > 0.0f ? std::min(timeToDisplay, Informations::kMaxSpinWait) : 0.0f;
     if (TextLabel* label = spintime.Get()) label->text = FormatTime(timeToDisplay);
 }
 
@@ -243,7 +245,7 @@ void luckyspin::OnPrize(const WheelPiece& piece) {
             }
         }
     }
-    if (Prefs::GetInt(PrefKeys::FIRST_TIME_SPIN) == 1 && Prefs::GetFloat(PrefKeys::SPIN_TIME) > 0.0f) dealybutton();
+    if (Prefs::GetInt(PrefKeys::FIRST_TIME_SPIN) == 1 && Informations::SpinWait() > 0.0f) dealybutton();
     SetShown(exitbtn.Get(), true);
 }
 

@@ -153,7 +153,15 @@ bool GameCanvasController::PressFrontButton(std::initializer_list<std::string_vi
     return false;
 }
 
-void GameCanvasController::StartGameCanvas(int levelIndex) { StartStage(levelIndex, true); }
+void GameCanvasController::StartGameCanvas(int levelIndex) {
+    // A binding or the driver may pass any int; no stage lies outside the saved index's range.
+    if (levelIndex < 0 || levelIndex > Informations::kMaxStageIndex) {
+        LogError("StartGameCanvas", "there is no stage " + std::to_string(levelIndex) + "; back to the menu");
+        After(0.0f, [this] { ShowMain(); });
+        return;
+    }
+    StartStage(levelIndex, true);
+}
 
 void GameCanvasController::StartStage(int levelIndex, bool fromPress) {
     currentQuizSequence = 0;

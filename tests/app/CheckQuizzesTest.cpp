@@ -111,7 +111,8 @@ TEST_F(CheckQuizzesTest, AQuizThatCannotBePlayedIsAnErrorWithExitOne) {
         const char* says;
     };
     for (const Case c : {Case{"Q,d,0,1", "type 0"}, Case{"Q,d,3,1", "type 3"}, Case{"Q,d,1,9", "answer 9"},
-                         Case{"Q,d,2,9,a,b,c,d", "answer 9"}, Case{"Q,d,2,0,a,b,c,d", "answer 0"}}) {
+                         Case{"Q,d,2,9,a,b,c,d", "answer 9"}, Case{"Q,d,2,0,a,b,c,d", "answer 0"},
+                         Case{"\"\",d,1,1", "question is empty"}, Case{"Q,d,2,2,a,,c,", "right choice, e02"}}) {
         SCOPED_TRACE(c.line);
         const CheckRun run = Check({Write("unplayable.csv", kHeader + "\nA,d,1,1\n" + c.line)});
         EXPECT_EQ(run.code, 1);
@@ -121,6 +122,13 @@ TEST_F(CheckQuizzesTest, AQuizThatCannotBePlayedIsAnErrorWithExitOne) {
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         EXPECT_EQ(run.doc["tables"][0]["stages"][1]["quizzes"].size(), 1u) << "the stage is still listed as read";
     }
+
+    // A table of its header alone gives the game nothing to play.
+    const CheckRun empty = Check({Write("header.csv", kHeader)});
+    EXPECT_EQ(empty.code, 1);
+    EXPECT_EQ(empty.doc["tables"][0]["totalStage"], 0);
+    ASSERT_EQ(empty.doc["errors"].size(), 1u) << empty.doc.dump();
+    EXPECT_NE(empty.doc["errors"][0].get<std::string>().find("no stage"), std::string::npos);
 }
 
 TEST_F(CheckQuizzesTest, UsageAndUnreadableFilesExitTwo) {

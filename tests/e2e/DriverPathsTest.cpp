@@ -50,6 +50,12 @@ TEST_F(DriverPathsTest, RepeatedNamesCarryTheirPlaceAndEveryPathNamesOneObject) 
     EXPECT_EQ(Run({{"cmd", "find"}, {"name", "Play"}})["paths"][0], "/Main Canvas/Buttons/Play")
         << "unique names as before";
 
+    // A refused click names the very object it was asked of.
+    const json refused = Run({{"cmd", "click"}, {"path", kGrid + "/Level Button[3]/Normal"}});
+    ASSERT_EQ(refused["ok"], false);
+    EXPECT_NE(refused["error"].get<std::string>().find("\"" + kGrid + "/Level Button[3]/Normal\""), std::string::npos)
+        << refused;
+
     for (const char* bad : {"/Level Button[99999]", "/Level Button[-1]", "/Level Button[x]", "/Level Button[]"}) {
         EXPECT_EQ(Run({{"cmd", "get"}, {"path", kGrid + bad}})["ok"], false) << bad;
     }

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -291,7 +292,18 @@ TEST_F(DriverTest, BadLinesAnswerOkFalseAndTheGameGoesOn) {
     const std::string nested = "{\"cmd\": \"setpref\", \"key\": \"x\", \"int\": " + std::string(20, '[') +
                                std::string(5000, '7') + std::string(20, ']') + "}";
     const std::string longNumber = "{\"cmd\": \"step\", \"frames\": 0." + std::string(5000, '5') + "}";
-    for (const std::string& line : {deep, nested, longNumber}) {
+    // Texts that come back in an error come back as a short prefix, whichever command echoes them.
+    const std::string huge(1 << 20, 'p');
+    std::vector<std::string> echoing;
+    for (const json& command :
+         {json{{"cmd", huge}}, json{{"cmd", "get"}, {"path", "/" + huge}}, json{{"cmd", "find"}, {"component", huge}},
+          json{{"cmd", "find"}, {"binding", huge}}, json{{"cmd", "screenshot"}, {"file", "/no/such/folder/" + huge}},
+          json{{"cmd", "invoke"}, {"path", "/Canvas"}, {"component", huge}, {"method", "x"}},
+          json{{"cmd", "invoke"}, {"path", "/Canvas"}, {"component", "LayoutRect"}, {"method", huge}}}) {
+        echoing.push_back(command.dump());
+    }
+    for (const std::string& line : {deep, nested, longNumber}) echoing.push_back(line);
+    for (const std::string& line : echoing) {
         const json a = game.AskLine(line);
         EXPECT_EQ(a["ok"], false) << line.substr(0, 80);
         EXPECT_LT(a.dump().size(), 300u) << a.dump().substr(0, 300);
@@ -308,6 +320,34 @@ TEST_F(DriverTest, BadLinesAnswerOkFalseAndTheGameGoesOn) {
     EXPECT_EQ(game.Ask({{"cmd", "step"}})["frame"], 1);
     game.CloseInput();
     EXPECT_EQ(game.Wait(), 0) << "the end of input ends the run cleanly";
+}
+
+// Where the game's own save location cannot serve, the game plays on in memory: "saved" then
+// never claims the disk.
+TEST(DriverSaveTest, SetprefIsNotSavedInTheMemoryThatStandsInForASave) {
+    const fs::path data = TempPath("qd_fallback_data");
+    fs::create_directories(data / "quizdeck" / "prefs.sqlite3");  // a folder where the save goes
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    qd::Options options = qd::TestOptions(7);
+    options.prefs.clear();
+    options.scene = kScene;
+    std::string error;
+    auto session = qd::GameSession::Start(options, QD_BINARY, error);
+    ASSERT_NE(session, nullptr) << error;
+    ASSERT_TRUE(qd::Prefs::Store().IsInMemory());
+    qd::Driver driver(*session, qd::Driver::Echo::QUIET);
+    EXPECT_EQ(qd::AskChecked(driver, {{"cmd", "setpref"}, {"key", "QuizCash"}, {"int", 5}})["saved"], false);
+    EXPECT_EQ(qd::AskChecked(driver, {{"cmd", "prefs"}})["prefs"]["QuizCash"], 5);
+    session.reset();
+    qd::Prefs::Install(nullptr);
+    if (before) {
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+    fs::remove_all(data);
 }
 
 TEST(CommandLineTest, StartupFailuresAndTheHeadlessScreenshot) {

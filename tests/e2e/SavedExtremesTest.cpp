@@ -62,5 +62,33 @@ TEST(SavedExtremesTest, OutOfRangeSavedNumbersAreKeptInTheirRanges) {
     }
 }
 
+// A saved name far beyond what the name entry takes (20 MB, edited in or damaged) is read through
+// the texts' guard before anything lays it out: cut to the entry's 24 characters, never inside
+// one, and the game starts as with any name.
+TEST(SavedExtremesTest, AnOverlongSavedNameIsCutToItsCapBeforeItIsShown) {
+    const fs::path file = TempPath("qd_long_name") += ".sqlite3";
+    std::string twentyMegabytes;
+    for (int i = 0; i < 10 * 1024 * 1024; ++i) twentyMegabytes += "\xc5\x9f";  // "ş", two bytes each
+    PreferenceStore::Open(file)->SetString("MyName", twentyMegabytes);
+    Options options = TestOptions(7);
+    options.prefs = file.string();
+    std::string error;
+    auto session = GameSession::Start(options, QD_BINARY, error);
+    ASSERT_NE(session, nullptr) << error;
+    std::string cut;
+    for (std::size_t i = 0; i < Informations::kMaxNameLength; ++i) cut += "\xc5\x9f";
+    EXPECT_EQ(Informations::PlayerName(), cut);
+    Driver driver(*session, Driver::Echo::QUIET);
+    AskChecked(driver, {{"cmd", "step"}, {"frames", 240}});
+    const json avatars = AskChecked(driver, {{"cmd", "find"}, {"component", "keepavatar"}});
+    ASSERT_FALSE(avatars["paths"].empty());
+    EXPECT_EQ(AskChecked(driver, {{"cmd", "get"}, {"path", avatars["paths"][0].get<std::string>() + "/Name"}})["text"],
+              cut);
+    session.reset();
+    Prefs::Install(nullptr);
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix, ec);
+}
+
 }  // namespace
 }  // namespace qd

@@ -1,5 +1,6 @@
-// A stage whose quiz has no button for its answer (type 0 or 3, answer 9) is never dealt: the game
-// goes back to the menu, gives back the heart spent on it and logs why, as for an unreadable one.
+// A stage whose quiz has no button for its answer (type 0 or 3, answer 9), no question, or a blank
+// button for its right choice is never dealt: the game goes back to the menu, gives back the heart
+// spent on it and logs why, as for an unreadable one.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace qd {
 namespace {
 
 TEST(UnplayableStageTest, IsRefusedWithTheHeartGivenBack) {
-    for (const char* row : {"Zero,d,0,1", "Three,d,3,1", "Nine,d,1,9"}) {
+    for (const char* row : {"Zero,d,0,1", "Three,d,3,1", "Nine,d,1,9", "\"\",d,1,1", "Blank right,d,2,2,a,,c,"}) {
         SCOPED_TRACE(row);
         TableAssets assets{"quizdeck-unplayable",
                            std::string("question,description,type,answer,e01,e02,e03,e04\n") + row};

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -187,13 +188,15 @@ TEST_F(HeartTest, AtRestItShowsTheSavedAmountFromTheFrameAnotherWriterChangesIt)
     EXPECT_EQ(rect->sizeDelta.x, 170.0f) << "fitted to the digits";
 }
 
-TEST_F(HeartTest, AddHeartCountsUpInThreeRollsToTheNewAmount) {
+// The whole amount is saved at the call, so a game killed during the count keeps every heart;
+// only the number counts up.
+TEST_F(HeartTest, AddHeartSavesTheNewAmountAtOnceAndCountsTheNumberUpToIt) {
     struct Case {
         int added;
         int writtenAtOnce;
         std::vector<std::string> shown;
     };
-    for (const Case& c : {Case{3, 2, {"3", "4", "5"}}, Case{5, 4, {"5", "6", "7"}}, Case{1, 0, {"1", "2", "3"}}}) {
+    for (const Case& c : {Case{3, 5, {"3", "4", "5"}}, Case{5, 7, {"5", "6", "7"}}, Case{1, 3, {"1", "2", "3"}}}) {
         SCOPED_TRACE(c.added);
         Informations::SetHeartAmount(2);
         heart->Show(0.0f);
@@ -224,6 +227,25 @@ TEST_F(HeartTest, AddHeartCountsUpInThreeRollsToTheNewAmount) {
         EXPECT_NEAR(calledAt, 90, 2);
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(Informations::HeartAmount(), 2 + c.added);
+    }
+}
+
+TEST_F(HeartTest, AddHeartKeepsTheAmountInRangeWhateverItIsGiven) {
+    struct Case {
+        int added;
+        int saved;
+    };
+    for (const Case& c : {Case{std::numeric_limits<int>::max(), Informations::kMaxHearts}, Case{0, 2}, Case{-5, 2},
+                          Case{std::numeric_limits<int>::min(), 2}}) {
+        SCOPED_TRACE(c.added);
+        Informations::SetHeartAmount(2);
+        heart->Show(0.0f);
+        calls = 0;
+        heart->AddHeart(c.added, count);
+        EXPECT_EQ(Informations::HeartAmount(), c.saved);
+        TickFrames(world, 120);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(label->text, std::to_string(c.saved));
     }
 }
 

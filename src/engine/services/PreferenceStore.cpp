@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <unordered_map>
@@ -119,18 +120,72 @@ std::string ErrorText(sqlite3* db, int rc) {
     return text;
 }
 
+// The write version in a database's header (byte 18): 1 or 2 for a file SQLite may write. Any
+// other value makes SQLite open the file read-only, for good; 0 when it cannot be read.
+int HeaderWriteVersion(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char head[19] = {};
+    if (!in.read(head, sizeof head)) return 0;
+    return static_cast<unsigned char>(head[18]);
+}
+
+// Creates the missing folders of `folder` private to the player (0700): the save holds their
+// name and picture. Folders that exist keep their modes.
+bool CreatePrivateFolders(const fs::path& folder, std::error_code& ec) {
+    ec.clear();
+    if (folder.empty() || fs::is_directory(folder, ec)) return !ec;
+    if (folder.has_parent_path() && folder.parent_path() != folder && !CreatePrivateFolders(folder.parent_path(), ec))
+        return false;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        ec = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    ec.clear();
+    return fs::is_directory(folder, ec);
+}
+
+// An older game made its saves readable by every user; a save of ours that this user owns is
+// made private when it is opened for writing. Nothing else is ever changed.
+void MakePrivate(const fs::path& file) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::string name = file.string() + suffix;
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if ((st.st_mode & 077) != 0) ::chmod(name.c_str(), st.st_mode & 0700);
+    }
+}
+
+// The game's own save folder, made by an older game readable by every user, is made private the
+// same way; a folder the player chose is never changed.
+void MakePrivateFolder(const fs::path& folder) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return;
+    if ((st.st_mode & 077) != 0) ::chmod(folder.c_str(), st.st_mode & 0700);
+}
+
+// The journal is checkpointed into the save every this many pages (4 KiB each), a sixteenth of
+// SQLite's default, and cut back to kJournalLimit bytes after, so it never holds more than a few
+// hundred KB: on a nearly full disk that room holds the values, not a journal of megabytes (which
+// cannot even be checkpointed then, as the save must grow to take its pages). A checkpoint syncs
+// the disk, so it stays a few a second at most beside per-frame writers. A write the disk refuses
+// for want of room still has the journal folded in and emptied first (see MakeRoom).
+constexpr int kCheckpointPages = 64;
+constexpr int kJournalLimit = 256 * 1024;
+
 }  // namespace
 
 struct PreferenceStore::Impl {
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     Mirror mirror;
-    Mirror pending;  // written by the game, not yet on disk
-    fs::path file;   // empty when in memory
+    Mirror pending;   // written by the game, not yet on disk
+    fs::path file;    // empty when in memory
+    fs::path target;  // the file itself, every link resolved: what is opened, locked and moved
     bool inMemory = true;
-    bool readOnly = false;  // opened read-only: writes stay pending for the run
+    // Opened read-only (a full disk, a folder or file that refused writing): writes stay pending,
+    // and opening for writing is tried again at each retry until it works.
+    bool readOnly = false;
     int lockFd = -1;
-    bool lockCreated = false;  // the lock file is ours to remove if the save turns out not to be
     PreferenceHealth health;
     std::chrono::steady_clock::time_point nextRetry{};
     // The open batch: its depth, whether an inner batch gave it up, its writes (kept out of
@@ -146,10 +201,21 @@ struct PreferenceStore::Impl {
     Impl& operator=(const Impl&) = delete;
     ~Impl() {
         if (!pending.empty()) {
+            // The last chance: a disk that has room again, or a folder made writable, still takes it.
             CommitPending(true);
             if (!pending.empty()) {
+                std::string keys;
+                int listed = 0;
+                for (const auto& entry : pending) {
+                    if (listed++ == 8) {
+                        keys += ", ...";
+                        break;
+                    }
+                    keys += (keys.empty() ? "" : ", ") + entry.first;
+                }
                 Log::Error("preferences: " + Where() + ": " + std::to_string(pending.size()) +
-                           " changed values could not be saved before closing");
+                           " changed values could not be saved before closing (" + keys + "): " +
+                           (health.cannotSave.empty() ? std::string("the save cannot be written") : health.cannotSave));
             }
         }
         Close(false);
@@ -159,6 +225,14 @@ struct PreferenceStore::Impl {
     std::string Where() const { return inMemory ? std::string("memory") : file.string(); }
 
     void Close(bool damaged) {
+        CloseConnection(damaged);
+        mirror.clear();
+        pending.clear();
+        readOnly = false;
+    }
+
+    // The database connection only: what the game holds stays.
+    void CloseConnection(bool damaged) {
         sqlite3_finalize(upsert);
         upsert = nullptr;
         if (db != nullptr) {
@@ -168,9 +242,6 @@ struct PreferenceStore::Impl {
             sqlite3_close_v2(db);
             db = nullptr;
         }
-        mirror.clear();
-        pending.clear();
-        readOnly = false;
     }
 
     void Unlock() {
@@ -178,30 +249,32 @@ struct PreferenceStore::Impl {
         lockFd = -1;
     }
 
-    // Leaves no trace beside a file that is not ours.
-    void DropLock() {
-        if (lockFd >= 0 && lockCreated) ::unlink((file.string() + ".lock").c_str());
-        Unlock();
-    }
-
-    // Holds "<file>.lock" for the life of the store. False only when another holder has it; a lock
-    // file that cannot be made (a read-only folder) falls back to locking the save itself.
+    // Locks the save file itself for the life of the store, so the lock goes with the file and
+    // not with a name: a second copy that reaches it through a symbolic link or a hard link is
+    // kept out as surely as one given the same path (each name of a hard link would replay its
+    // own journal). A missing save is created here, empty (a new SQLite database) and private.
+    // flock's lock is apart from SQLite's own (fcntl) locks. False only when another holder has it.
+    // NOTE: the descriptor is closed only after SQLite has closed the file: closing one drops the
+    // process's fcntl locks on the file, SQLite's included.
     bool Lock() {
-        const std::string lockName = file.string() + ".lock";
-        std::error_code ec;
-        lockCreated = !fs::exists(fs::symlink_status(lockName, ec));
-        lockFd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (lockFd < 0) lockFd = ::open(lockName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (lockFd < 0) lockFd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        Unlock();
+        lockFd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (lockFd < 0 && errno == ENOENT) {
+            lockFd = ::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (lockFd < 0 && errno == EEXIST) lockFd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        }
         if (lockFd < 0) {
-            Log::Error("preferences: " + file.string() + ": cannot make the lock file (" + std::strerror(errno) +
-                       "); a second copy of the game would not be kept out");
+            // A folder that refuses a new file cannot hold a save either: the open says so next.
+            if (errno != ENOENT && errno != EACCES && errno != EROFS && errno != EPERM) {
+                Log::Error("preferences: " + target.string() + ": cannot lock the save (" + std::strerror(errno) +
+                           "); a second copy of the game would not be kept out");
+            }
             return true;
         }
         while (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EINTR) continue;
             const bool held = errno == EWOULDBLOCK;
-            if (!held) Log::Error("preferences: " + lockName + ": cannot lock (" + std::strerror(errno) + ")");
+            if (!held) Log::Error("preferences: " + target.string() + ": cannot lock (" + std::strerror(errno) + ")");
             Unlock();
             return !held;
         }
@@ -327,13 +400,22 @@ struct PreferenceStore::Impl {
         bool empty = true;
         if (!inMemory) {
             std::vector<std::string> rows;
-            rc = QueryTexts("PRAGMA quick_check", rows);
+            // The full check: a save that only passes the quick one still loses values in play.
+            rc = QueryTexts("PRAGMA integrity_check(1)", rows);
             if (rc != SQLITE_OK) return Classify(rc, "checking", why);
             if (rows.size() != 1 || rows.front() != "ok") {
                 why = "the integrity check failed (" + (rows.empty() ? std::string("no answer") : rows.front()) + ")";
                 return OpenFailure::DAMAGED;
             }
             if (const OpenFailure failure = CheckSchema(empty, why); failure != OpenFailure::NONE) return failure;
+            // Only now that the header has been read does SQLite know whether it may write.
+            readOnly = readOnly || sqlite3_db_readonly(db, "main") == 1;
+            // A save of ours whose own header forbids writing would lose every change at every
+            // quit, forever: it is damaged, and goes aside like any other damage.
+            if (const int version = HeaderWriteVersion(target); readOnly && version != 1 && version != 2) {
+                why = "its header marks it read-only (write version " + std::to_string(version) + ")";
+                return OpenFailure::DAMAGED;
+            }
             if (!readOnly) {
                 // NOTE: WAL with synchronous=NORMAL syncs at checkpoints, not at each commit. A
                 // commit has reached the operating system when the write returns, so a crash or
@@ -350,6 +432,8 @@ struct PreferenceStore::Impl {
                                ")");
                 }
                 sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+                KeepJournalSmall();
+                MakePrivate(target);
             }
         }
         // An empty file (or a new one) has no table to read yet.
@@ -368,20 +452,79 @@ struct PreferenceStore::Impl {
         return OpenFailure::NONE;
     }
 
+    // After a write failed for want of room: folds the journal into the save and empties it, so
+    // that what room the disk has can take the write. True when that was done.
+    bool MakeRoom(int rc) {
+        const int primary = rc & 0xff;
+        if (inMemory || db == nullptr || (primary != SQLITE_FULL && primary != SQLITE_IOERR)) return false;
+        return sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
+    }
+
+    void KeepJournalSmall() {
+        sqlite3_wal_autocheckpoint(db, kCheckpointPages);
+        const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(kJournalLimit);
+        std::vector<std::string> rows;
+        QueryTexts(limit.c_str(), rows);
+    }
+
+    // A connection for writing to a save loaded read-only, without reloading it: what the game
+    // holds is the truth. Succeeds only on the same save, still ours, now writable; then every
+    // value the file lacks becomes pending (all of them when it is empty, e.g. made anew).
+    bool Reopen(std::string& why) {
+        CloseConnection(false);
+        int rc = sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        }
+        bool empty = false;
+        std::vector<std::string> rows;
+        if (rc != SQLITE_OK) {
+            why = ErrorText(db, rc);
+        } else if (sqlite3_db_readonly(db, "main") == 1) {
+            why = "the save is still read-only";
+        } else if (CheckSchema(empty, why) != OpenFailure::NONE) {
+            rc = SQLITE_ERROR;
+        } else if ((rc = QueryTexts("PRAGMA journal_mode=WAL", rows)) != SQLITE_OK || rows.empty() ||
+                   rows.front() != "wal") {
+            why = rc != SQLITE_OK ? ErrorText(db, rc) : std::string("the journal cannot be made");
+            rc = SQLITE_ERROR;
+        } else {
+            sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+            KeepJournalSmall();
+            std::string prepareWhy;
+            if (PrepareWrite(prepareWhy)) {
+                readOnly = false;
+                if (empty) {
+                    for (const auto& [key, value] : mirror) {
+                        if (batch.find(key) == batch.end()) pending.try_emplace(key, value);
+                    }
+                }
+                MakePrivate(target);
+                Log::Info("preferences: " + Where() + ": the save can be written again");
+                return true;
+            }
+            why = prepareWhy;
+        }
+        if (rc == SQLITE_OK && why.empty()) why = "the save cannot be written";
+        CloseConnection(false);
+        return false;
+    }
+
     // Read-write if we can; else read-only, and last without journal or locks at all, so that a
     // sound save we cannot write still loads. A damaged or foreign file ends the attempts.
     OpenFailure Open(std::string& why) {
         if (inMemory) return OpenWith(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
-        OpenFailure failure = OpenWith(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
+        OpenFailure failure = OpenWith(target.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
         if (failure != OpenFailure::UNAVAILABLE) return ReadOnlyNote(failure);
         const std::string readWriteWhy = why;
         Close(false);
         std::error_code ec;
-        if (!fs::exists(file, ec)) return failure;  // nothing to read: the folder refused a new file
-        failure = OpenWith(file.string(), SQLITE_OPEN_READONLY, why);
+        if (!fs::exists(target, ec)) return failure;  // nothing to read: the folder refused a new file
+        failure = OpenWith(target.string(), SQLITE_OPEN_READONLY, why);
         if (failure == OpenFailure::UNAVAILABLE) {
             Close(false);
-            failure = OpenWith(ImmutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, why);
+            failure = OpenWith(ImmutableUri(target), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, why);
         }
         if (failure == OpenFailure::NONE) {
             readOnly = true;
@@ -426,29 +569,39 @@ struct PreferenceStore::Impl {
     // Commits every pending value in one transaction; `force` ignores the retry interval.
     bool CommitPending(bool force) {
         if (pending.empty()) return true;
-        if (db == nullptr || readOnly) return false;
         if (!force && std::chrono::steady_clock::now() < nextRetry) return false;
         std::string why;
+        if (readOnly && !inMemory && !Reopen(why)) {
+            Failed(pending.begin()->first, why);
+            return false;
+        }
+        if (db == nullptr || readOnly) return false;
         if (!PrepareWrite(why)) {
             Failed(pending.begin()->first, why);
             return false;
         }
-        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        int rc = SQLITE_OK;
         std::string failedKey;
-        if (rc == SQLITE_OK) {
-            for (const auto& [key, value] : pending) {
-                if ((rc = Step(key, value)) != SQLITE_DONE) {
-                    failedKey = key;
-                    break;
+        for (bool roomMade = false;;) {
+            failedKey.clear();
+            rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) {
+                for (const auto& [key, value] : pending) {
+                    if ((rc = Step(key, value)) != SQLITE_DONE) {
+                        failedKey = key;
+                        break;
+                    }
                 }
+                if (failedKey.empty()) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
             }
-            if (failedKey.empty()) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        }
-        if (rc != SQLITE_OK || !failedKey.empty()) {
+            if (rc == SQLITE_OK && failedKey.empty()) break;
             why = ErrorText(db, rc);
             if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            Failed(failedKey.empty() ? pending.begin()->first : failedKey, why);
-            return false;
+            if (roomMade || !MakeRoom(rc)) {
+                Failed(failedKey.empty() ? pending.begin()->first : failedKey, why);
+                return false;
+            }
+            roomMade = true;
         }
         if (!health.cannotSave.empty()) {
             Log::Info("preferences: " + Where() + ": saving works again; " + std::to_string(pending.size()) +
@@ -473,22 +626,23 @@ struct PreferenceStore::Impl {
             Keep(batch, key, std::move(value));
             return true;
         }
-        if (db == nullptr) {
-            Failed(key, "the store is not open");
-            return false;
-        }
         int rc = SQLITE_OK;
-        if (pending.empty() && upsert != nullptr && !readOnly && (rc = Step(key, value)) == SQLITE_DONE) {
+        if (db != nullptr && pending.empty() && upsert != nullptr && !readOnly &&
+            (rc = Step(key, value)) == SQLITE_DONE) {
             if (!inMemory) Committed(std::array<std::pair<std::string_view, const Value&>, 1>{{{key, value}}});
             return true;
         }
         Keep(pending, key, std::move(value));
-        if (readOnly) {
-            Failed(key, health.cannotSave.empty() ? "the save is read-only" : health.cannotSave);
+        if (db == nullptr && !readOnly) {
+            Failed(key, "the store is not open");
             return false;
         }
+        // Opening for writing is tried again at most once a second, as a failed write is.
+        if (readOnly) return CommitPending(false);
         if (pending.size() == 1 && upsert != nullptr) {
-            // The single write just failed: no point retrying it at once.
+            // The single write just failed: no point retrying it at once, unless the journal
+            // took the room it needed.
+            if (MakeRoom(rc)) return CommitPending(true);
             Failed(key, ErrorText(db, rc));
             return false;
         }
@@ -545,15 +699,13 @@ struct PreferenceStore::Impl {
         undo.clear();
         if (batchGivenUp) return false;
         if (pending.empty()) return true;
-        if (db == nullptr || readOnly) {
-            const std::string why = db == nullptr               ? std::string("the store is not open")
-                                    : health.cannotSave.empty() ? std::string("the save is read-only")
-                                                                : health.cannotSave;
-            Failed(pending.begin()->first, why);
+        if (db == nullptr && !readOnly) {
+            Failed(pending.begin()->first, "the store is not open");
             return false;
         }
-        // A batch is a save point the game asked for: tried now, not at the next retry time.
-        return CommitPending(true);
+        // A batch is a save point the game asked for: tried now, not at the next retry time; a
+        // save that must first be opened for writing again waits for that, as single writes do.
+        return CommitPending(!readOnly);
     }
 
     template <typename T>
@@ -666,7 +818,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, Loc
         }
         if (file.has_parent_path()) {
             std::error_code ec;
-            fs::create_directories(file.parent_path(), ec);
+            CreatePrivateFolders(file.parent_path(), ec);
+            if (!ec && where == Location::GAME_OWN) MakePrivateFolder(file.parent_path());
             if (ec) {
                 Log::Error(place + "cannot create the folder (" + ec.message() + "); keeping the values in memory");
                 return inMemory(Unsaved("the save folder cannot be created (" + ec.message() + ")"));
@@ -674,6 +827,9 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, Loc
         }
         auto impl = std::make_unique<Impl>();
         impl->file = file;
+        // Every link resolved, so that the journal, the lock and a copy moved aside are those of
+        // the file itself, whichever name reached it.
+        impl->target = fs::weakly_canonical(fs::absolute(file));
         impl->inMemory = false;
         if (!impl->Lock()) {
             Log::Error(place + "another copy of the game is using this save; this one writes nothing to it");
@@ -685,17 +841,22 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, Loc
             impl->Close(true);
             fs::path aside;
             std::string moveWhy;
-            if (!MoveAside(file, aside, moveWhy)) {
+            if (!MoveAside(impl->target, aside, moveWhy)) {
                 Log::Error(place + "unusable (" + why + ") and " + moveWhy + "; keeping the values in memory");
                 return inMemory(Unsaved("the save is damaged and could not be moved aside (" + moveWhy + ")"));
             }
             Log::Error(place + "unusable (" + why + "); moved aside to " + aside.string() + ", starting afresh");
             impl->health.movedAside = aside;
+            // The lock went aside with the damaged file: the fresh one is locked before use.
+            if (!impl->Lock()) {
+                Log::Error(place + "another copy of the game took the save meanwhile; this one writes nothing to it");
+                return inMemory(Unsaved("another copy of the game is using the save", {}, true));
+            }
             failure = impl->Open(why);
         }
         if (failure == OpenFailure::FOREIGN) {
             impl->Close(false);
-            impl->DropLock();
+            impl->Unlock();
             Log::Error(place + "refused: " + why + "; left as it is, keeping the values in memory");
             return inMemory(Unsaved("the save location is refused (" + why + ")", why));
         }

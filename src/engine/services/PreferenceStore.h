@@ -8,10 +8,13 @@
 // Only what is plainly ours is ever moved: an SQLite file that fails to open or its integrity
 // check goes aside and a fresh store starts. Anything else at the path (a folder, a device, a file
 // that is not SQLite, another program's database) is left exactly as it is and refused, except that
-// a plain file at the game's own save location that lost its SQLite header goes aside too. A save
-// that reads but cannot be written (read-only, disk full, a blocked journal) is loaded read-only.
-// While a running game holds a save, a lock file beside it ("<file>.lock") keeps a second copy
-// out. None of this crashes; each logs an error and shows in Health().
+// a plain file at the game's own save location that lost its SQLite header goes aside too, and so
+// does a save of ours that fails the full integrity check or whose own header forbids writing. A
+// save that reads but cannot be written (a read-only folder or filesystem, a full disk, a blocked
+// journal) is loaded read-only and opened for writing again as soon as that works. While a running
+// game holds a save, a lock on the file itself (whatever link reached it) keeps a second copy out.
+// What the store creates is private (folders 0700, files 0600). None of this crashes; each logs an
+// error and shows in Health().
 //
 // NOTE: reads are served from an in-memory mirror that holds what the game last wrote. A write
 // that cannot reach the disk stays there as the truth, pending, and is retried (at most once a

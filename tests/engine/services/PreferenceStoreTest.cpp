@@ -11,8 +11,10 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <sched.h>
 #include <signal.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -277,6 +279,131 @@ TEST_F(PreferenceStoreFileTest, FullDiskKeepsPlayGoingAndLosesNothingOnceThereIs
     EXPECT_EQ(RawPragma(file, "PRAGMA integrity_check"), "ok");
 }
 
+// A small filesystem of the test's own: a tmpfs of `bytes` over `folder`, in a mount namespace of
+// the calling (child) process, so nothing outside it sees the mount. Root cannot write through a
+// tmpfs remounted read-only, nor past a full one. False where mounting is not allowed.
+bool PrivateTmpfs(const fs::path& folder, std::size_t bytes) {
+    if (unshare(CLONE_NEWNS) != 0) return false;
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    const std::string size = "size=" + std::to_string(bytes) + ",mode=0700";
+    return mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) == 0;
+}
+
+bool Remount(const fs::path& folder, bool readOnly) {
+    return mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | (readOnly ? MS_RDONLY : 0), nullptr) == 0;
+}
+
+// Fills what is left of the filesystem holding `file` but `keep` bytes.
+bool Fill(const fs::path& file, std::size_t keep) {
+    const auto space = fs::space(file.parent_path());
+    if (space.available <= keep) return true;
+    std::ofstream out(file, std::ios::binary);
+    const std::string block(4096, 'f');
+    for (std::size_t left = space.available - keep; left >= block.size() && out; left -= block.size()) {
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    out.flush();
+    return true;
+}
+
+constexpr int kNoMount = 99;  // a child's exit code: this machine lets it mount nothing
+
+// A save that cannot be written at the start (a full disk, a read-only filesystem) is opened for
+// writing again once it can be, and everything changed meanwhile reaches it; at the close it is
+// tried once more, and what still could not be saved is named.
+TEST_F(PreferenceStoreFileTest, ASaveUnwritableAtTheStartIsWrittenOnceItCanBe) {
+    struct Case {
+        const char* name;
+        std::function<bool()> block, unblock;
+        bool atClose;  // unblocked only as the store closes
+    };
+    const fs::path filler = folder / "filler";
+    const Case cases[] = {
+        {"a read-only filesystem", [&] { return Remount(folder, true); }, [&] { return Remount(folder, false); },
+         false},
+        {"a full disk", [&] { return Fill(filler, 0); }, [&] { return fs::remove(filler); }, false},
+        {"a full disk, room again only at the close", [&] { return Fill(filler, 0); },
+         [&] { return fs::remove(filler); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int failedStep = InChild([&] {
+            if (!PrivateTmpfs(folder, 1 << 20)) return kNoMount;
+            {
+                auto store = PreferenceStore::Open(file);
+                if (!store->SetInt("CURRENT_STAGE_INDEX", 5)) return 1;
+            }
+            if (!c.block()) return 2;
+            auto store = PreferenceStore::Open(file);
+            if (store->IsInMemory() || store->GetInt("CURRENT_STAGE_INDEX") != 5) return 3;
+            const char* keys[] = {
+                "CURRENT_STAGE_INDEX", "QuizCash", "MyName", "Vibration", "Playbg", "spintime", "language"};
+            for (int i = 0; i < 7; ++i) store->SetInt(keys[i], 100 + i);
+            if (store->PendingWrites() != 7 || store->Health().cannotSave.empty()) return 4;
+            if (store->RetryPendingWrites()) return 5;
+            if (!c.unblock()) return 6;
+            if (c.atClose) {
+                LogCapture log;
+                store.reset();
+                if (log.HasError("could not be saved")) return 7;
+            } else {
+                if (!store->RetryPendingWrites() || !store->Health().cannotSave.empty()) return 8;
+                if (!store->SetInt("QuizCash", 200) || store->PendingWrites() != 0) return 9;
+                store.reset();
+            }
+            auto reopened = PreferenceStore::Open(file);
+            for (int i = 1; i < 7; ++i) {
+                if (reopened->GetInt(keys[i]) != (i == 1 && !c.atClose ? 200 : 100 + i)) return 10 + i;
+            }
+            if (reopened->GetInt(keys[0]) != 100) return 10;
+            return 0;
+        });
+        if (failedStep == kNoMount) GTEST_SKIP() << "this machine lets the test mount no tmpfs of its own";
+        EXPECT_EQ(failedStep, 0);
+    }
+
+    // A save that never becomes writable names at the close what it could not keep.
+    const int failedStep = InChild([&] {
+        if (!PrivateTmpfs(folder, 1 << 20)) return kNoMount;
+        PreferenceStore::Open(file)->SetInt("CURRENT_STAGE_INDEX", 1);
+        if (!Remount(folder, true)) return 1;
+        LogCapture log;
+        auto store = PreferenceStore::Open(file);
+        store->SetInt("QuizCash", 9);
+        store.reset();
+        return log.HasError("1 changed values could not be saved before closing (QuizCash)") ? 0 : 2;
+    });
+    if (failedStep != kNoMount) {
+        EXPECT_EQ(failedStep, 0);
+    }
+}
+
+// In play a counter is written many times a second. On a disk with only a few hundred KB free,
+// the journal must not take that room (SQLite's default lets it grow to 4 MB): the values still
+// fit, and the changes made last are saved.
+TEST_F(PreferenceStoreFileTest, TheJournalStaysSmallOnANearlyFullDisk) {
+    const int failedStep = InChild([&] {
+        constexpr std::size_t kFree = 600 * 1024;
+        if (PrivateTmpfs(folder, 2 << 20)) {
+            Fill(folder / "filler", kFree);
+        } else if (!LimitFileSize(kFree)) {  // no mount: a file size limit stands in for the disk
+            return 1;
+        }
+        auto store = PreferenceStore::Open(file);
+        if (store->IsInMemory()) return 2;
+        for (int frame = 0; frame < 3000; ++frame) {
+            if (!store->SetFloat("spintime", 1800.0f - static_cast<float>(frame) / 60.0f)) return 3;
+            if (frame % 100 == 0 && !store->SetInt("QuizCash", frame)) return 4;
+        }
+        if (!store->SetInt("CURRENT_STAGE_INDEX", 42) || !store->SetString("MyName", "Ada")) return 5;
+        store.reset();
+        auto reopened = PreferenceStore::Open(file);
+        if (reopened->GetInt("CURRENT_STAGE_INDEX") != 42 || reopened->GetString("MyName") != "Ada") return 7;
+        return reopened->GetInt("QuizCash") == 2900 ? 0 : 8;
+    });
+    EXPECT_EQ(failedStep, 0);
+}
+
 TEST_F(PreferenceStoreFileTest, ReadableButUnwritableSaveLoadsAndIsNeverMovedAside) {
     const bool root = geteuid() == 0;
     struct Case {
@@ -350,6 +477,23 @@ TEST_F(PreferenceStoreFileTest, DamagedSaveIsMovedAsideAndAFreshStoreStarts) {
                  for (int i = 0; i < 300; ++i) store->SetString("key" + std::to_string(i), std::string(500, 'v'));
              }
              fs::resize_file(f, fs::file_size(f) / 2);
+         }},
+        {"one header byte that marks it read-only, for good",
+         [&](const fs::path& f) {
+             PreferenceStore::Open(f)->SetInt("CURRENT_STAGE_INDEX", 6);
+             std::string bytes = ReadBytes(f);
+             bytes[18] = '\x03';  // the write version SQLite requires to write the file
+             WriteBytes(f, bytes);
+         }},
+        {"an index that no longer matches its table (only the full check sees it)",
+         [](const fs::path& f) {
+             RawExec(f,
+                     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;"
+                     "INSERT INTO prefs VALUES ('QuizCash', 'int', 5), ('MyName', 'text', 'Ada');"
+                     "CREATE INDEX by_type ON prefs (type);"
+                     "PRAGMA writable_schema=ON;"
+                     "UPDATE sqlite_schema SET sql = 'CREATE INDEX by_type ON prefs (value)' WHERE name = 'by_type'");
+             ASSERT_EQ(RawPragma(f, "PRAGMA quick_check"), "ok");
          }},
     };
     for (const auto& c : cases) {
@@ -482,6 +626,98 @@ TEST_F(PreferenceStoreFileTest, OneStoreHoldsASaveAtATime) {
     auto next = PreferenceStore::Open(file);
     EXPECT_FALSE(next->Health().heldByAnother);
     EXPECT_EQ(next->GetInt("CURRENT_STAGE_INDEX"), 8);
+}
+
+// The lock is the save's, not a name's: whichever name reaches the file, one game holds it.
+TEST_F(PreferenceStoreFileTest, ASaveReachedThroughAnotherNameIsHeldAllTheSame) {
+    struct Case {
+        const char* name;
+        std::function<fs::path()> otherName;  // made once the first store holds the save
+    };
+    const Case cases[] = {
+        {"a symbolic link",
+         [&] {
+             fs::create_symlink(file, folder / "link.sqlite3");
+             return folder / "link.sqlite3";
+         }},
+        {"a relative symbolic link through a linked folder",
+         [&] {
+             fs::create_directory_symlink(".", folder / "here");
+             fs::create_symlink("prefs.sqlite3", folder / "rel.sqlite3");
+             return folder / "here" / "rel.sqlite3";
+         }},
+        {"a hard link",
+         [&] {
+             fs::create_hard_link(file, folder / "hard.sqlite3");
+             return folder / "hard.sqlite3";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        auto first = PreferenceStore::Open(file);
+        ASSERT_TRUE(first->SetInt("CURRENT_STAGE_INDEX", 8));
+        const fs::path other = c.otherName();
+        EXPECT_EQ(InChild([&] {
+                      auto second = PreferenceStore::Open(other);
+                      if (!second->Health().heldByAnother) return 1;
+                      second->SetInt("CURRENT_STAGE_INDEX", 51);
+                      return 0;
+                  }),
+                  0);
+        for (int stage = 9; stage <= 20; ++stage) first->SetInt("CURRENT_STAGE_INDEX", stage);
+        first.reset();
+        // Through either name the save holds what the game that had it wrote, and one journal.
+        EXPECT_EQ(PreferenceStore::Open(other)->GetInt("CURRENT_STAGE_INDEX"), 20);
+        EXPECT_EQ(PreferenceStore::Open(file)->GetInt("CURRENT_STAGE_INDEX"), 20);
+        EXPECT_EQ(RawPragma(file, "PRAGMA integrity_check"), "ok");
+    }
+
+    // A link left where an older game kept its lock file is never followed nor needed.
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    fs::create_symlink(folder / "elsewhere", file.string() + ".lock");
+    auto first = PreferenceStore::Open(file);
+    EXPECT_FALSE(first->IsInMemory());
+    EXPECT_EQ(InChild([&] { return PreferenceStore::Open(file)->Health().heldByAnother ? 0 : 1; }), 0);
+    EXPECT_FALSE(fs::exists(folder / "elsewhere"));
+}
+
+// The save holds the player's name and picture: what the game makes is the player's alone, and
+// what is not a save of ours keeps the modes it had.
+TEST_F(PreferenceStoreFileTest, SavesArePrivateAndOthersFilesKeepTheirModes) {
+    auto mode = [](const fs::path& p) { return static_cast<int>(fs::status(p).permissions() & fs::perms::all); };
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    const fs::path fresh = folder / "data" / "quizdeck" / "prefs.sqlite3";
+    {
+        auto store = PreferenceStore::Open(fresh, PreferenceStore::Location::GAME_OWN);
+        ASSERT_TRUE(store->SetString("MyName", "Ada"));
+        for (const fs::path& p : {fresh.parent_path(), fresh.parent_path().parent_path()}) {
+            EXPECT_EQ(mode(p) & 077, 0) << p;
+        }
+        for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_EQ(mode(fresh.string() + suffix) & 077, 0) << suffix;
+    }
+    EXPECT_EQ(mode(folder), 0755) << "a folder that was there is left as it is";
+
+    // An older game's save, readable by all, in the game's own folder: made private.
+    fs::permissions(fresh, static_cast<fs::perms>(0644));
+    fs::permissions(fresh.parent_path(), static_cast<fs::perms>(0755));
+    PreferenceStore::Open(fresh, PreferenceStore::Location::GAME_OWN)->SetInt("QuizCash", 1);
+    EXPECT_EQ(mode(fresh), 0600);
+    EXPECT_EQ(mode(fresh.parent_path()), 0700);
+
+    // What is not ours is left exactly as it was, mode included.
+    WriteBytes(folder / "notes.txt", "not a database, not a database");
+    RawExec(folder / "scores.db", "CREATE TABLE scores (name, points)");
+    for (const char* name : {"notes.txt", "scores.db"}) {
+        SCOPED_TRACE(name);
+        fs::permissions(folder / name, static_cast<fs::perms>(0644));
+        LogCapture log;
+        EXPECT_TRUE(PreferenceStore::Open(folder / name)->IsInMemory());
+        EXPECT_EQ(mode(folder / name), 0644);
+    }
 }
 
 TEST_F(PreferenceStoreFileTest, UnwritableLocationFallsBackToMemory) {
