@@ -69,24 +69,37 @@ public:
     int Run() {
         World& world = session.GetWorld();
         world.SetCanvasSize(renderer.CanvasSize());
-        world.SetRenderPhase([this, &world] { drew = renderer.RenderIfChanged(world); });
+        world.SetRenderPhase([this, &world] {
+            drew = renderer.RenderIfChanged(world);
+            // The start-up benchmark times the window to this line.
+            if (drew && !shownOnce) {
+                shownOnce = true;
+                Log::Debug("window: first frame shown");
+            }
+        });
         const double minFrame = session.GetOptions().fpsGiven ? 1.0 / session.GetOptions().fps
                                 : renderer.PacedByDisplay()   ? kMinFrameSeconds
                                                               : 1.0 / DisplayRefreshRate();
-        double lastFrame = Now() - minFrame;
+        // Frames keep to a grid: each is due a frame (or an idle gap) after the last one was
+        // due, not after it began, so that a wait which overslept (timeouts come in whole
+        // milliseconds, rounded up) is taken back by the next one and the rate holds. A frame
+        // later than a whole frame starts the grid again from its own time.
+        double scheduled = Now() - minFrame;
         while (running) {
             SDL_Event e;
             // Paused: sleep in the event queue instead of spinning, but keep answering the system.
             if (paused && SDL_WaitEventTimeout(&e, 250)) Handle(e);
             while (running && SDL_PollEvent(&e)) Handle(e);
             if (!running || paused) continue;
+            double deadline = scheduled + minFrame;
             for (;;) {
                 double gap = minFrame;
                 if (!drew && !woken) {
                     const double due = world.Tweens().NextDue(world.Time().timeScale);
                     gap = std::max(minFrame, std::min(due, kIdleFrameSeconds));
                 }
-                const double wait = lastFrame + gap - Now();
+                deadline = scheduled + gap;
+                const double wait = deadline - Now();
                 if (wait <= 0.0) break;
                 if (SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000.0)))) Handle(e);
                 if (!running || paused) break;
@@ -94,7 +107,8 @@ public:
             while (running && SDL_PollEvent(&e)) Handle(e);
             if (!running || paused) continue;
             if (Application::QuitRequested()) break;
-            lastFrame = Now();
+            const double now = Now();
+            scheduled = now - deadline < minFrame ? deadline : now;
             woken = false;
             world.Tick(clock);
         }
@@ -179,6 +193,7 @@ private:
     bool drew = true;    // the last frame drew something: more may follow at once
     bool woken = false;  // an event came since the last frame
     bool paused = false;
+    bool shownOnce = false;
     WindowPause pause;
     SdlInput input{session.Input(), renderer};
 };
