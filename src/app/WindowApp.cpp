@@ -35,6 +35,8 @@ constexpr int kDefaultRefreshRate = 60;
 // A screen where nothing moves still gets a frame this often, so that a frame step waiting for
 // something outside the game (a sound ending, a file picked) sees it soon.
 constexpr double kIdleFrameSeconds = 0.1;
+// How often --debug-log tells how many frames were drawn.
+constexpr double kRateReportSeconds = 10.0;
 // The clock's clamp for stalls, above the idle gap so that quiet frames keep exact time.
 constexpr double kMaxFrameDelta = 0.25;
 
@@ -75,6 +77,15 @@ public:
             if (drew && !shownOnce) {
                 shownOnce = true;
                 Log::Debug("window: first frame shown");
+            }
+            // And its frame-rate case counts the frames drawn.
+            if (drew) ++framesDrawn;
+            if (const double now = Now(); now - rateSince >= kRateReportSeconds) {
+                if (Log::ShowsDebug())
+                    Log::Debug("window: " + std::to_string(framesDrawn) + " frames drawn in " +
+                               std::to_string(now - rateSince) + " s");
+                framesDrawn = 0;
+                rateSince = now;
             }
         });
         const double minFrame = session.GetOptions().fpsGiven ? 1.0 / session.GetOptions().fps
@@ -194,6 +205,8 @@ private:
     bool woken = false;  // an event came since the last frame
     bool paused = false;
     bool shownOnce = false;
+    long long framesDrawn = 0;
+    double rateSince = Now();
     WindowPause pause;
     SdlInput input{session.Input(), renderer};
 };
