@@ -1,4 +1,5 @@
-// 64,000 running float tweens advanced by one frame, against as many bare tweeny tweens.
+// Running float tweens advanced by one frame, against as many bare tweeny tweens: 1,000 (a busy
+// screen) and 64,000 (where memory layout shows).
 
 #include <benchmark/benchmark.h>
 
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr int kTweens = 64000;
-
 struct Gauge : qd::Component {
     float value = 0.0f;
 };
@@ -20,6 +19,7 @@ constexpr qd::TweenProperty<Gauge, float> kGaugeValue{[](const Gauge& g) { retur
                                                       [](Gauge& g, const float& v) { g.value = v; }};
 
 void BM_EngineFrame(benchmark::State& state) {
+    const int kTweens = static_cast<int>(state.range(0));
     qd::World world;
     std::vector<Gauge*> gauges;
     for (int i = 0; i < kTweens; ++i) gauges.push_back(world.CreateObject("g")->AddComponent<Gauge>());
@@ -31,9 +31,10 @@ void BM_EngineFrame(benchmark::State& state) {
     }
     state.counters["tweens"] = kTweens;
 }
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineFrame)->Arg(1000)->Arg(64000)->Unit(benchmark::kMicrosecond);
 
 void BM_BareTweenyFrame(benchmark::State& state) {
+    const int kTweens = static_cast<int>(state.range(0));
     std::vector<tweeny::tween<float>> bare;
     bare.reserve(kTweens);
     for (int i = 0; i < kTweens; ++i) {
@@ -46,6 +47,6 @@ void BM_BareTweenyFrame(benchmark::State& state) {
     }
     state.counters["tweens"] = kTweens;
 }
-BENCHMARK(BM_BareTweenyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareTweenyFrame)->Arg(1000)->Arg(64000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

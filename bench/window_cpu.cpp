@@ -14,6 +14,15 @@
 // is also measured forced onto SDL's GL renderer (SDL_RENDER_DRIVER=opengl: whole frames, as on a
 // GPU), and a bare loop that sends the whole window surface every frame.
 //
+// Start-up: the time from starting the game's process to its first frame shown (the line
+// --debug-log writes then) and its resident memory a second later, against a bare SDL program that
+// opens a window and presents one frame from its surface (bench_bare_window); the two are started
+// in turn, kStartPairs times, and the medians and spreads reported. Goal: within 1.5 times the
+// bare program, under 40 MB.
+//
+// Frame rate: the spinner screen for kRateSeconds, frames counted by the game's --debug-log
+// reports. Goal: 60 +- 0.5 frames a second.
+//
 // Needs Xvfb on the PATH (Debian package xvfb); without it every case is skipped. The numbers
 // come from the processes' own CPU clocks (/proc/PID/stat), not from timing this program.
 
@@ -21,11 +30,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
+#include <poll.h>
 #include <signal.h>
 #include <sstream>
 #include <string>
@@ -197,6 +209,180 @@ void RunBareSurfaceLoop() {
     }
     _exit(0);
 }
+
+/// A process started with its standard error read by the caller.
+struct Child {
+    pid_t pid = -1;
+    int err = -1;
+    std::string pending;  // read but not yet a whole line
+};
+
+Child Spawn(const std::vector<std::string>& argv) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    Child c;
+    c.pid = fork();
+    if (c.pid == 0) {
+        setenv("DISPLAY", VirtualDisplay::Get().Name().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        dup2(fds[1], 2);
+        close(fds[0]);
+        close(fds[1]);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    c.err = fds[0];
+    return c;
+}
+
+/// The next line of the child's standard error, waiting at most `seconds`; nullopt when none came.
+std::optional<std::string> NextLine(Child& c, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        if (auto nl = c.pending.find('\n'); nl != std::string::npos) {
+            std::string line = c.pending.substr(0, nl);
+            c.pending.erase(0, nl + 1);
+            return line;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return std::nullopt;
+        pollfd p{c.err, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+        char buffer[4096];
+        const ssize_t got = read(c.err, buffer, sizeof buffer);
+        if (got <= 0) return std::nullopt;
+        c.pending.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+void End(Child& c) {
+    if (c.pid > 0) {
+        kill(c.pid, SIGTERM);
+        waitpid(c.pid, nullptr, 0);
+    }
+    if (c.err >= 0) close(c.err);
+    c = {};
+}
+
+/// Resident memory of a live process, in megabytes.
+double ResidentMb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return -1.0;
+}
+
+struct StartUp {
+    double seconds = -1.0;
+    double residentMb = -1.0;
+};
+
+/// Starts `argv`, waits for a line holding `mark`, and measures.
+StartUp TimeToFirstFrame(const std::vector<std::string>& argv, const char* mark) {
+    const auto start = std::chrono::steady_clock::now();
+    Child c = Spawn(argv);
+    StartUp s;
+    while (auto line = NextLine(c, 20.0)) {
+        if (line->find(mark) == std::string::npos) continue;
+        s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        s.residentMb = ResidentMb(c.pid);
+        break;
+    }
+    End(c);
+    return s;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+constexpr int kStartPairs = 15;
+constexpr double kRateSeconds = 60.0;
+
+void BM_WindowStartUpAgainstBareSdl(benchmark::State& state) {
+    if (!VirtualDisplay::Get().Ok()) return state.SkipWithError("no Xvfb on the PATH (apt-get install xvfb)");
+    const std::vector<std::string> game = {QD_GAME, "--prefs", ":memory:", "--assets", QD_TEST_ASSETS, "--debug-log"};
+    const std::vector<std::string> bare = {QD_BARE_WINDOW};
+    std::vector<double> gameSeconds, bareSeconds, ratios, gameMb, bareMb;
+    for (auto _ : state) {
+        for (int i = 0; i < kStartPairs; ++i) {
+            const StartUp g = TimeToFirstFrame(game, "window: first frame shown");
+            const StartUp b = TimeToFirstFrame(bare, "first frame shown");
+            if (g.seconds < 0.0 || b.seconds < 0.0) return state.SkipWithError("a window showed no frame");
+            gameSeconds.push_back(g.seconds);
+            bareSeconds.push_back(b.seconds);
+            ratios.push_back(g.seconds / b.seconds);
+            gameMb.push_back(g.residentMb);
+            bareMb.push_back(b.residentMb);
+        }
+    }
+    const auto [gMin, gMax] = std::minmax_element(gameSeconds.begin(), gameSeconds.end());
+    const auto [bMin, bMax] = std::minmax_element(bareSeconds.begin(), bareSeconds.end());
+    const auto [rMin, rMax] = std::minmax_element(ratios.begin(), ratios.end());
+    state.counters["pairs"] = static_cast<double>(ratios.size());
+    state.counters["game_ms"] = Median(gameSeconds) * 1e3;
+    state.counters["game_ms_min"] = *gMin * 1e3;
+    state.counters["game_ms_max"] = *gMax * 1e3;
+    state.counters["bare_ms"] = Median(bareSeconds) * 1e3;
+    state.counters["bare_ms_min"] = *bMin * 1e3;
+    state.counters["bare_ms_max"] = *bMax * 1e3;
+    state.counters["ratio"] = Median(ratios);
+    state.counters["ratio_min"] = *rMin;
+    state.counters["ratio_max"] = *rMax;
+    state.counters["game_MB"] = Median(gameMb);
+    state.counters["bare_MB"] = Median(bareMb);
+}
+BENCHMARK(BM_WindowStartUpAgainstBareSdl)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_WindowFrameRate(benchmark::State& state) {
+    if (!VirtualDisplay::Get().Ok()) return state.SkipWithError("no Xvfb on the PATH (apt-get install xvfb)");
+    const std::vector<std::string> game = {QD_GAME,
+                                           "--prefs",
+                                           ":memory:",
+                                           "--assets",
+                                           QD_TEST_ASSETS,
+                                           "--scene",
+                                           QD_BENCH_DATA "/scenes/result-panel-spinning.json",
+                                           "--debug-log"};
+    long long frames = 0;
+    double seconds = 0.0;
+    std::vector<double> rates;
+    for (auto _ : state) {
+        Child c = Spawn(game);
+        bool first = true;  // the first report holds the start-up
+        while (seconds < kRateSeconds) {
+            auto line = NextLine(c, 30.0);
+            if (!line) break;
+            long long n = 0;
+            double s = 0.0;
+            if (std::sscanf(line->c_str(), "debug: window: %lld frames drawn in %lf s", &n, &s) != 2) continue;
+            if (first) {
+                first = false;
+                continue;
+            }
+            frames += n;
+            seconds += s;
+            rates.push_back(static_cast<double>(n) / s);
+        }
+        End(c);
+    }
+    if (seconds <= 0.0) return state.SkipWithError("the game reported no frames");
+    const auto [lo, hi] = std::minmax_element(rates.begin(), rates.end());
+    state.counters["fps"] = static_cast<double>(frames) / seconds;
+    state.counters["fps_10s_min"] = *lo;
+    state.counters["fps_10s_max"] = *hi;
+    state.counters["seconds"] = seconds;
+}
+BENCHMARK(BM_WindowFrameRate)->Iterations(1)->Unit(benchmark::kSecond);
 
 template <class F>
 void Report(benchmark::State& state, F child) {

@@ -36,6 +36,8 @@ constexpr int kDefaultRefreshRate = 60;
 // A screen where nothing moves still gets a frame this often, so that a frame step waiting for
 // something outside the game (a sound ending, a file picked) sees it soon.
 constexpr double kIdleFrameSeconds = 0.1;
+// How often --debug-log tells how many frames were drawn.
+constexpr double kRateReportSeconds = 10.0;
 // The clock's clamp for stalls, above the idle gap so that quiet frames keep exact time.
 constexpr double kMaxFrameDelta = 0.25;
 
@@ -70,24 +72,46 @@ public:
     int Run() {
         World& world = session.GetWorld();
         world.SetCanvasSize(renderer.CanvasSize());
-        world.SetRenderPhase([this, &world] { drew = renderer.RenderIfChanged(world); });
+        world.SetRenderPhase([this, &world] {
+            drew = renderer.RenderIfChanged(world);
+            // The start-up benchmark times the window to this line.
+            if (drew && !shownOnce) {
+                shownOnce = true;
+                Log::Debug("window: first frame shown");
+            }
+            // And its frame-rate case counts the frames drawn.
+            if (drew) ++framesDrawn;
+            if (const double now = Now(); now - rateSince >= kRateReportSeconds) {
+                if (Log::ShowsDebug())
+                    Log::Debug("window: " + std::to_string(framesDrawn) + " frames drawn in " +
+                               std::to_string(now - rateSince) + " s");
+                framesDrawn = 0;
+                rateSince = now;
+            }
+        });
         const double minFrame = session.GetOptions().fpsGiven ? 1.0 / session.GetOptions().fps
                                 : renderer.PacedByDisplay()   ? kMinFrameSeconds
                                                               : 1.0 / DisplayRefreshRate();
-        double lastFrame = Now() - minFrame;
+        // Frames keep to a grid: each is due a frame (or an idle gap) after the last one was
+        // due, not after it began, so that a wait which overslept (timeouts come in whole
+        // milliseconds, rounded up) is taken back by the next one and the rate holds. A frame
+        // later than a whole frame starts the grid again from its own time.
+        double scheduled = Now() - minFrame;
         while (running) {
             SDL_Event e;
             // Paused: sleep in the event queue instead of spinning, but keep answering the system.
             if (paused && SDL_WaitEventTimeout(&e, 250)) Handle(e);
             while (running && SDL_PollEvent(&e)) Handle(e);
             if (!running || paused) continue;
+            double deadline = scheduled + minFrame;
             for (;;) {
                 double gap = minFrame;
                 if (!drew && !woken) {
                     const double due = world.Tweens().NextDue(world.Time().timeScale);
                     gap = std::max(minFrame, std::min(due, kIdleFrameSeconds));
                 }
-                const double wait = lastFrame + gap - Now();
+                deadline = scheduled + gap;
+                const double wait = deadline - Now();
                 if (wait <= 0.0) break;
                 if (SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000.0)))) Handle(e);
                 if (!running || paused) break;
@@ -95,7 +119,8 @@ public:
             while (running && SDL_PollEvent(&e)) Handle(e);
             if (!running || paused) continue;
             if (Application::QuitRequested()) break;
-            lastFrame = Now();
+            const double now = Now();
+            scheduled = now - deadline < minFrame ? deadline : now;
             woken = false;
             world.Tick(clock);
         }
@@ -180,6 +205,9 @@ private:
     bool drew = true;    // the last frame drew something: more may follow at once
     bool woken = false;  // an event came since the last frame
     bool paused = false;
+    bool shownOnce = false;
+    long long framesDrawn = 0;
+    double rateSince = Now();
     WindowPause pause;
     SdlInput input{session.Input(), renderer};
 };

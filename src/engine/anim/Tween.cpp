@@ -15,6 +15,8 @@ constexpr double kSlack = 1e-6;
 // Zero-length tweens that start more zero-length tweens from their completions could chain
 // forever inside one frame; past this many rounds the rest waits for the next frame.
 constexpr int kMaxStartRounds = 1000;
+// How many tweens ahead a frame asks the memory for.
+constexpr std::size_t kPrefetchAhead = 4;
 
 }  // namespace
 
@@ -33,9 +35,8 @@ void Tween::Finish(bool runCompletion) {
     if (!runCompletion || !onComplete) return;
     Object* o;
     if (!Bound(o)) return;
-    auto callback = std::move(onComplete);
-    onComplete = nullptr;
-    callback();
+    const auto callback = std::move(onComplete);
+    (*callback)();
 }
 
 void Tween::Land() {
@@ -195,7 +196,7 @@ std::unique_ptr<Tween> TweenEngine::Adopt(Tween& tween) {
 Tween& TweenEngine::DelayedCall(float seconds, std::function<void()> callback) {
     auto call = std::unique_ptr<Tween>(new Tween({}, seconds));
     call->ease = Ease::LINEAR;
-    call->onComplete = std::move(callback);
+    call->OnComplete(std::move(callback));
     return Add(std::move(call));
 }
 
@@ -279,6 +280,8 @@ double TweenEngine::NextDue(float timeScale) const {
 void TweenEngine::Advance(float scaledDt, float unscaledDt) {
     // Tweens started in earlier frames advance; new ones (pending) are not in this list yet.
     for (std::size_t i = 0; i < running.size(); ++i) {
+        // Thousands of tweens lie all over the heap: ask for the next ones before they are due.
+        if (i + kPrefetchAhead < running.size()) __builtin_prefetch(running[i + kPrefetchAhead].get());
         Tween& t = *running[i];
         if (t.killed || t.state == Tween::State::DONE) continue;
         t.Step(t.timeMode == TimeMode::SCALED ? scaledDt : unscaledDt);

@@ -26,7 +26,8 @@ namespace qd {
 
 class TweenEngine;
 
-enum class LoopType { RESTART, YOYO };
+// One byte: a tween's flags share a word (see the member order below).
+enum class LoopType : std::uint8_t { RESTART, YOYO };
 enum class TimeMode { SCALED, UNSCALED };
 
 /// A property a tween can drive: how to read and write it on a target of type T.
@@ -65,7 +66,7 @@ public:
     }
     /// Runs once when the tween has played to its end; never for an endless or killed tween.
     Tween& OnComplete(std::function<void()> callback) {
-        onComplete = std::move(callback);
+        onComplete = callback ? std::make_unique<std::function<void()>>(std::move(callback)) : nullptr;
         return *this;
     }
     /// Drops the tween when `owner` is destroyed (for callbacks that use an object other than the target).
@@ -92,12 +93,10 @@ protected:
     /// Called when a new loop begins.
     virtual void OnLoop() {}
 
-    Ease ease = kDefaultEase;
-
 private:
     friend class TweenEngine;
     friend class Sequence;
-    enum class State { PENDING, WAITING, RUNNING, DONE };
+    enum class State : std::uint8_t { PENDING, WAITING, RUNNING, DONE };
 
     /// False when the target or the link is gone.
     bool Bound(Object*& targetObject) const;
@@ -106,21 +105,29 @@ private:
     void Land();  // shows the end and runs the completion
     void Finish(bool runCompletion);
 
+    // What every frame reads comes first, so that a running tween and its property's part
+    // (right after these, in the derived tweens) share as few cache lines as can be: a frame of
+    // thousands of tweens is bound by memory. Completions are rare and sit behind a pointer.
     ObjectId target;
-    ObjectId link;
-    bool hasLink = false;
-    float duration = 0.0f;
-    float delay = 0.0f;
-    int loops = 1;
-    LoopType loopType = LoopType::RESTART;
-    TimeMode timeMode = TimeMode::SCALED;
-    std::function<void()> onComplete;
-    TweenId id = 0;
-    State state = State::PENDING;
     double elapsed = 0.0;  // time since the wait ended
-    double waited = 0.0;
     long long loopIndex = 0;
+    float duration = 0.0f;
+    int loops = 1;
+    State state = State::PENDING;
+    LoopType loopType = LoopType::RESTART;
     bool killed = false;
+    bool hasLink = false;
+
+protected:
+    Ease ease = kDefaultEase;
+
+private:
+    TimeMode timeMode = TimeMode::SCALED;
+    float delay = 0.0f;
+    double waited = 0.0;
+    ObjectId link;
+    TweenId id = 0;
+    std::unique_ptr<std::function<void()>> onComplete;
 };
 
 /// Steps played one after the other: tweens, intervals and callbacks.

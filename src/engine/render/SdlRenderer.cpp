@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <mutex>
 #include <type_traits>
@@ -108,6 +110,24 @@ bool DrawsInSoftware(SDL_Renderer* renderer, std::string& name) {
     return false;
 }
 
+/// Whether GL can only draw in software here, told without making a GL context: a desktop with
+/// no GPU device node (nothing in /dev/dri, no NVIDIA control node) has nothing else to draw with, and
+/// LIBGL_ALWAYS_SOFTWARE asks Mesa for its software rasterizer. Making a GL renderer only to find
+/// that out costs a fifth of a second at start-up and keeps software GL's memory (tens of
+/// megabytes) for the whole run.
+bool SoftwareGlForSure() {
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    if (const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE"); forced && *forced && std::string_view(forced) != "0")
+        return true;
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidiactl", ec)) return false;
+    // Any node of the kernel's display drivers may be a GPU's; GL is asked then.
+    return std::filesystem::is_empty("/dev/dri", ec) || ec;
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int width, int height,
@@ -138,12 +158,16 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(const std::string& titl
     // or its GL draws in software, our rasterizer draws into the window's surface.
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool choose = !driver || !*driver;
-    r->renderer = SDL_CreateRenderer(r->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     std::string why, gl;
-    if (!r->renderer)
-        why = std::string("no accelerated renderer (") + SDL_GetError() + ")";
-    else if (choose && DrawsInSoftware(r->renderer, gl))
-        why = "GL draws in software here (" + gl + ")";
+    if (choose && SoftwareGlForSure()) {
+        why = "no GPU here, GL would draw in software";
+    } else {
+        r->renderer = SDL_CreateRenderer(r->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!r->renderer)
+            why = std::string("no accelerated renderer (") + SDL_GetError() + ")";
+        else if (choose && DrawsInSoftware(r->renderer, gl))
+            why = "GL draws in software here (" + gl + ")";
+    }
     if (!why.empty() && choose) {
         if (r->renderer) SDL_DestroyRenderer(r->renderer);
         r->renderer = nullptr;
@@ -420,6 +444,7 @@ void SdlRenderer::Walk(const World& world) {
     for (GameObject* root : world.Roots()) {
         Collect(*root, Affine{}, canvasSize, 1.0f, 0, nullptr, false);
     }
+    DropCovered();
 }
 
 void SdlRenderer::Paint(const std::vector<SDL_Rect>* dirty) {
@@ -638,9 +663,7 @@ bool SdlRenderer::DirtyRects(std::vector<SDL_Rect>& rects) {
 
 namespace {
 
-struct PixelBox {
-    float x0, y0, x1, y1;
-};
+using PixelBox = SdlRenderer::PixelBox;
 
 PixelBox BoundsOf(const Affine& toPixels, Vec2 size) {
     const Vec2 corners[4] = {toPixels.Apply({0, 0}), toPixels.Apply({size.x, 0}), toPixels.Apply({0, size.y}),
@@ -665,6 +688,102 @@ bool Reaches(const PixelBox& box, float mx, float my, const SDL_Rect& area) {
 constexpr float kEdgePixels = 2.0f;
 
 }  // namespace
+
+namespace {
+
+/// The whole pixels inside `x0..x1` by `y0..y1` (empty when none).
+SDL_Rect InnerPixels(float x0, float y0, float x1, float y1) {
+    if (!(x1 > x0) || !(y1 > y0)) return {0, 0, 0, 0};
+    const float lo = -static_cast<float>(kMaxOutputSide), hi = 2.0f * static_cast<float>(kMaxOutputSide);
+    const int ix0 = static_cast<int>(std::ceil(std::clamp(x0, lo, hi)));
+    const int iy0 = static_cast<int>(std::ceil(std::clamp(y0, lo, hi)));
+    const int ix1 = static_cast<int>(std::floor(std::clamp(x1, lo, hi)));
+    const int iy1 = static_cast<int>(std::floor(std::clamp(y1, lo, hi)));
+    if (ix1 <= ix0 || iy1 <= iy0) return {0, 0, 0, 0};
+    return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+bool Within(const PixelBox& box, const SDL_Rect& r) {
+    return r.w > 0 && r.h > 0 && box.x0 >= static_cast<float>(r.x) && box.y0 >= static_cast<float>(r.y) &&
+           box.x1 <= static_cast<float>(r.x + r.w) && box.y1 <= static_cast<float>(r.y + r.h);
+}
+
+// Covers kept while looking back through a frame's items: a screen has a few opaque panels.
+constexpr std::size_t kMaxCovers = 16;
+
+}  // namespace
+
+bool SdlRenderer::Reach(const DrawItem& item, PixelBox& box) {
+    const auto cut = [&](PixelBox b) {
+        const SDL_Rect& c = clips[static_cast<std::size_t>(item.clip)];
+        box = {std::max(b.x0, static_cast<float>(c.x)), std::max(b.y0, static_cast<float>(c.y)),
+               std::min(b.x1, static_cast<float>(c.x + c.w)), std::min(b.y1, static_cast<float>(c.y + c.h))};
+        return true;
+    };
+    if (!item.label) {
+        const PixelBox b = BoundsOf(item.toPixels, item.size);
+        return cut({b.x0 - kEdgePixels, b.y0 - kEdgePixels, b.x1 + kEdgePixels, b.y1 + kEdgePixels});
+    }
+    // Letters may run past their rectangle: the laid-out block tells where they go, widened by
+    // a letter's size for what sticks out of it (slants, accents, descenders). An image paired
+    // with the label fills the rectangle.
+    Affine m = item.toPixels;
+    Vec2 size = item.size;
+    Unflip(m, size);
+    const TextLayout* layout = text->Layout(*item.label, size, TextScale(m));
+    if (!layout) return false;
+    const float em = std::max(layout->fontSize, 1.0f);
+    PixelBox b = BoundsOf(m * Affine::Translate({layout->left - em, layout->bottom - em}),
+                          {layout->right - layout->left + 2.0f * em, layout->top - layout->bottom + 2.0f * em});
+    if (item.image) {
+        const PixelBox r = BoundsOf(item.toPixels, item.size);
+        b = {std::min(b.x0, r.x0 - kEdgePixels), std::min(b.y0, r.y0 - kEdgePixels), std::max(b.x1, r.x1 + kEdgePixels),
+             std::max(b.y1, r.y1 + kEdgePixels)};
+    }
+    return cut(b);
+}
+
+void SdlRenderer::Covers(const DrawItem& item, std::vector<SDL_Rect>& out) const {
+    const Image* image = item.image;
+    if (!image || (image->shape != ImageShape::RECT && image->shape != ImageShape::ROUNDED_RECT)) return;
+    // A picture may hold transparent pixels; the placeholder shape it replaces does not count.
+    if (const auto* raw = dynamic_cast<const RawImage*>(image); raw && raw->HasPicture()) return;
+    if (ItemColor(item).a != 255) return;
+    const Affine& m = item.toPixels;
+    if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f) return;  // turned
+    const PixelBox b = BoundsOf(m, item.size);
+    // Inside the feathered rim every pixel is the shape's own colour, whatever lay below; with
+    // round corners that is two bands, one the corners cut short at the sides, one at the ends.
+    float radius = 0.0f;
+    if (image->shape == ImageShape::ROUNDED_RECT)
+        radius = std::max(0.0f, std::min({image->cornerRadius, item.size.x * 0.5f, item.size.y * 0.5f})) *
+                 std::max(std::fabs(m.a), std::fabs(m.d));
+    const float rim = kEdgePixels;
+    const SDL_Rect& clip = clips[static_cast<std::size_t>(item.clip)];
+    for (const SDL_Rect band : {InnerPixels(b.x0 + radius + rim, b.y0 + rim, b.x1 - radius - rim, b.y1 - rim),
+                                InnerPixels(b.x0 + rim, b.y0 + radius + rim, b.x1 - rim, b.y1 - radius - rim)}) {
+        SDL_Rect seen{};
+        if (SDL_IntersectRect(&band, &clip, &seen)) out.push_back(seen);
+        if (radius <= 0.0f) break;  // one band is the whole rectangle
+    }
+}
+
+void SdlRenderer::DropCovered() {
+    covers.clear();
+    std::size_t kept = items.size();
+    // From the last item drawn to the first: an item lying wholly under an opaque shape drawn
+    // after it never shows, so it neither makes a frame differ nor costs a draw.
+    for (std::size_t i = items.size(); i-- > 0;) {
+        const DrawItem& item = items[i];
+        PixelBox box{};
+        if (!covers.empty() && Reach(item, box) &&
+            std::any_of(covers.begin(), covers.end(), [&](const SDL_Rect& c) { return Within(box, c); }))
+            continue;
+        if (covers.size() < kMaxCovers) Covers(item, covers);
+        items[--kept] = item;
+    }
+    items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(kept));
+}
 
 void SdlRenderer::Collect(const GameObject& object, const Affine& toCanvas, Vec2 size, float alpha, int clip,
                           const GameObject* listContent, bool listRow) {
@@ -1009,6 +1128,14 @@ void SdlRenderer::MakeSprite(const Pixels& pixels, const std::string& what, Spri
     sprite.ok = true;
 }
 
+float SdlRenderer::TextScale(const Affine& m) const {
+    const float drawn = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    if (!(drawn > 0.0f) || !std::isfinite(drawn) || !(std::fabs(drawn - view.scale) > 1e-3f * view.scale))
+        return view.scale;
+    const float steps = std::round(std::log2(drawn / view.scale) * kTextScaleSteps);
+    return view.scale * std::exp2(std::clamp(steps, -4.0f * kTextScaleSteps, 4.0f * kTextScaleSteps) / kTextScaleSteps);
+}
+
 void SdlRenderer::DrawText(const DrawItem& item) {
     const TextLabel& label = *item.label;
     if (label.text.empty()) return;
@@ -1018,13 +1145,8 @@ void SdlRenderer::DrawText(const DrawItem& item) {
     // Rasterized at the size it is drawn: a scaled label (or one under a scaled parent) gets
     // glyphs of its own size instead of stretched ones. Sizes come in steps of 2^(1/16) so a
     // scale tween makes a handful of textures, not one a frame.
-    float drawn = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
-    float scale = view.scale;
-    if (drawn > 0.0f && std::isfinite(drawn) && std::fabs(drawn - view.scale) > 1e-3f * view.scale) {
-        float steps = std::round(std::log2(drawn / view.scale) * kTextScaleSteps);
-        scale = view.scale *
-                std::exp2(std::clamp(steps, -4.0f * kTextScaleSteps, 4.0f * kTextScaleSteps) / kTextScaleSteps);
-    }
+    const float drawn = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    const float scale = TextScale(m);
     TextLayout* layout = text->Layout(label, size, scale);
     if (!layout || layout->pieces.empty()) return;
     int shown = label.reveal >= 1.0f ? layout->letters : label.RevealedLetters();

@@ -67,6 +67,11 @@ public:
     /// The pixels of the last drawn frame (the whole output, bars included), rows top down.
     std::optional<Pixels> ReadPixels(std::string& error);
 
+    /// A box in output pixels.
+    struct PixelBox {
+        float x0, y0, x1, y1;
+    };
+
 private:
     SdlRenderer() = default;
 
@@ -106,6 +111,14 @@ private:
     void DrawFrame(const World& world);
     /// The walk: what the frame would draw, into `items`, `clips` and `tints`.
     void Walk(const World& world);
+    /// Takes out of `items` each one lying wholly under an opaque shape drawn after it.
+    void DropCovered();
+    /// The pixels `item` can reach, within its clip; false when that cannot be told.
+    bool Reach(const DrawItem& item, PixelBox& box);
+    /// Adds the pixel rectangles where `item` hides whatever lies below it.
+    void Covers(const DrawItem& item, std::vector<SDL_Rect>& out) const;
+    /// The scale text is rasterized at when drawn through `m`: the drawn one in steps.
+    float TextScale(const Affine& m) const;
     /// Draws what the last walk found, all of it (`dirty` null) or within `dirty` only; each
     /// item drawn whole records its bounds in `trace`.
     void Paint(const std::vector<SDL_Rect>* dirty = nullptr);
@@ -180,6 +193,7 @@ private:
     std::vector<ItemTrace> shownTrace;  // its items
     std::vector<ItemTrace> trace;
     std::vector<SDL_Rect> dirtyRects;
+    std::vector<SDL_Rect> covers;  // the walk's opaque areas, while covered items are taken out
     std::unordered_map<const void*, std::size_t> shownIndex;  // shown items by image (else label)
     std::vector<char> shownMatched;
     bool drawing = true;       // false: items are only measured

@@ -879,6 +879,95 @@ TEST_F(RendererTextTest, DrawingOnlyWhatChangedMatchesTheWholeFrame) {
     }
 }
 
+TEST_F(RendererTextTest, WhatLiesWhollyUnderAnOpaqueShapeDrawnLaterNeitherDirtiesNorDraws) {
+    Fill(Box(nullptr, {0, 0}, {1, 1}, "Backdrop"), Color::FromRGBA8(44, 55, 89));
+    GameObject* pulse = Box(nullptr, {0.4f, 0.45f}, {0.6f, 0.55f}, "Pulse");
+    Image* ring = Fill(pulse, kPink, ImageShape::RING);
+    ring->ringThickness = 12;
+    auto* pulseRect = pulse->GetComponent<LayoutRect>();
+    TextLabel* caption = Label("Play");
+    caption->Owner().GetComponent<LayoutRect>()->anchorMin = {0.4f, 0.65f};
+    caption->Owner().GetComponent<LayoutRect>()->anchorMax = {0.6f, 0.75f};
+    caption->fontSize = 60;
+    // A popup's panel over the middle of the screen, with round corners.
+    GameObject* panel = Box(nullptr, {0.1f, 0.2f}, {0.9f, 0.8f}, "Panel");
+    Image* face = Fill(panel, Color::FromRGBA8(242, 242, 242), ImageShape::ROUNDED_RECT);
+    face->cornerRadius = 56;
+    auto* panelRect = panel->GetComponent<LayoutRect>();
+    std::string error;
+    auto whole = SdlRenderer::CreateHeadless(540, 960, error);
+    ASSERT_TRUE(whole) << error;
+    auto sameAsWhole = [&] {
+        whole->Render(world);
+        auto want = whole->ReadPixels(error);
+        auto got = renderer->ReadPixels(error);
+        return want && got && want->rgba == got->rgba;
+    };
+
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;  // the cover as this case has it, from the one above
+        bool shows;                   // the pulse and the caption, as they change, can be seen
+    };
+    const Case cases[] = {
+        {"under the panel", [] {}, false},
+        {"under a panel of the whole screen",
+         [&] {
+             panelRect->anchorMin = {0, 0};
+             panelRect->anchorMax = {1, 1};
+         },
+         false},
+        {"the panel almost opaque", [&] { face->color.a = 0.99f; }, true},
+        {"the panel faded by a group", [&] { panel->AddComponent<OpacityGroup>()->alpha = 0.99f; }, true},
+        {"opaque again",
+         [&] {
+             panel->GetComponent<OpacityGroup>()->alpha = 1.0f;
+             face->color.a = 1.0f;
+         },
+         false},
+        {"the panel turned", [&] { panelRect->rotation = 3.0f; }, true},
+        {"the panel smaller than the pulse reaches",
+         [&] {
+             panelRect->rotation = 0.0f;
+             panelRect->anchorMin = {0.42f, 0.2f};
+             panelRect->anchorMax = {0.58f, 0.8f};
+         },
+         true},
+        {"the pulse in a round corner, within the panel's rectangle",
+         [&] {
+             pulseRect->rotation = 0.0f;
+             pulseRect->scale = {1.0f, 1.0f};
+             panelRect->anchorMin = {0.34f, 0.435f};
+             panelRect->anchorMax = {1.0f, 1.0f};
+             face->cornerRadius = 400;
+         },
+         true},
+        {"the panel drawn first",
+         [&] {
+             panelRect->anchorMin = {0, 0};
+             panel->SetSiblingIndex(1);
+         },
+         true},
+        {"the panel drawn last again", [&] { panel->SetSiblingIndex(100); }, false},
+        {"the panel gone", [&] { panel->SetActive(false); }, true},
+    };
+    for (const Case& c : cases) {
+        c.setUp();
+        renderer->RenderIfChanged(world);
+        ASSERT_TRUE(sameAsWhole()) << c.what;
+        const int drawn = whole->Stats().drawnObjects;
+        // What the pulse does while the panel stays: it turns and grows, and the caption changes.
+        pulseRect->rotation += 11.0f;
+        pulseRect->scale = {pulseRect->scale.x * 1.01f, pulseRect->scale.y * 1.01f};
+        caption->text = caption->text == "Play" ? "Oyna" : "Play";
+        EXPECT_EQ(renderer->RenderIfChanged(world), c.shows) << c.what;
+        EXPECT_TRUE(sameAsWhole()) << c.what;
+        if (!c.shows) {
+            EXPECT_LE(drawn, 2) << c.what << ": the backdrop and the panel only";
+        }
+    }
+}
+
 /// An assets folder whose fonts/ holds links to the repository's small fonts (or, `fullAsSmall`,
 /// to the full ones in their place), with no full/ beside them until AddFullFonts.
 class FontFolder {
