@@ -120,7 +120,6 @@ void WebPage::FetchAssets(const std::vector<std::string>& files) {
     }
 }
 
-
 void WebPage::PersistSaves(const std::string& saveFile, const std::vector<PreferenceEntry>& written) {
     nlohmann::json lines = nlohmann::json::array();
     for (const PreferenceEntry& entry : written) lines.push_back(JournalLine(entry));
