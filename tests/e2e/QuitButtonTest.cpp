@@ -93,7 +93,9 @@ public:
     /// Error lines since the last call, but for the right answer's own.
     std::vector<std::string> Errors() {
         std::vector<std::string> errors;
-        for (const json& line : Run({{"cmd", "log"}})["lines"]) {
+        // The answer is held: a range-for over a part of a temporary would read freed lines.
+        const json answer = Run({{"cmd", "log"}});
+        for (const json& line : answer["lines"]) {
             if (line["level"] == "error" && line["text"] != "Answer is Correct") errors.push_back(line["text"]);
         }
         return errors;
