@@ -12,7 +12,7 @@ struct Options {
     enum class Mode { WINDOW, HEADLESS, DRIVE, CHECK_QUIZZES, HELP };
 
     Mode mode = Mode::WINDOW;
-    std::string assets;                 ///< --assets DIR; empty: next to the executable
+    std::string assets;                 ///< --assets DIR; empty: found from the executable's folder
     std::string prefs;                  ///< --prefs FILE or ":memory:"; empty: the user's store
     std::optional<std::uint64_t> seed;  ///< --seed N; absent: the random engine's own seed
     double fps = 60.0;                  ///< --fps N: the fixed step of headless runs and the driver

@@ -12,6 +12,11 @@
 #ifndef QD_SOURCE_ASSETS
 #define QD_SOURCE_ASSETS "assets"
 #endif
+// Where an installed program's assets lie, relative to the program's folder (the build sets it
+// from its install layout: games/ and share/games/<name>/assets under the same prefix).
+#ifndef QD_INSTALLED_ASSETS
+#define QD_INSTALLED_ASSETS "assets"
+#endif
 
 namespace qd {
 namespace {
@@ -51,15 +56,23 @@ const fs::path& Resources::Root() { return S().root; }
 
 void Resources::UseDefaultRoot(const char* executablePath) {
     std::error_code ec;
-    if (executablePath) {
-        fs::path exe = fs::weakly_canonical(fs::path(executablePath), ec);
-        fs::path beside = exe.parent_path() / "assets";
-        if (!ec && fs::is_directory(beside, ec)) {
-            SetRoot(beside);
-            return;
+    fs::path exe = executablePath ? fs::path(executablePath) : fs::path();
+    // A program started through PATH (or by a desktop menu) gets its bare name as argv[0]: only
+    // the kernel knows where it lies then.
+    if (!exe.has_parent_path()) exe = fs::read_symlink("/proc/self/exe", ec);
+    // Through links to the real file, so a link elsewhere still finds the program's own folder.
+    const fs::path folder = exe.empty() ? fs::path() : fs::weakly_canonical(exe, ec).parent_path();
+    if (!ec && !folder.empty()) {
+        for (const fs::path& candidate : {folder / "assets", (folder / QD_INSTALLED_ASSETS).lexically_normal()}) {
+            if (fs::is_directory(candidate, ec)) {
+                SetRoot(candidate);
+                Log::Debug("assets: " + candidate.string());
+                return;
+            }
         }
     }
     SetRoot(QD_SOURCE_ASSETS);
+    Log::Debug(std::string("assets: ") + QD_SOURCE_ASSETS + " (the source tree's)");
 }
 
 std::shared_ptr<const TextResource> Resources::LoadText(std::string_view path) {

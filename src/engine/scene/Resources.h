@@ -17,10 +17,12 @@ struct TextResource {
 
 class Resources {
 public:
-    /// The assets folder: --assets, else "assets" next to the executable, else the source tree's.
+    /// The assets folder: --assets, else "assets" next to the executable, else the installed one
+    /// (share/games/<name>/assets beside the games/ folder holding it), else the source tree's.
     static void SetRoot(std::filesystem::path root);
     static const std::filesystem::path& Root();
-    /// Finds the assets folder next to `executablePath` (or the source tree's) and makes it the root.
+    /// Finds the assets folder of the program at `executablePath` (a bare name or null: the running
+    /// program) and makes it the root; says which in a debug line.
     static void UseDefaultRoot(const char* executablePath);
 
     /// The text resource at `path` (no extension; tried as .csv, .txt, .json), or null with an

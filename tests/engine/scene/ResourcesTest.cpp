@@ -48,6 +48,43 @@ TEST_F(ResourcesTest, MissingOrNonTextResourcesAreLoggedErrors) {
     }
 }
 
+// Where the program finds its assets without --assets: beside it (the build tree), else where the
+// install put them (games/quizdeck -> share/games/quizdeck/assets, the layout the build defaults
+// to), else the source tree's; a link to the program counts from the program's own folder.
+TEST_F(ResourcesTest, TheDefaultRootIsFoundFromTheProgramsOwnFolder) {
+    const fs::path installed = root / "prefix/share/games/quizdeck/assets";
+    const fs::path beside = root / "build/assets";
+    for (const fs::path& folder : {installed, beside, root / "both/games/assets",
+                                   root / "both/share/games/quizdeck/assets", root / "elsewhere"}) {
+        fs::create_directories(folder);
+    }
+    for (const fs::path& program : {root / "prefix/games/quizdeck", root / "build/quizdeck",
+                                    root / "both/games/quizdeck", root / "bare/games/quizdeck"}) {
+        fs::create_directories(program.parent_path());
+        std::ofstream(program) << "#!/bin/sh\n";
+    }
+    fs::create_symlink("../prefix/games/quizdeck", root / "elsewhere/quizdeck");
+
+    const struct {
+        fs::path program;
+        fs::path expected;
+        std::string line;  ///< the debug line naming the folder
+    } cases[] = {
+        {root / "prefix/games/quizdeck", installed, "assets: " + installed.string()},
+        {root / "build/quizdeck", beside, "assets: " + beside.string()},
+        {root / "both/games/quizdeck", root / "both/games/assets", "assets: " + (root / "both/games/assets").string()},
+        {root / "elsewhere/quizdeck", installed, "assets: " + installed.string()},
+        {root / "bare/games/quizdeck", QD_TEST_ASSETS,
+         std::string("assets: ") + QD_TEST_ASSETS + " (the source tree's)"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        Resources::UseDefaultRoot(c.program.c_str());
+        EXPECT_EQ(fs::weakly_canonical(Resources::Root()), fs::weakly_canonical(c.expected)) << c.program;
+        EXPECT_TRUE(log.HasDebug(c.line)) << c.program << ": the log says which folder is used";
+    }
+}
+
 TEST(Utf8, AcceptsTextAndRejectsMalformedBytes) {
     EXPECT_TRUE(IsValidUtf8("Çıkmak mı istiyorsun? ğüşöİ €𝄞"));
     for (std::string_view bad : {"\x80", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe2\x82"}) {
