@@ -935,9 +935,9 @@ QUIZZES = [
     # language
     tf("language", 6, T,
        "Armenian is written in an alphabet of its own, created in the 5th century.",
-       "It is credited to the monk Mesrop Mashtots, around 405, so that the Bible could be read in Armenian. It had 36 letters at first; a few more were added in the Middle Ages.",
+       "It is credited to the monk Mesrop Mashtots, around 405, so that the Bible could be read in Armenian. It had 36 letters at first; two more were added in the Middle Ages.",
        "Ermenice, 5. yüzyılda oluşturulmuş kendine özgü bir alfabeyle yazılır.",
-       "Alfabe, İncil'in Ermenice okunabilmesi için 405 dolaylarında keşiş Mesrop Maştots'a dayandırılır. İlk başta 36 harfi vardı; Orta Çağ'da birkaç harf daha eklendi."),
+       "Alfabe, İncil'in Ermenice okunabilmesi için 405 dolaylarında keşiş Mesrop Maştots'a dayandırılır. İlk başta 36 harfi vardı; Orta Çağ'da iki harf daha eklendi."),
     mc("language", 6, 0,
        "In which script is Hindi written?",
        "Devanagari is also used for Sanskrit, Marathi and Nepali; its letters hang from a line drawn along the top of each word. Like the other main scripts of India, it goes back to the ancient Brahmi script.",
