@@ -36,6 +36,7 @@ void AnswerCardController::OnClickExampleButton(int buttonIndex) {
     if (!quizPanelController) return;
     quizPanelController->SetInteractableButtons(false);
     const bool correct = buttonIndex + 1 == quiz.answer;
+    if (AudioPlayer* player = audioSource.Get()) player->PlayOneShot(correct ? rightSFX : missSFX);
     OnAnswered(correct);
     quizPanelController->SetCorrectIncorrectButton(buttonIndex, correct);
     Judge(correct, correct ? QuizPanelController::ResultType::CORRECT : QuizPanelController::ResultType::INCORRECT);
@@ -104,6 +105,8 @@ bool AnswerCardController::AskToQuitNow() {
 void AnswerCardController::Reflect(TypeBuilder<AnswerCardController>& type) {
     type.Base<CardController>();
     type.Field("quizPanelController", &AnswerCardController::quizPanelController)
+        .Field("rightSFX", &AnswerCardController::rightSFX)
+        .Field("missSFX", &AnswerCardController::missSFX)
         .Method("OnClickExampleButton", &AnswerCardController::OnClickExampleButton)
         .Method("Timeout", &AnswerCardController::Timeout)
         .Method("OnClickNextButton", &AnswerCardController::OnClickNextButton)

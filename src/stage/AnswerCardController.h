@@ -13,6 +13,7 @@
 // concrete cards, which inherit its fields and methods with Base<AnswerCardController>().
 
 #include "engine/core/Object.h"
+#include "engine/scene/AssetRefs.h"
 #include "stage/CardController.h"
 #include "stage/QuizPanelController.h"
 #include "stage/ResultPanelController.h"
@@ -23,6 +24,10 @@ class AnswerCardController : public CardController {
     QD_COMPONENT(AnswerCardController)
 public:
     Ref<QuizPanelController> quizPanelController;
+    /// Played on the card's audio player the moment an answer is pressed, before the result
+    /// animation: the player hears right or wrong at once. None: silent.
+    AudioClip rightSFX;
+    AudioClip missSFX;
 
     /// QUIZ shows the quiz face, NEXT the result face, NONE neither.
     void ShowSubPanel(SubPanelType type) override;

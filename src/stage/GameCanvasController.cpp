@@ -397,6 +397,7 @@ void GameCanvasController::Reflect(TypeBuilder<GameCanvasController>& type) {
         .Field("stageClearTemplate", &GameCanvasController::stageClearTemplate)
         .Field("confirmPopupTemplate", &GameCanvasController::confirmPopupTemplate)
         .Field("quitButton", &GameCanvasController::quitButton)
+        .Field("missVibrationMs", &GameCanvasController::missVibrationMs)
         .Method("StartGameCanvas", &GameCanvasController::StartGameCanvas)
         .Method("NextQuiz", &GameCanvasController::NextQuiz)
         .Method("PreviousQuiz", &GameCanvasController::PreviousQuiz)

@@ -67,6 +67,8 @@ public:
     TemplateRef descriptionCardTemplate;
     TemplateRef stageClearTemplate;
     TemplateRef confirmPopupTemplate;
+    /// How long a wrong answer vibrates, in milliseconds (where vibration is on).
+    std::int32_t missVibrationMs = 120;
     /// The on-screen way out, whose object carries an OpacityGroup; none: back alone.
     Ref<Button> quitButton;
     /// The image on gamePanel, found at creation.

@@ -10,6 +10,7 @@
 #include "engine/services/Device.h"
 #include "engine/services/PreferenceStore.h"
 #include "hearts/incorrectanswer.h"
+#include "stage/GameCanvasController.h"
 
 namespace qd {
 namespace {
@@ -26,7 +27,8 @@ void QuizCardController::OnAnswered(bool isCorrect) {
         Log::Error("Answer is Correct");
         return;
     }
-    if (Informations::Vibration()) Device::Vibrate();
+    // Short: the knock of the wrong-answer sound, felt; the result animation follows.
+    if (Informations::Vibration()) Device::Vibrate(gameCanvasController ? gameCanvasController->missVibrationMs : 120);
 }
 
 void QuizCardController::OnClickContinueButton() {

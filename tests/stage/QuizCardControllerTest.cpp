@@ -3,9 +3,11 @@
 // frames ends d * 60 + 1 frames later.
 
 #include <string>
+#include <vector>
 
 #include "StageTestSupport.h"
 #include "content/Informations.h"
+#include "engine/services/AudioDevice.h"
 #include "engine/services/Device.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/OpacityGroup.h"
@@ -151,6 +153,29 @@ TEST_F(QuizCardControllerTest, AWrongAnswerVibratesOnlyWhenVibrationIsOnAndShake
         EXPECT_EQ(panelImage->color.a, 1.0f);
         card->OnClickContinueButton();
         Frames(200);
+    }
+}
+
+TEST_F(QuizCardControllerTest, EachAnswerSoundsItsOwnClipAtThePressAndATimeOutNone) {
+    struct Case {
+        int button;  // -1: let the countdown run out
+        const char* clip;
+    };
+    for (Case c : {Case{0, "sounds/right"}, Case{1, "sounds/miss"}, Case{-1, ""}}) {
+        SCOPED_TRACE(c.button);
+        Deal(TrueFalse(1));
+        AudioDevice::ClearHistory();
+        if (c.button >= 0) {
+            card->OnClickExampleButton(c.button);
+        } else {
+            Frames(20 * 60 + 2);
+        }
+        std::vector<std::string> heard;
+        for (const PlayedSound& played : AudioDevice::History()) heard.push_back(played.clip);
+        std::erase(heard, "sounds/tick");
+        EXPECT_EQ(heard, c.clip[0] ? std::vector<std::string>{c.clip} : std::vector<std::string>{})
+            << "in the frame of the press, before the result animation";
+        Frames(3 * 60 + 26);
     }
 }
 
