@@ -6,6 +6,7 @@
 #include "hearts/AddHeartPanelController.h"
 #include "hearts/BuyHeart.h"
 #include "hearts/Heart.h"
+#include "hearts/HeartRefill.h"
 #include "hearts/HeartsNotice.h"
 #include "hearts/incorrectanswer.h"
 #include "profile/UploadAvatar.h"
@@ -100,6 +101,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<ExampleButtonAreaPanelController>();
     TypeRegistry::Register<QuizPanelController>();
     TypeRegistry::Register<Heart>();
+    TypeRegistry::Register<HeartRefill>();
     TypeRegistry::Register<admanager>();
     TypeRegistry::Register<HeartsNotice>();
     TypeRegistry::Register<BuyHeart>();

@@ -29,6 +29,8 @@ struct PrefKeys {
     static constexpr const char* PIC_HEIGHT = "PicHeight";  ///< int: its height in pixels
     static constexpr const char* MY_NAME = "MyName";        ///< text: the player's name
     static constexpr const char* GRAPHICS = "Graphics";     ///< int, 1: decorative effects play; 0 stops them
+    /// int, 0: when the next heart comes back with time, in seconds since 2020-01-01 UTC; 0: none
+    static constexpr const char* HEART_DUE = "HeartDue";
 };
 
 /// The offers a rewarded video can be asked for, saved under PrefKeys::REWARD while its video is

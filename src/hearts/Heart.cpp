@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/widgets/Image.h"
+#include "hearts/HeartClock.h"
 
 namespace qd {
 
@@ -45,6 +46,7 @@ void Heart::OnCreate() {
 }
 
 void Heart::OnFrame() {
+    ShowWait();
     if (counting > 0) return;
     TextLabel* label = heartText.Get();
     if (!label) return;
@@ -52,6 +54,16 @@ void Heart::OnFrame() {
     if (label->text == saved) return;
     label->text = std::move(saved);
     AutofitText();
+}
+
+void Heart::ShowWait() {
+    TextLabel* label = waitText.Get();
+    if (!label) return;
+    const std::int64_t wait = HeartClock::SecondsToNext();
+    label->Owner().SetActive(wait >= 0);
+    if (wait < 0) return;
+    char text[16];
+    if (label->text != HeartClock::FormatWait(wait, text)) label->text = text;
 }
 
 void Heart::SetHeartAmount(int heartAmount) {
@@ -75,6 +87,7 @@ void Heart::AutofitText() {
 void Heart::Show(float duration) {
     Owner().SetActive(true);
     SetHeartAmount(Informations::HeartAmount());
+    ShowWait();
     LayoutRect* rect = rectTranform.Get();
     OpacityGroup* group = opacityGroup.Get();
     if (duration <= 0.0f) {
@@ -200,6 +213,7 @@ void Heart::Reflect(TypeBuilder<Heart>& type) {
     type.Field("heartEffectImageObject", &Heart::heartEffectImageObject)
         .Field("heartText", &Heart::heartText)
         .Field("notEnoughFX", &Heart::notEnoughFX)
+        .Field("waitText", &Heart::waitText)
         .Method("SetHeartAmount", &Heart::SetHeartAmount)
         .Method("Show", &Heart::Show)
         .Method("Hide", &Heart::Hide)

@@ -33,6 +33,9 @@ public:
     Ref<GameObject> heartEffectImageObject;
     /// The number; other components may write it directly.
     Ref<TextLabel> heartText;
+    /// Optional: the wait for the next heart that comes back with time ("12:34"), shown only
+    /// while one is on its way. Its object is switched on and off.
+    Ref<TextLabel> waitText;
     /// The buzzer of a refused spend.
     AudioClip notEnoughFX;
     // Taken from the widget's own object at creation.
@@ -74,6 +77,8 @@ private:
     int counting = 0;  // AddHeart count-ups under way: they show the amount step by step
     /// One roll of the number that adds or takes one saved heart (0.4 s), then `completion`.
     void ChangeTextAnimation(bool isAdd, std::function<void()> completion);
+    /// The wait for the next heart, or its label switched off when none is on its way.
+    void ShowWait();
     /// The fit rule for the number now shown.
     void AutofitText();
 };
