@@ -50,8 +50,8 @@ std::int32_t HeartClock::Update(std::int64_t interval, std::int32_t upTo) {
     const std::int64_t offset = settled.due > 0 ? settled.due - kEpoch : 0;
     PreferenceBatch batch;
     if (settled.given > 0) Informations::SetHeartAmount(settled.hearts);
-    Prefs::SetInt(PrefKeys::HEART_DUE,
-                  static_cast<std::int32_t>(std::clamp<std::int64_t>(offset, 0, std::numeric_limits<std::int32_t>::max())));
+    Prefs::SetInt(PrefKeys::HEART_DUE, static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                           offset, 0, std::numeric_limits<std::int32_t>::max())));
     batch.Commit();
     return settled.given;
 }

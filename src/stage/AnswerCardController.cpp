@@ -52,6 +52,7 @@ void AnswerCardController::Timeout() {
 
 void AnswerCardController::Judge(bool isCorrect, QuizPanelController::ResultType result) {
     // The panel tint first, then the result face, the shake and the wait for the result side.
+    if (!isCorrect) OnMissed();
     if (gameCanvasController) gameCanvasController->ChangeBackgrounColor(isCorrect);
     quizPanelController->ShowResult(result);
     TurnToResultLater(isCorrect, [this](bool correct) {

@@ -57,6 +57,8 @@ protected:
     virtual ResultPanelController* ResultPanel() const = 0;
     /// A pressed answer was judged; runs before the button is marked. Nothing by default.
     virtual void OnAnswered(bool isCorrect);
+    /// A wrong answer or a time-out was judged. Nothing by default.
+    virtual void OnMissed() {}
 
 private:
     /// The result side is shown and one of its buttons would take a press.

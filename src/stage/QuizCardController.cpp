@@ -31,6 +31,10 @@ void QuizCardController::OnAnswered(bool isCorrect) {
     if (Informations::Vibration()) Device::Vibrate(gameCanvasController ? gameCanvasController->missVibrationMs : 120);
 }
 
+void QuizCardController::OnMissed() {
+    if (gameCanvasController) gameCanvasController->NoteMiss();
+}
+
 void QuizCardController::OnClickContinueButton() {
     if (!nextPanelController) return;
     nextPanelController->SetInteractableButtons(false);

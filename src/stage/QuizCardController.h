@@ -27,6 +27,8 @@ public:
 protected:
     ResultPanelController* ResultPanel() const override;
     void OnAnswered(bool isCorrect) override;
+    /// The stage is no longer a first-try clear.
+    void OnMissed() override;
 };
 
 }  // namespace qd

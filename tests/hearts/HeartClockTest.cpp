@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <string>
-
 #include <unistd.h>
 
 #include "content/Constants.h"
@@ -34,12 +33,30 @@ TEST(HeartClockSettle, GivesOneHeartPerWaitUpToTheLimitAndNothingForAClockSetBac
         {"just spent: the wait starts now", 2, 0, kClockStart, kHeartWait, {2, kClockStart + kHeartWait, 0}},
         {"waiting", 2, kClockStart + kHeartWait, kClockStart + 100, kHeartWait, {2, kClockStart + kHeartWait, 0}},
         {"due this second", 2, kClockStart, kClockStart, kHeartWait, {3, 0, 1}},
-        {"a wait and a bit past due: two back, the third on its way", 0, kClockStart, kClockStart + kHeartWait + 5, kHeartWait,
+        {"a wait and a bit past due: two back, the third on its way",
+         0,
+         kClockStart,
+         kClockStart + kHeartWait + 5,
+         kHeartWait,
          {2, kClockStart + 2 * kHeartWait, 2}},
-        {"closed for a week (or a clock set forward): up to three", 0, kClockStart, kClockStart + 7 * 86400, kHeartWait, {3, 0, 3}},
-        {"a clock set back a day: nothing, the wait starts again", 1, kClockStart, kClockStart - 86400, kHeartWait,
+        {"closed for a week (or a clock set forward): up to three",
+         0,
+         kClockStart,
+         kClockStart + 7 * 86400,
+         kHeartWait,
+         {3, 0, 3}},
+        {"a clock set back a day: nothing, the wait starts again",
+         1,
+         kClockStart,
+         kClockStart - 86400,
+         kHeartWait,
          {1, kClockStart - 86400 + kHeartWait, 0}},
-        {"a clock set back less than a wait: the same due moment", 1, kClockStart + 60, kClockStart - 60, kHeartWait, {1, kClockStart + 60, 0}},
+        {"a clock set back less than a wait: the same due moment",
+         1,
+         kClockStart + 60,
+         kClockStart - 60,
+         kHeartWait,
+         {1, kClockStart + 60, 0}},
         {"an interval of 0 switches it off", 1, kClockStart, kClockStart + kHeartWait, 0, {1, 0, 0}},
     };
     for (const Case& c : cases) {
