@@ -417,6 +417,7 @@ void GameCanvasController::Reflect(TypeBuilder<GameCanvasController>& type) {
         .Field("quitButton", &GameCanvasController::quitButton)
         .Field("missVibrationMs", &GameCanvasController::missVibrationMs)
         .Field("firstTryCoins", &GameCanvasController::firstTryCoins)
+        .Field("lifelinePrice", &GameCanvasController::lifelinePrice)
         .Field("streakSteps", &GameCanvasController::streakSteps)
         .Field("streakBonusCoins", &GameCanvasController::streakBonusCoins)
         .Method("StartGameCanvas", &GameCanvasController::StartGameCanvas)

@@ -73,6 +73,8 @@ public:
     std::int32_t firstTryCoins = 3;
     std::vector<std::int32_t> streakSteps{5, 10};
     std::vector<std::int32_t> streakBonusCoins{10, 25};
+    /// The 50:50 lifeline's price in coins.
+    std::int32_t lifelinePrice = 5;
     /// The on-screen way out, whose object carries an OpacityGroup; none: back alone.
     Ref<Button> quitButton;
     /// The image on gamePanel, found at creation.

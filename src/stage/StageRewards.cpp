@@ -43,7 +43,8 @@ StageReward StageRewards::PayClear(std::int32_t stageIndex, const StageRewardRul
     const StageReward reward = ForClear(firstTry, Informations::Record(PrefKeys::STREAK), rules);
     Prefs::SetInt(PrefKeys::MISSED_STAGE, 0);
     Informations::SetRecord(PrefKeys::STREAK, reward.streak);
-    Informations::SetRecord(PrefKeys::BEST_STREAK, std::max(Informations::Record(PrefKeys::BEST_STREAK), reward.streak));
+    Informations::SetRecord(PrefKeys::BEST_STREAK,
+                            std::max(Informations::Record(PrefKeys::BEST_STREAK), reward.streak));
     Informations::SetRecord(PrefKeys::CLEARS_COUNTED, Informations::Record(PrefKeys::CLEARS_COUNTED) + 1);
     if (firstTry) {
         Informations::SetRecord(PrefKeys::FIRST_TRY_CLEARS, Informations::Record(PrefKeys::FIRST_TRY_CLEARS) + 1);

@@ -22,8 +22,8 @@ struct StageRewardRules {
 
 struct StageReward {
     bool firstTry = false;
-    std::int32_t coins = 0;  ///< the first-try coins
-    std::int32_t bonus = 0;  ///< the streak bonus, 0 when this clear reaches no step
+    std::int32_t coins = 0;   ///< the first-try coins
+    std::int32_t bonus = 0;   ///< the streak bonus, 0 when this clear reaches no step
     std::int32_t streak = 0;  ///< the streak after this clear
 };
 

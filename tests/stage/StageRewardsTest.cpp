@@ -20,9 +20,9 @@ TEST(StageRewardsRule, AFirstTryClearPaysCoinsAndTheStreakPaysAtItsSteps) {
         StageReward expected;
     };
     const Case cases[] = {
-        {true, 0, {true, 3, 0, 1}},    {true, 3, {true, 3, 0, 4}},     {true, 4, {true, 3, 10, 5}},
-        {true, 5, {true, 3, 0, 6}},    {true, 9, {true, 3, 25, 10}},   {true, 14, {true, 3, 0, 15}},
-        {true, 19, {true, 3, 25, 20}}, {false, 9, {false, 0, 0, 0}},   {true, -4, {true, 3, 0, 1}},
+        {true, 0, {true, 3, 0, 1}},    {true, 3, {true, 3, 0, 4}},   {true, 4, {true, 3, 10, 5}},
+        {true, 5, {true, 3, 0, 6}},    {true, 9, {true, 3, 25, 10}}, {true, 14, {true, 3, 0, 15}},
+        {true, 19, {true, 3, 25, 20}}, {false, 9, {false, 0, 0, 0}}, {true, -4, {true, 3, 0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.firstTry ? "first try" : "missed") << " after " << c.streakBefore);
