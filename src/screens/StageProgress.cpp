@@ -22,9 +22,9 @@ void StageProgress::Redraw() {
     std::shared_ptr<CSVReader> reader = CSVReader::Instance();
     const std::int32_t total = reader ? reader->TotalStage() : 0;
     const std::int32_t stage = Informations::StageIndex() + 1;
-    std::string text = total > 0 ? WordWith(WordIDs::stageofall, std::to_string(std::min(stage, total)),
-                                            std::to_string(total))
-                                 : Localization::Text(static_cast<int>(WordIDs::stage));
+    std::string text =
+        total > 0 ? WordWith(WordIDs::stageofall, std::to_string(std::min(stage, total)), std::to_string(total))
+                  : Localization::Text(static_cast<int>(WordIDs::stage));
     if (label->text != text) label->text = std::move(text);
 }
 
