@@ -10,6 +10,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/widgets/Image.h"
 #include "hearts/HeartClock.h"
+#include "ui/PopupController.h"
 
 namespace qd {
 
@@ -60,7 +61,15 @@ void Heart::ShowWait() {
     TextLabel* label = waitText.Get();
     if (!label) return;
     const std::int64_t wait = HeartClock::SecondsToNext();
-    label->Owner().SetActive(wait >= 0);
+    // Under the counter lies a popup's title when one is open beside it (the menu keeps its
+    // counters above its popups): the wait steps aside then.
+    bool popupOpen = false;
+    if (GameObject* parent = Owner().Parent()) {
+        parent->ForEachChild([&popupOpen](GameObject& child) {
+            if (child.ActiveInHierarchy() && child.GetComponent<PopupController>()) popupOpen = true;
+        });
+    }
+    label->Owner().SetActive(wait >= 0 && !popupOpen);
     if (wait < 0) return;
     char text[16];
     if (label->text != HeartClock::FormatWait(wait, text)) label->text = text;
