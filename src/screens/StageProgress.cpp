@@ -19,9 +19,14 @@ void StageProgress::OnCreate() {
 void StageProgress::Redraw() {
     TextLabel* label = progressText.Get();
     if (!label) return;
+    const std::int32_t stage = Informations::StageIndex() + 1;
+    const std::uint64_t language = Localization::Version();
+    if (stage == shownStage && language == shownLanguage && shownTotal > 0) return;
     std::shared_ptr<CSVReader> reader = CSVReader::Instance();
     const std::int32_t total = reader ? reader->TotalStage() : 0;
-    const std::int32_t stage = Informations::StageIndex() + 1;
+    shownStage = stage;
+    shownLanguage = language;
+    shownTotal = total;
     std::string text =
         total > 0 ? WordWith(WordIDs::stageofall, std::to_string(std::min(stage, total)), std::to_string(total))
                   : Localization::Text(static_cast<int>(WordIDs::stage));

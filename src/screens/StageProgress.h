@@ -26,6 +26,11 @@ protected:
 
 private:
     void Redraw();
+    // What the label shows was made from; a reader is built only when one changes (building it
+    // splits the whole table).
+    std::int32_t shownStage = -1;
+    std::uint64_t shownLanguage = 0;
+    std::int32_t shownTotal = 0;
 };
 
 }  // namespace qd
