@@ -6,8 +6,10 @@
 #include "hearts/AddHeartPanelController.h"
 #include "hearts/BuyHeart.h"
 #include "hearts/Heart.h"
+#include "hearts/HeartRefill.h"
 #include "hearts/HeartsNotice.h"
 #include "hearts/incorrectanswer.h"
+#include "profile/PlayerRecord.h"
 #include "profile/UploadAvatar.h"
 #include "profile/keepavatar.h"
 #include "rewards/RunWheel.h"
@@ -23,6 +25,7 @@
 #include "screens/SaveNotice.h"
 #include "screens/SettingsPopupController.h"
 #include "screens/ShopPopupController.h"
+#include "screens/StageProgress.h"
 #include "settings/ButtonClickSound.h"
 #include "settings/playbg.h"
 #include "settings/settingspanel.h"
@@ -66,6 +69,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<rotate>();
     TypeRegistry::Register<PopupController>();
     TypeRegistry::Register<UploadAvatar>();
+    TypeRegistry::Register<PlayerRecord>();
     TypeRegistry::Register<keepavatar>();
     TypeRegistry::Register<settingspanel>();
     TypeRegistry::Register<playbg>();
@@ -100,6 +104,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<ExampleButtonAreaPanelController>();
     TypeRegistry::Register<QuizPanelController>();
     TypeRegistry::Register<Heart>();
+    TypeRegistry::Register<HeartRefill>();
     TypeRegistry::Register<admanager>();
     TypeRegistry::Register<HeartsNotice>();
     TypeRegistry::Register<BuyHeart>();
@@ -111,6 +116,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<RunWheel>();
     TypeRegistry::Register<NextPanelController>();
     TypeRegistry::Register<MainCanvasController>();
+    TypeRegistry::Register<StageProgress>();
     TypeRegistry::Register<CanvasManager>();
     InstallSoundSwitch();
 }

@@ -29,6 +29,16 @@ struct PrefKeys {
     static constexpr const char* PIC_HEIGHT = "PicHeight";  ///< int: its height in pixels
     static constexpr const char* MY_NAME = "MyName";        ///< text: the player's name
     static constexpr const char* GRAPHICS = "Graphics";     ///< int, 1: decorative effects play; 0 stops them
+    /// int, 0: when the next heart comes back with time, in seconds since 2020-01-01 UTC; 0: none
+    static constexpr const char* HEART_DUE = "HeartDue";
+    /// int, 0: stage index + 1 of the played stage whose quiz was missed (a wrong answer or a
+    /// time-out), so that its clear is no first-try clear; 0: none
+    static constexpr const char* MISSED_STAGE = "MissedStage";
+    static constexpr const char* STREAK = "FirstTryStreak";            ///< int, 0: first-try clears in a row now
+    static constexpr const char* BEST_STREAK = "BestStreak";           ///< int, 0: the longest such run
+    static constexpr const char* CLEARS_COUNTED = "ClearsCounted";     ///< int, 0: played stages cleared since counting
+    static constexpr const char* FIRST_TRY_CLEARS = "FirstTryClears";  ///< int, 0: of them, cleared at the first try
+    static constexpr const char* COINS_EARNED = "CoinsEarned";         ///< int, 0: every coin ever paid to the player
 };
 
 /// The offers a rewarded video can be asked for, saved under PrefKeys::REWARD while its video is

@@ -51,8 +51,11 @@ std::int32_t Informations::Coins() { return Guarded(PrefKeys::QUIZ_CASH, 0, 0, k
 void Informations::SetCoins(std::int32_t value) { Prefs::SetInt(PrefKeys::QUIZ_CASH, std::clamp(value, 0, kMaxCoins)); }
 
 std::int32_t Informations::AddCoins(std::int32_t delta) {
-    const std::int32_t coins = Moved(Coins(), delta, kMaxCoins);
+    const std::int32_t before = Coins();
+    const std::int32_t coins = Moved(before, delta, kMaxCoins);
     SetCoins(coins);
+    if (coins > before)
+        SetRecord(PrefKeys::COINS_EARNED, Moved(Record(PrefKeys::COINS_EARNED), coins - before, kMaxRecord));
     return coins;
 }
 
@@ -77,6 +80,11 @@ std::string Informations::GuardedText(const char* key, std::size_t maxCodePoints
 std::optional<std::string> Informations::PlayerName() {
     if (!Prefs::HasKey(PrefKeys::MY_NAME)) return std::nullopt;
     return GuardedText(PrefKeys::MY_NAME, kMaxNameLength);
+}
+
+std::int32_t Informations::Record(const char* key) { return Guarded(key, 0, 0, kMaxRecord); }
+void Informations::SetRecord(const char* key, std::int32_t value) {
+    Prefs::SetInt(key, std::clamp(value, 0, kMaxRecord));
 }
 
 bool Informations::IsPlayBGM() { return Prefs::GetInt(Constants::IsPlayBGMKey, 1) == 1; }

@@ -58,6 +58,12 @@ struct Informations {
     /// The player's name, within kMaxNameLength; absent while none is stored.
     static std::optional<std::string> PlayerName();
 
+    /// The player's record, each within 0 and kMaxRecord (default 0). CoinsEarned grows with
+    /// every positive AddCoins, in the caller's transaction.
+    static constexpr std::int32_t kMaxRecord = 2'000'000'000;
+    static std::int32_t Record(const char* key);
+    static void SetRecord(const char* key, std::int32_t value);
+
     /// Whether the background music may play: true exactly when the stored value is 1 (default 1).
     static bool IsPlayBGM();
     static void SetIsPlayBGM(bool value);

@@ -3,6 +3,7 @@
 // and the word tables refer to them.
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace qd {
@@ -98,9 +99,19 @@ enum class WordIDs {
     picunreadable,
     practicequizzes,
     practiceonequiz,
+    stagecoins,
+    streak,
+    streakbonus,
+    fiftyfifty,
+    stageofall,
+    record,
+    statcleared,
+    statfirsttry,
+    statbeststreak,
+    statcoins,
 };
 
-inline constexpr int kWordCount = 90;
+inline constexpr int kWordCount = 100;
 
 /// The word names in number order, as the word tables in assets/Words key them.
 inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
@@ -194,9 +205,22 @@ inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
     "picunreadable",
     "practicequizzes",
     "practiceonequiz",
+    "stagecoins",
+    "streak",
+    "streakbonus",
+    "fiftyfifty",
+    "stageofall",
+    "record",
+    "statcleared",
+    "statfirsttry",
+    "statbeststreak",
+    "statcoins",
 };
 
-static_assert(static_cast<int>(WordIDs::practiceonequiz) == kWordCount - 1);
+static_assert(static_cast<int>(WordIDs::statcoins) == kWordCount - 1);
+
+/// The word in the current language with "{0}" and "{1}" filled in.
+std::string WordWith(WordIDs id, std::string_view first, std::string_view second = {});
 
 /// Registers the word names and the two languages' tables with the localization service.
 void RegisterGameWords();

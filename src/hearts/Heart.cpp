@@ -10,6 +10,8 @@
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/widgets/Image.h"
+#include "hearts/HeartClock.h"
+#include "ui/PopupController.h"
 
 namespace qd {
 
@@ -46,6 +48,7 @@ void Heart::OnCreate() {
 }
 
 void Heart::OnFrame() {
+    ShowWait();
     if (counting > 0) return;
     TextLabel* label = heartText.Get();
     if (!label) return;
@@ -53,6 +56,24 @@ void Heart::OnFrame() {
     if (label->text == saved) return;
     label->text = std::move(saved);
     AutofitText();
+}
+
+void Heart::ShowWait() {
+    TextLabel* label = waitText.Get();
+    if (!label) return;
+    const std::int64_t wait = HeartClock::SecondsToNext();
+    // Under the counter lies a popup's title when one is open beside it (the menu keeps its
+    // counters above its popups): the wait steps aside then.
+    bool popupOpen = false;
+    if (GameObject* parent = Owner().Parent()) {
+        parent->ForEachChild([&popupOpen](GameObject& child) {
+            if (child.ActiveInHierarchy() && child.GetComponent<PopupController>()) popupOpen = true;
+        });
+    }
+    label->Owner().SetActive(wait >= 0 && !popupOpen);
+    if (wait < 0) return;
+    char text[16];
+    if (label->text != HeartClock::FormatWait(wait, text)) label->text = text;
 }
 
 void Heart::SetHeartAmount(int heartAmount) {
@@ -76,6 +97,7 @@ void Heart::AutofitText() {
 void Heart::Show(float duration) {
     Owner().SetActive(true);
     SetHeartAmount(Informations::HeartAmount());
+    ShowWait();
     LayoutRect* rect = rectTranform.Get();
     OpacityGroup* group = opacityGroup.Get();
     if (duration <= 0.0f) {
@@ -226,6 +248,7 @@ void Heart::Reflect(TypeBuilder<Heart>& type) {
     type.Field("heartEffectImageObject", &Heart::heartEffectImageObject)
         .Field("heartText", &Heart::heartText)
         .Field("notEnoughFX", &Heart::notEnoughFX)
+        .Field("waitText", &Heart::waitText)
         .Method("SetHeartAmount", &Heart::SetHeartAmount)
         .Method("Show", &Heart::Show)
         .Method("Hide", &Heart::Hide)

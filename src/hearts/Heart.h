@@ -33,6 +33,9 @@ public:
     Ref<GameObject> heartEffectImageObject;
     /// The number; other components may write it directly.
     Ref<TextLabel> heartText;
+    /// Optional: the wait for the next heart that comes back with time ("12:34"), shown only
+    /// while one is on its way. Its object is switched on and off.
+    Ref<TextLabel> waitText;
     /// The buzzer of a refused spend.
     AudioClip notEnoughFX;
     // Taken from the widget's own object at creation.
@@ -77,6 +80,8 @@ private:
     void ChangeTextAnimation(bool isAdd, std::function<void()> completion);
     /// One roll of the number to `shown` (0.4 s); the saved amount is not touched.
     void RollTextTo(int shown);
+    /// The wait for the next heart, or its label switched off when none is on its way.
+    void ShowWait();
     /// The fit rule for the number now shown.
     void AutofitText();
 };

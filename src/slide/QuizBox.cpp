@@ -288,7 +288,11 @@ void QuizBox::OnClickExampleButton(int buttonIndex) {
                 if (rectTransform) {
                     GetWorld().Tweens().To(*rectTransform, kScaleX, 1.0f, kTurnSeconds).SetEase(Ease::OUT_BACK);
                 }
-                After(kNextDelay, [this] {
+                // Long enough to read the explanation: its length decides, not a fixed wait.
+                const float read = slideCanvasController
+                                       ? slideCanvasController->ReadSeconds(quiz.description.value_or(""))
+                                       : kNextDelay;
+                After(read, [this] {
                     if (slideCanvasController) slideCanvasController->NextQuiz();
                 });
             });

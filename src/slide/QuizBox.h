@@ -10,7 +10,8 @@
 //
 // An answer is judged against the box's quiz: the right-answer or the wrong-answer effect plays,
 // 3 s later the box turns (horizontal scale to 0 and back, 0.2 s each) to its result face, and
-// 3 s after that it asks the practice screen for the next quiz.
+// after a time that follows the length of its explanation (the practice screen's ReadSeconds: 2 s and
+// 0.3 s a word, never under 3 s) it asks the practice screen for the next quiz.
 //
 // Lifetime: the practice screen that creates a box sets `slideCanvasController`; a box without one
 // logs its answer and stays where it is. Delayed work is linked to the box and dies with it.

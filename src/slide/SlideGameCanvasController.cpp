@@ -27,11 +27,25 @@ constexpr float kLevelBoxZoomSeconds = 0.5f;
 
 }  // namespace
 
+float SlideGameCanvasController::ReadSeconds(std::string_view text) const {
+    int words = 0;
+    bool inWord = false;
+    for (char c : text) {
+        const bool space = c == ' ' || c == '\n' || c == '\t';
+        if (!space && !inWord) ++words;
+        inWord = !space;
+    }
+    return std::max(minReadSeconds, readBaseSeconds + readSecondsPerWord * static_cast<float>(words));
+}
+
 void SlideGameCanvasController::Reflect(TypeBuilder<SlideGameCanvasController>& type) {
     type.Field("gamePanel", &SlideGameCanvasController::gamePanel)
         .Field("levelBoxTemplate", &SlideGameCanvasController::levelBoxTemplate)
         .Field("quizBoxTemplate", &SlideGameCanvasController::quizBoxTemplate)
         .Field("quizCount", &SlideGameCanvasController::quizCount)
+        .Field("readBaseSeconds", &SlideGameCanvasController::readBaseSeconds)
+        .Field("readSecondsPerWord", &SlideGameCanvasController::readSecondsPerWord)
+        .Field("minReadSeconds", &SlideGameCanvasController::minReadSeconds)
         .Method("StartCanvas", &SlideGameCanvasController::StartCanvas)
         .Method("NextQuiz", &SlideGameCanvasController::NextQuiz)
         .Method("OnClickExitButton", &SlideGameCanvasController::OnClickExitButton);

@@ -54,6 +54,14 @@ public:
 
     /// The most quizzes one run asks (authored; 10 unless the scene says otherwise).
     int quizCount = 10;
+    /// How long a judged box's result face stays to be read before the next box comes: the
+    /// base plus a time per word of its explanation, never under minReadSeconds.
+    float readBaseSeconds = 2.0f;
+    float readSecondsPerWord = 0.3f;
+    float minReadSeconds = 3.0f;
+
+    /// The time a result face with `text` stays (see readBaseSeconds).
+    float ReadSeconds(std::string_view text) const;
     /// The run's quizzes, in the order they are asked.
     std::vector<Quiz> practiceQuizzes;
     /// How many boxes have come into the centre in this run, and how many answers were right.

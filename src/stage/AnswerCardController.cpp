@@ -36,6 +36,7 @@ void AnswerCardController::OnClickExampleButton(int buttonIndex) {
     if (!quizPanelController) return;
     quizPanelController->SetInteractableButtons(false);
     const bool correct = buttonIndex + 1 == quiz.answer;
+    if (AudioPlayer* player = audioSource.Get()) player->PlayOneShot(correct ? rightSFX : missSFX);
     OnAnswered(correct);
     quizPanelController->SetCorrectIncorrectButton(buttonIndex, correct);
     Judge(correct, correct ? QuizPanelController::ResultType::CORRECT : QuizPanelController::ResultType::INCORRECT);
@@ -51,6 +52,7 @@ void AnswerCardController::Timeout() {
 
 void AnswerCardController::Judge(bool isCorrect, QuizPanelController::ResultType result) {
     // The panel tint first, then the result face, the shake and the wait for the result side.
+    if (!isCorrect) OnMissed();
     if (gameCanvasController) gameCanvasController->ChangeBackgrounColor(isCorrect);
     quizPanelController->ShowResult(result);
     TurnToResultLater(isCorrect, [this](bool correct) {
@@ -104,6 +106,8 @@ bool AnswerCardController::AskToQuitNow() {
 void AnswerCardController::Reflect(TypeBuilder<AnswerCardController>& type) {
     type.Base<CardController>();
     type.Field("quizPanelController", &AnswerCardController::quizPanelController)
+        .Field("rightSFX", &AnswerCardController::rightSFX)
+        .Field("missSFX", &AnswerCardController::missSFX)
         .Method("OnClickExampleButton", &AnswerCardController::OnClickExampleButton)
         .Method("Timeout", &AnswerCardController::Timeout)
         .Method("OnClickNextButton", &AnswerCardController::OnClickNextButton)

@@ -13,6 +13,7 @@
 // concrete cards, which inherit its fields and methods with Base<AnswerCardController>().
 
 #include "engine/core/Object.h"
+#include "engine/scene/AssetRefs.h"
 #include "stage/CardController.h"
 #include "stage/QuizPanelController.h"
 #include "stage/ResultPanelController.h"
@@ -23,6 +24,10 @@ class AnswerCardController : public CardController {
     QD_COMPONENT(AnswerCardController)
 public:
     Ref<QuizPanelController> quizPanelController;
+    /// Played on the card's audio player the moment an answer is pressed, before the result
+    /// animation: the player hears right or wrong at once. None: silent.
+    AudioClip rightSFX;
+    AudioClip missSFX;
 
     /// QUIZ shows the quiz face, NEXT the result face, NONE neither.
     void ShowSubPanel(SubPanelType type) override;
@@ -52,6 +57,8 @@ protected:
     virtual ResultPanelController* ResultPanel() const = 0;
     /// A pressed answer was judged; runs before the button is marked. Nothing by default.
     virtual void OnAnswered(bool isCorrect);
+    /// A wrong answer or a time-out was judged. Nothing by default.
+    virtual void OnMissed() {}
 
 private:
     /// The result side is shown and one of its buttons would take a press.

@@ -15,8 +15,10 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/InputRouter.h"
+#include "engine/services/PreferenceBatch.h"
 #include "engine/widgets/Button.h"
 #include "stage/StageClear.h"
+#include "stage/StageRewards.h"
 #include "ui/ConfirmPopupController.h"
 
 namespace qd {
@@ -164,6 +166,7 @@ void GameCanvasController::StartGameCanvas(int levelIndex) {
 }
 
 void GameCanvasController::StartStage(int levelIndex, bool fromPress) {
+    stageOnScreen = levelIndex;
     currentQuizSequence = 0;
     quizList.clear();
     std::shared_ptr<CSVReader> reader = CSVReader::Instance();
@@ -267,9 +270,23 @@ void GameCanvasController::NextQuiz() {
     });
 }
 
+void GameCanvasController::NoteMiss() {
+    if (stageOnScreen >= 0 && stageOnScreen == Informations::StageIndex()) StageRewards::NoteMiss(stageOnScreen);
+}
+
 void GameCanvasController::ClearStage() {
     DestroyCard(tempQuizCard);
-    Informations::SetStageIndex(Informations::StageIndex() + 1);
+    const std::int32_t cleared = Informations::StageIndex();
+    const bool played = stageOnScreen == cleared;
+    StageReward reward;
+    {
+        // The next stage and what this clear pays reach the disk together, or neither does.
+        PreferenceBatch batch;
+        Informations::SetStageIndex(cleared + 1);
+        if (played)
+            reward = StageRewards::PayClear(cleared, StageRewardRules{firstTryCoins, streakSteps, streakBonusCoins});
+        batch.Commit();
+    }
     if (!gamePanel) return;
     GameObject* banner = SceneLoader::Instantiate(GetWorld(), stageClearTemplate, &gamePanel->Owner());
     StageClear* clear = banner ? banner->GetComponent<StageClear>() : nullptr;
@@ -278,6 +295,7 @@ void GameCanvasController::ClearStage() {
         if (banner) GetWorld().Destroy(banner);
         return;
     }
+    if (played) clear->ShowReward(reward);
     Ref<GameObject> shown = banner;
     clear->Show(kStageClearDuration, [this, shown] {
         int next = Informations::StageIndex();
@@ -405,13 +423,19 @@ void GameCanvasController::Reflect(TypeBuilder<GameCanvasController>& type) {
         .Field("stageClearTemplate", &GameCanvasController::stageClearTemplate)
         .Field("confirmPopupTemplate", &GameCanvasController::confirmPopupTemplate)
         .Field("quitButton", &GameCanvasController::quitButton)
+        .Field("missVibrationMs", &GameCanvasController::missVibrationMs)
+        .Field("firstTryCoins", &GameCanvasController::firstTryCoins)
+        .Field("lifelinePrice", &GameCanvasController::lifelinePrice)
+        .Field("streakSteps", &GameCanvasController::streakSteps)
+        .Field("streakBonusCoins", &GameCanvasController::streakBonusCoins)
         .Method("StartGameCanvas", &GameCanvasController::StartGameCanvas)
         .Method("NextQuiz", &GameCanvasController::NextQuiz)
         .Method("PreviousQuiz", &GameCanvasController::PreviousQuiz)
         .Method("ChangeBackgrounColor", &GameCanvasController::ChangeBackgrounColor)
         .Method("FinishGame", &GameCanvasController::FinishGame)
         .Method("AllClearGame", &GameCanvasController::AllClearGame)
-        .Method("OnClickQuitButton", &GameCanvasController::OnClickQuitButton);
+        .Method("OnClickQuitButton", &GameCanvasController::OnClickQuitButton)
+        .Method("NoteMiss", &GameCanvasController::NoteMiss);
 }
 
 }  // namespace qd

@@ -67,6 +67,14 @@ public:
     TemplateRef descriptionCardTemplate;
     TemplateRef stageClearTemplate;
     TemplateRef confirmPopupTemplate;
+    /// How long a wrong answer vibrates, in milliseconds (where vibration is on).
+    std::int32_t missVibrationMs = 120;
+    /// Coins for playing (StageRewards): a first-try clear's coins and the streak's bonuses.
+    std::int32_t firstTryCoins = 3;
+    std::vector<std::int32_t> streakSteps{5, 10};
+    std::vector<std::int32_t> streakBonusCoins{10, 25};
+    /// The 50:50 lifeline's price in coins.
+    std::int32_t lifelinePrice = 5;
     /// The on-screen way out, whose object carries an OpacityGroup; none: back alone.
     Ref<Button> quitButton;
     /// The image on gamePanel, found at creation.
@@ -97,6 +105,9 @@ public:
     void FinishGame();
     /// Every stage is cleared: the cards go and a confirm popup says so.
     void AllClearGame();
+    /// The played stage's quiz was missed (a wrong answer or a time-out): its clear pays no
+    /// first-try coins and the streak ends. Nothing during a review.
+    void NoteMiss();
     /// The quit button: what back does on the stage screen. A press when nothing can be quit
     /// (a banner, cards on the move, the question already open) does nothing.
     void OnClickQuitButton();
@@ -122,6 +133,8 @@ private:
     /// Back to the menu through the callback handed over by SetShowMain.
     void ShowMain();
     std::function<void()> showMain;
+    /// The stage on screen, -1 before the first.
+    std::int32_t stageOnScreen = -1;
     void DestroyCard(const Ref<CardController>& card);
     /// Clicks the first clickable button of the front card bound to one of `methods` (with `arg`).
     bool PressFrontButton(std::initializer_list<std::string_view> methods, std::optional<double> arg);

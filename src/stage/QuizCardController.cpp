@@ -1,21 +1,100 @@
 #include "stage/QuizCardController.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/Constants.h"
 #include "content/Informations.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/Device.h"
 #include "engine/services/PreferenceStore.h"
 #include "hearts/incorrectanswer.h"
+#include "stage/GameCanvasController.h"
 
 namespace qd {
 namespace {
 // The wrong-answer offer lives on the stage screen, not on the card: one panel for every card.
 constexpr const char* kWrongAnswerOfferPath = "/Game Canvas/Wrong Answer Offer";
+constexpr float kLifelineNoteSeconds = 1.8f;
 }  // namespace
+
+std::array<int, 2> LifelineRemovals(int answer, int keep) {
+    std::array<int, 3> wrong{};
+    int n = 0;
+    for (int i = 0; i < 4 && n < 3; ++i) {
+        if (i != answer - 1) wrong[static_cast<std::size_t>(n++)] = i;
+    }
+    const int kept = ((keep % 3) + 3) % 3;
+    std::array<int, 2> removed{};
+    int r = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i != kept) removed[static_cast<std::size_t>(r++)] = wrong[static_cast<std::size_t>(i)];
+    }
+    return removed;
+}
+
+void QuizCardController::SetQuiz(const Quiz& newQuiz, int sequence, int amount) {
+    if (newQuiz.question != quiz.question || newQuiz.type != quiz.type) ResetLifeline();
+    AnswerCardController::SetQuiz(newQuiz, sequence, amount);
+}
+
+void QuizCardController::ShowSubPanel(SubPanelType type) {
+    AnswerCardController::ShowSubPanel(type);
+    RefreshLifeline();
+}
+
+void QuizCardController::ResetLifeline() {
+    for (const Ref<GameObject>& choice : removedChoices) {
+        if (choice) choice->SetActive(true);
+    }
+    removedChoices.clear();
+    lifelineUsed = false;
+}
+
+void QuizCardController::RefreshLifeline() {
+    Button* button = lifelineButton.Get();
+    if (!button) return;
+    button->Owner().SetActive(quiz.type == 2 && !lifelineUsed);
+    if (GameObject* note = lifelineNote.Get()) note->SetActive(false);
+    if (TextLabel* price = lifelinePriceText.Get()) {
+        price->text = std::to_string(gameCanvasController ? gameCanvasController->lifelinePrice : 0);
+    }
+}
+
+void QuizCardController::OnClickLifeline() {
+    // Only over a quiz waiting for its answer: not while it is judged, held by the quit
+    // question, or on a true/false quiz.
+    if (lifelineUsed || quiz.type != 2 || !quizPanelController || !quizPanelController->IsAnswerable()) return;
+    ButtonAreaPanelController* area = quizPanelController->buttonAreaPanelController.Get();
+    if (!area || area->buttons.size() != 4 || quiz.answer < 1 || quiz.answer > 4) {
+        LogError("OnClickLifeline", "no four choices to take two from");
+        return;
+    }
+    const std::int32_t price = gameCanvasController ? std::max(0, gameCanvasController->lifelinePrice) : 0;
+    const std::int32_t coins = Informations::Coins();
+    if (coins < price) {
+        if (GameObject* note = lifelineNote.Get()) {
+            note->SetActive(true);
+            Ref<GameObject> shown = note;
+            After(kLifelineNoteSeconds, [shown] {
+                if (shown) shown->SetActive(false);
+            });
+        }
+        return;
+    }
+    Informations::SetCoins(coins - price);
+    lifelineUsed = true;
+    for (int index : LifelineRemovals(quiz.answer, Random::Range(0, 3))) {
+        if (Button* choice = area->buttons[static_cast<std::size_t>(index)].Get()) {
+            choice->Owner().SetActive(false);
+            removedChoices.emplace_back(&choice->Owner());
+        }
+    }
+    if (Button* button = lifelineButton.Get()) button->Owner().SetActive(false);
+}
 
 ResultPanelController* QuizCardController::ResultPanel() const { return nextPanelController.Get(); }
 
@@ -26,7 +105,12 @@ void QuizCardController::OnAnswered(bool isCorrect) {
         Log::Error("Answer is Correct");
         return;
     }
-    if (Informations::Vibration()) Device::Vibrate();
+    // Short: the knock of the wrong-answer sound, felt; the result animation follows.
+    if (Informations::Vibration()) Device::Vibrate(gameCanvasController ? gameCanvasController->missVibrationMs : 120);
+}
+
+void QuizCardController::OnMissed() {
+    if (gameCanvasController) gameCanvasController->NoteMiss();
 }
 
 void QuizCardController::OnClickContinueButton() {
@@ -80,6 +164,10 @@ void QuizCardController::OnClickContinueAfterAdsButton() {
 void QuizCardController::Reflect(TypeBuilder<QuizCardController>& type) {
     type.Base<AnswerCardController>()
         .Field("nextPanelController", &QuizCardController::nextPanelController)
+        .Field("lifelineButton", &QuizCardController::lifelineButton)
+        .Field("lifelinePriceText", &QuizCardController::lifelinePriceText)
+        .Field("lifelineNote", &QuizCardController::lifelineNote)
+        .Method("OnClickLifeline", &QuizCardController::OnClickLifeline)
         .Method("OnClickContinueAfterAdsButton", &QuizCardController::OnClickContinueAfterAdsButton);
 }
 

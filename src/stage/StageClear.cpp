@@ -1,5 +1,8 @@
 #include "stage/StageClear.h"
 
+#include <string>
+
+#include "content/WordIDs.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -19,8 +22,20 @@ constexpr float kHoldShare = 0.7f;
 
 void StageClear::OnCreate() {
     Banner::OnCreate();
+    if (TextLabel* label = rewardText.Get()) label->Owner().SetActive(false);
     audioSource = Owner().GetComponent<AudioPlayer>();
     Hide(0.0f);
+}
+
+void StageClear::ShowReward(const StageReward& reward) {
+    TextLabel* label = rewardText.Get();
+    if (!label) return;
+    label->Owner().SetActive(reward.firstTry);
+    if (!reward.firstTry) return;
+    std::string text = WordWith(WordIDs::stagecoins, std::to_string(reward.coins));
+    if (reward.streak >= 2) text += " · " + WordWith(WordIDs::streak, std::to_string(reward.streak));
+    if (reward.bonus > 0) text += "\n" + WordWith(WordIDs::streakbonus, std::to_string(reward.bonus));
+    label->text = std::move(text);
 }
 
 void StageClear::Show(float duration, DidFinishShow callback) {
@@ -66,7 +81,8 @@ void StageClear::Hide(float duration, DidFinishShow callback) {
 void StageClear::Reflect(TypeBuilder<StageClear>& type) {
     type.Field("stageObject", &StageClear::stageObject)
         .Field("clearObject", &StageClear::clearObject)
-        .Field("clearSFX", &StageClear::clearSFX);
+        .Field("clearSFX", &StageClear::clearSFX)
+        .Field("rewardText", &StageClear::rewardText);
 }
 
 }  // namespace qd

@@ -13,7 +13,9 @@
 #include "engine/scene/AssetRefs.h"
 #include "engine/widgets/AudioPlayer.h"
 #include "engine/widgets/LayoutRect.h"
+#include "engine/widgets/TextLabel.h"
 #include "stage/Banner.h"
+#include "stage/StageRewards.h"
 
 namespace qd {
 
@@ -28,6 +30,12 @@ public:
     Ref<LayoutRect> clearObject;
     /// Played once when the banner enters.
     AudioClip clearSFX;
+    /// Optional: under the halves, what the clear paid ("+3 coins · 4 in a row") and, on its own
+    /// line, a streak bonus; switched off for a clear that paid nothing.
+    Ref<TextLabel> rewardText;
+
+    /// Shows what a played stage's clear paid (nothing shown for a clear that was not a first try).
+    void ShowReward(const StageReward& reward);
 
     /// The whole enter-hold-leave sequence, its parts scaled by `duration`; then `callback`.
     void Show(float duration, DidFinishShow callback = nullptr);

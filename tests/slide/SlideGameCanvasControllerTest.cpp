@@ -52,6 +52,25 @@ protected:
     }
 };
 
+TEST_F(SlideGameCanvasControllerTest, TheResultFaceStaysLongEnoughToReadItsExplanation) {
+    struct Case {
+        const char* text;
+        float seconds;
+    };
+    // 2 s and 0.3 s a word, never under 3 s: the longest English explanation (49 words) stays 16.7 s.
+    const std::string longest = [] {
+        std::string t;
+        for (int i = 0; i < 49; ++i) t += "word ";
+        return t;
+    }();
+    for (Case c : {Case{"", 3.0f}, Case{"One two.", 3.0f}, Case{"  spaced \n  out\twords  ", 3.0f},
+                   Case{"Fifteen words make six and a half seconds of reading time for an average reader.", 6.5f},
+                   Case{longest.c_str(), 16.7f}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_NEAR(controller->ReadSeconds(c.text), c.seconds, 1e-4);
+    }
+}
+
 TEST_F(SlideGameCanvasControllerTest, TheRunsOwnBannerSaysPracticeAndHowManyQuizzesInEitherLanguage) {
     struct Case {
         SupportedLanguages language;
@@ -193,7 +212,7 @@ TEST_F(SlideGameCanvasControllerTest, AnswersAreJudgedTurnedToTheirResultAndCoun
         EXPECT_EQ(Text(box.descriptionText), quiz.description.value_or(""));
         EXPECT_EQ(Text(box.answerText), RightAnswer(quiz));
 
-        Step(3.0);  // 3 s after the turn the next box comes in
+        Step(controller->ReadSeconds(quiz.description.value_or("")));  // read, then the next box comes in
         EXPECT_NE(controller->currentQuizBox.Get(), &box);
         EXPECT_EQ(controller->nextQuizBox.Get(), &box);
         Step(0.4);

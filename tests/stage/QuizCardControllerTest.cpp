@@ -2,12 +2,17 @@
 // vibration, retry for a heart and the quit question. 1/60 s frames; a d-second step made between
 // frames ends d * 60 + 1 frames later.
 
+#include <array>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "StageTestSupport.h"
 #include "content/Informations.h"
+#include "engine/services/AudioDevice.h"
 #include "engine/services/Device.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/CountdownRing.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "stage/QuizCardController.h"
 #include "ui/ConfirmPopupController.h"
@@ -152,6 +157,93 @@ TEST_F(QuizCardControllerTest, AWrongAnswerVibratesOnlyWhenVibrationIsOnAndShake
         card->OnClickContinueButton();
         Frames(200);
     }
+}
+
+TEST_F(QuizCardControllerTest, EachAnswerSoundsItsOwnClipAtThePressAndATimeOutNone) {
+    struct Case {
+        int button;  // -1: let the countdown run out
+        const char* clip;
+    };
+    for (Case c : {Case{0, "sounds/right"}, Case{1, "sounds/miss"}, Case{-1, ""}}) {
+        SCOPED_TRACE(c.button);
+        Deal(TrueFalse(1));
+        AudioDevice::ClearHistory();
+        if (c.button >= 0) {
+            card->OnClickExampleButton(c.button);
+        } else {
+            Frames(20 * 60 + 2);
+        }
+        std::vector<std::string> heard;
+        for (const PlayedSound& played : AudioDevice::History()) heard.push_back(played.clip);
+        std::erase(heard, "sounds/tick");
+        EXPECT_EQ(heard, c.clip[0] ? std::vector<std::string>{c.clip} : std::vector<std::string>{})
+            << "in the frame of the press, before the result animation";
+        Frames(3 * 60 + 26);
+    }
+}
+
+TEST(LifelineRule, RemovesTwoDifferentWrongChoicesAndNeverTheAnswer) {
+    for (int answer = 1; answer <= 4; ++answer) {
+        std::set<int> keptOverDraws;
+        for (int keep : {0, 1, 2, 3, -1}) {
+            const std::array<int, 2> removed = LifelineRemovals(answer, keep);
+            SCOPED_TRACE(testing::Message() << "answer " << answer << ", keep " << keep);
+            EXPECT_NE(removed[0], removed[1]);
+            for (int index : removed) {
+                EXPECT_GE(index, 0);
+                EXPECT_LE(index, 3);
+                EXPECT_NE(index, answer - 1);
+            }
+            keptOverDraws.insert(6 - removed[0] - removed[1] - (answer - 1));
+        }
+        EXPECT_EQ(keptOverDraws.size(), 3u) << "each wrong choice can be the one kept";
+    }
+}
+
+TEST_F(QuizCardControllerTest, TheLifelineCostsItsPriceOnceAndSaysSoWithoutEnoughCoins) {
+    Quiz four;
+    four.type = 2;
+    four.question = "Which planet is the largest?";
+    four.answer = 2;
+    four.e01 = "Saturn";
+    four.e02 = "Jupiter";
+    four.e03 = "Neptune";
+    four.e04 = "Earth";
+    controller->lifelinePrice = 5;
+    auto choicesLeft = [&] {
+        int shown = 0;
+        for (int i = 1; i <= 4; ++i) shown += Shown("Quiz Panel/Quiz Area/Choice Buttons/Choice " + std::to_string(i));
+        return shown;
+    };
+
+    Informations::SetCoins(4);
+    Deal(four);
+    ASSERT_TRUE(Shown("Quiz Panel/Quiz Area/Lifeline"));
+    EXPECT_EQ(At("Quiz Panel/Quiz Area/Lifeline/Price")->GetComponent<TextLabel>()->text, "5");
+    ButtonAt("Quiz Panel/Quiz Area/Lifeline")->Click();
+    EXPECT_EQ(Informations::Coins(), 4) << "too few: nothing charged";
+    EXPECT_EQ(choicesLeft(), 4);
+    EXPECT_TRUE(Shown("Quiz Panel/Quiz Area/Lifeline Note")) << "and it says so";
+    Frames(2 * 60);
+    EXPECT_FALSE(Shown("Quiz Panel/Quiz Area/Lifeline Note"));
+
+    Informations::SetCoins(12);
+    const float before = At("Quiz Panel/Quiz Area/Timer")->GetComponent<CountdownRing>()->Elapsed();
+    ButtonAt("Quiz Panel/Quiz Area/Lifeline")->Click();
+    EXPECT_EQ(Informations::Coins(), 7);
+    EXPECT_EQ(choicesLeft(), 2);
+    EXPECT_TRUE(Shown("Quiz Panel/Quiz Area/Choice Buttons/Choice 2")) << "the answer stays";
+    EXPECT_FALSE(Shown("Quiz Panel/Quiz Area/Lifeline")) << "once per card";
+    card->OnClickLifeline();
+    EXPECT_EQ(Informations::Coins(), 7);
+    Frames(30);
+    EXPECT_GT(At("Quiz Panel/Quiz Area/Timer")->GetComponent<CountdownRing>()->Elapsed(), before + 0.4f)
+        << "the countdown goes on";
+
+    Deal(TrueFalse(1));
+    EXPECT_FALSE(Shown("Quiz Panel/Quiz Area/Lifeline")) << "no lifeline on a true/false quiz";
+    card->OnClickLifeline();
+    EXPECT_EQ(Informations::Coins(), 7);
 }
 
 TEST_F(QuizCardControllerTest, ATimeOutNeverVibratesAndLeadsToTheIncorrectFace) {
