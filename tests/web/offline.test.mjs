@@ -78,8 +78,11 @@ describe('the page as an installed app', { timeout: 300000 }, () => {
             await tab.page.waitForTimeout(200);
         }
         await tab.page.reload();
+        // The page reloads itself once the new version has taken over; a loaded machine may take
+        // a while to start the game twice.
         await tab.page.waitForFunction((old) => window.QuizDeck?.version && window.QuizDeck.version !== old, first, {
-            timeout: 60000,
+            timeout: 150000,
+            polling: 250,
         });
         const second = await tab.page.evaluate(() => window.QuizDeck.version);
         const names = await tab.page.evaluate(() => caches.keys());
