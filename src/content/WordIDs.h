@@ -98,9 +98,10 @@ enum class WordIDs {
     picunreadable,
     practicequizzes,
     practiceonequiz,
+    spinnothing,
 };
 
-inline constexpr int kWordCount = 90;
+inline constexpr int kWordCount = 91;
 
 /// The word names in number order, as the word tables in assets/Words key them.
 inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
@@ -194,9 +195,10 @@ inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
     "picunreadable",
     "practicequizzes",
     "practiceonequiz",
+    "spinnothing",
 };
 
-static_assert(static_cast<int>(WordIDs::practiceonequiz) == kWordCount - 1);
+static_assert(static_cast<int>(WordIDs::spinnothing) == kWordCount - 1);
 
 /// Registers the word names and the two languages' tables with the localization service.
 void RegisterGameWords();

@@ -22,7 +22,14 @@ struct Bitmap {
     int height = 0;
     std::vector<std::uint32_t> pixels;
     bool white = false;  ///< every texel white (rasterized text): only the alpha varies
+    /// Colours already multiplied by their alpha (a picture of drawn pixels, as a cached layer
+    /// holds): such pixels blend and resample without the dark or light rims straight alpha gets.
+    bool premultiplied = false;
 };
+
+/// How a texture is read between its texels: the nearest one (text and pictures drawn one to one
+/// or nearly), or the four around weighted by distance (a picture turned or resized smoothly).
+enum class Sampling { NEAREST, LINEAR };
 
 class Rasterizer {
 public:
@@ -44,12 +51,15 @@ public:
     void FillTriangles(const SDL_Vertex* vertices, const int* indices, int indexCount);
     /// Textured triangles by index: texture coordinates 0..1, colours multiply the texels and are
     /// interpolated across each triangle.
-    void DrawTriangles(const Bitmap& texture, const SDL_Vertex* vertices, const int* indices, int indexCount);
+    void DrawTriangles(const Bitmap& texture, const SDL_Vertex* vertices, const int* indices, int indexCount,
+                       Sampling sampling = Sampling::NEAREST);
 
 private:
     void FillTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
     void ShadeTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
     void TextureTriangle(const Bitmap& texture, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+    /// Linear sampling; the triangle's colour is its first vertex's.
+    void SmoothTriangle(const Bitmap& texture, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
     void FillSpan(std::uint32_t* row, int x0, int x1, SDL_Color color);
     void UpdateArea();
 
