@@ -344,10 +344,33 @@ inline std::uint32_t OverPremultiplied(std::uint32_t dst, std::uint32_t p) {
     return Over(dst, s);
 }
 
-/// floor() for texel positions (above -1024), without a call into libm on every pixel.
-[[gnu::always_inline]] inline int FloorTexel(float v) { return static_cast<int>(v + 1024.0f) - 1024; }
-
 }  // namespace
+
+void MarkPlainBlocks(Bitmap& bitmap) {
+    const int wide = (bitmap.width + kPlainBlock - 1) / kPlainBlock,
+              high = (bitmap.height + kPlainBlock - 1) / kPlainBlock;
+    bitmap.blocksWide = wide;
+    bitmap.plainBlocks.assign(static_cast<std::size_t>(wide) * static_cast<std::size_t>(high), 0u);
+    for (int by = 0; by < high; ++by) {
+        for (int bx = 0; bx < wide; ++bx) {
+            // The block and the row and column after it: every 2 x 2 a sample in it reads.
+            const int x0 = bx * kPlainBlock, y0 = by * kPlainBlock;
+            const int x1 = std::min(x0 + kPlainBlock, bitmap.width - 1),
+                      y1 = std::min(y0 + kPlainBlock, bitmap.height - 1);
+            const std::uint32_t first =
+                bitmap.pixels[static_cast<std::size_t>(y0) * static_cast<std::size_t>(bitmap.width) +
+                              static_cast<std::size_t>(x0)];
+            bool plain = first != 0u;
+            for (int y = y0; y <= y1 && plain; ++y) {
+                const std::uint32_t* row = bitmap.pixels.data() + static_cast<std::ptrdiff_t>(y) * bitmap.width;
+                for (int x = x0; x <= x1 && plain; ++x) plain = row[x] == first;
+            }
+            if (plain)
+                bitmap.plainBlocks[static_cast<std::size_t>(by) * static_cast<std::size_t>(wide) +
+                                   static_cast<std::size_t>(bx)] = first;
+        }
+    }
+}
 
 void Rasterizer::SmoothTriangle(const Bitmap& texture, const SDL_Vertex& v0, const SDL_Vertex& v1,
                                 const SDL_Vertex& v2) {
@@ -370,10 +393,17 @@ void Rasterizer::SmoothTriangle(const Bitmap& texture, const SDL_Vertex& v0, con
     const int stride = texture.width;
     const std::uint32_t tint = Rgb(v0.color), tintAlpha = v0.color.a, tintAlpha256 = Alpha256(tintAlpha);
     const bool whiteTint = tint == 0xFFFFFFu;
+    const bool convert = !texture.premultiplied && !texture.white;
+    const bool blocks = !texture.plainBlocks.empty() && texture.premultiplied && whiteTint && tintAlpha == 255u;
+    const std::uint32_t* plainBlocks = texture.plainBlocks.data();
+    const int blocksWide = texture.blocksWide;
     auto texel = [&](int u, int v) {
         const std::uint32_t t = texels[std::clamp(v, 0, maxV) * stride + std::clamp(u, 0, maxU)];
-        return texture.premultiplied || texture.white ? t : PremultipliedOf(t);
+        return convert ? PremultipliedOf(t) : t;
     };
+    // Positions step in 16.16 fixed point along a row: no conversion from float per pixel.
+    constexpr float kOne = 65536.0f;
+    const auto du = static_cast<std::int32_t>(pu.dx * kOne), dv = static_cast<std::int32_t>(pv.dx * kOne);
     for (int y = rowStart; y < rowEnd; ++y) {
         const float yc = static_cast<float>(y) + 0.5f;
         float left = 0, right = 0;
@@ -381,18 +411,37 @@ void Rasterizer::SmoothTriangle(const Bitmap& texture, const SDL_Vertex& v0, con
         int xs = 0, xe = 0, from = 0;
         if (!LimitedSpan(left, right, clip, area, xs, from, xe)) continue;
         std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * pitch;
-        const float xc = static_cast<float>(xs) + 0.5f;
-        float u = pu.At(xc, yc) + pu.dx * static_cast<float>(from - xs);
-        float v = pv.At(xc, yc) + pv.dx * static_cast<float>(from - xs);
-        for (int x = from; x < xe; ++x, u += pu.dx, v += pv.dx) {
-            const int iu = FloorTexel(u), iv = FloorTexel(v);
-            const std::uint32_t t00 = texel(iu, iv), t10 = texel(iu + 1, iv);
-            const std::uint32_t t01 = texel(iu, iv + 1), t11 = texel(iu + 1, iv + 1);
+        const float xc = static_cast<float>(from) + 0.5f;
+        // Offset by 1024 texels so that the positions stay positive and a shift floors them.
+        auto u = static_cast<std::int32_t>((pu.At(xc, yc) + 1024.0f) * kOne);
+        auto v = static_cast<std::int32_t>((pv.At(xc, yc) + 1024.0f) * kOne);
+        for (int x = from; x < xe; ++x, u += du, v += dv) {
+            const int iu = (u >> 16) - 1024, iv = (v >> 16) - 1024;
+            std::uint32_t t00, t10, t01, t11;
+            if (iu >= 0 && iv >= 0 && iu < maxU && iv < maxV && !convert) {
+                if (blocks) {
+                    const std::uint32_t plain = plainBlocks[(iv / kPlainBlock) * blocksWide + iu / kPlainBlock];
+                    if (plain != 0u) {
+                        row[x] = OverPremultiplied(row[x], plain);
+                        continue;
+                    }
+                }
+                const std::uint32_t* at = texels + iv * stride + iu;
+                t00 = at[0];
+                t10 = at[1];
+                t01 = at[stride];
+                t11 = at[stride + 1];
+            } else {
+                t00 = texel(iu, iv);
+                t10 = texel(iu + 1, iv);
+                t01 = texel(iu, iv + 1);
+                t11 = texel(iu + 1, iv + 1);
+            }
             if (((t00 | t10 | t01 | t11) >> 24) == 0) continue;
             std::uint32_t p = t00;
             if (t00 != t10 || t00 != t01 || t00 != t11) {
-                const auto wu = static_cast<std::uint32_t>((u - static_cast<float>(iu)) * 256.0f);
-                const auto wv = static_cast<std::uint32_t>((v - static_cast<float>(iv)) * 256.0f);
+                const auto wu = static_cast<std::uint32_t>((u >> 8) & 0xFF),
+                           wv = static_cast<std::uint32_t>((v >> 8) & 0xFF);
                 p = LerpPixel(LerpPixel(t00, t10, wu), LerpPixel(t01, t11, wu), wv);
             }
             if (texture.white) {

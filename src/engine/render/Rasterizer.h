@@ -25,7 +25,18 @@ struct Bitmap {
     /// Colours already multiplied by their alpha (a picture of drawn pixels, as a cached layer
     /// holds): such pixels blend and resample without the dark or light rims straight alpha gets.
     bool premultiplied = false;
+    /// For linear sampling, optional (MarkPlainBlocks): per block of kPlainBlock x kPlainBlock
+    /// texels, the one colour every texel of it and of its next row and column has, or 0 where
+    /// they differ. Inside a plain block a sample is that colour, read from a small table
+    /// instead of four texels from a large one.
+    std::vector<std::uint32_t> plainBlocks{};
+    int blocksWide = 0;
 };
+
+inline constexpr int kPlainBlock = 8;
+
+/// Fills `bitmap.plainBlocks` for the texels it holds now.
+void MarkPlainBlocks(Bitmap& bitmap);
 
 /// How a texture is read between its texels: the nearest one (text and pictures drawn one to one
 /// or nearly), or the four around weighted by distance (a picture turned or resized smoothly).

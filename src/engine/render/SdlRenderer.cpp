@@ -895,9 +895,10 @@ void SdlRenderer::DrawLayer(const DrawItem& item) {
     // Out to the picture's margin, where its rims have faded out.
     const float mx = margin / scale.x, my = margin / scale.y;
     if (item.layer->round) {
-        const float pixelScale =
-            std::sqrt(std::fabs(item.toPixels.a * item.toPixels.d - item.toPixels.b * item.toPixels.c));
-        const int segments = Shapes::SegmentsFor(pixelScale * std::max(size.x, size.y) * 0.5f);
+        // The picture's own transparent texels make its outline: the polygon only has to hold the
+        // ellipse, and a few long triangles cost less than many thin ones (each has its rows to
+        // walk). Sixteen sides reach 2 % beyond it.
+        constexpr int segments = 16;
         // The polygon's edges pass outside the ellipse.
         const float out = 1.0f / std::cos(3.14159265f / static_cast<float>(segments));
         const float cx = size.x * 0.5f, cy = size.y * 0.5f, rx = (cx + mx) * out, ry = (cy + my) * out;
@@ -956,6 +957,7 @@ void SdlRenderer::MakeLayerPicture(LayerState& layer) {
                             bl = std::min(b & 0xFFu, alpha);
         picture.pixels[i] = alpha == 0 ? 0u : (alpha << 24) | (r << 16) | (g << 8) | bl;
     }
+    MarkPlainBlocks(picture);
     layer.madeFrom = layer.print;
     ++stats.layersRasterized;
 }
