@@ -2,7 +2,8 @@
 // wheel turns (the wheel's tween, its ticks, the wait counting down and written each frame, the
 // coin display), and the ad overlay while a video plays (its count, the house advert's looping
 // tween) above the menu. Measures the world's frame alone (frame steps and tweens) and the
-// whole frame with the software render at 540x960.
+// whole frame with the software render at 540x960, drawn whole (Render, as a screenshot is) and
+// as a window drawn by our rasterizer draws it (RenderIfChanged: only what changed).
 //
 // Every iteration is one frame. A spin that ends is restarted outside the timing, so each frame
 // measured is one of a turning wheel.
@@ -32,10 +33,11 @@ using namespace qd;
 constexpr double kFrame = 1.0 / 60.0;
 
 enum class Screen { SPIN, OVERLAY };
+enum class Draw { NONE, WHOLE, CHANGED };
 
 class RewardScreen {
 public:
-    RewardScreen(Screen which, bool render) : screen(which) {
+    RewardScreen(Screen which, Draw how) : screen(which), draw(how) {
         Options options;
         options.assets = QD_TEST_ASSETS;
         options.prefs = ":memory:";
@@ -44,7 +46,7 @@ public:
         if (!session) return;
         World& world = session->GetWorld();
         for (int i = 0; i < 240; ++i) world.Tick(kFrame);  // the menu's entrance and the networks' loads
-        if (render) {
+        if (draw != Draw::NONE) {
             renderer = SdlRenderer::CreateHeadless(540, 960, error);
             if (!renderer) {
                 session.reset();
@@ -88,7 +90,8 @@ public:
         }
         auto start = std::chrono::steady_clock::now();
         session->GetWorld().Tick(kFrame);
-        if (renderer) renderer->Render(session->GetWorld());
+        if (draw == Draw::WHOLE) renderer->Render(session->GetWorld());
+        if (draw == Draw::CHANGED) renderer->RenderIfChanged(session->GetWorld());
         return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     }
     int Tweens() { return static_cast<int>(session->GetWorld().Tweens().ActiveCount()); }
@@ -101,6 +104,7 @@ private:
     }
 
     Screen screen;
+    Draw draw;
     std::string error;
     std::unique_ptr<GameSession> session;
     std::unique_ptr<SdlRenderer> renderer;
@@ -108,9 +112,9 @@ private:
     AdOverlay* overlay = nullptr;
 };
 
-void RunFrames(benchmark::State& state, Screen which, bool render) {
+void RunFrames(benchmark::State& state, Screen which, Draw draw) {
     LogCapture log;
-    RewardScreen screen(which, render);
+    RewardScreen screen(which, draw);
     if (const char* problem = screen.Problem()) {
         state.SkipWithError(problem);
         return;
@@ -119,7 +123,10 @@ void RunFrames(benchmark::State& state, Screen which, bool render) {
     for (auto _ : state) worst = std::max(worst, screen.Frame(state));
     state.counters["tweens"] = screen.Tweens();
     state.counters["worst_us"] = worst;
-    if (render) state.counters["drawn"] = screen.Stats().drawnObjects;
+    if (draw != Draw::NONE) {
+        state.counters["drawn"] = screen.Stats().drawnObjects;
+        state.counters["painted_px"] = static_cast<double>(screen.Stats().paintedPixels);
+    }
     for (const LogLine& line : log.Lines()) {
         if (line.level == LogLevel::ERROR) {
             state.SkipWithError(("logged an error: " + line.text).c_str());
@@ -128,13 +135,16 @@ void RunFrames(benchmark::State& state, Screen which, bool render) {
     }
 }
 
-void BM_SpinPanelFrameTick(benchmark::State& state) { RunFrames(state, Screen::SPIN, false); }
+void BM_SpinPanelFrameTick(benchmark::State& state) { RunFrames(state, Screen::SPIN, Draw::NONE); }
 BENCHMARK(BM_SpinPanelFrameTick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-void BM_SpinPanelFrameRender(benchmark::State& state) { RunFrames(state, Screen::SPIN, true); }
+void BM_SpinPanelFrameRender(benchmark::State& state) { RunFrames(state, Screen::SPIN, Draw::WHOLE); }
 BENCHMARK(BM_SpinPanelFrameRender)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-void BM_AdOverlayFrameTick(benchmark::State& state) { RunFrames(state, Screen::OVERLAY, false); }
+// The turning wheel as the window draws it: goal under 1 ms.
+void BM_SpinPanelFrameRenderChanged(benchmark::State& state) { RunFrames(state, Screen::SPIN, Draw::CHANGED); }
+BENCHMARK(BM_SpinPanelFrameRenderChanged)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+void BM_AdOverlayFrameTick(benchmark::State& state) { RunFrames(state, Screen::OVERLAY, Draw::NONE); }
 BENCHMARK(BM_AdOverlayFrameTick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-void BM_AdOverlayFrameRender(benchmark::State& state) { RunFrames(state, Screen::OVERLAY, true); }
+void BM_AdOverlayFrameRender(benchmark::State& state) { RunFrames(state, Screen::OVERLAY, Draw::WHOLE); }
 BENCHMARK(BM_AdOverlayFrameRender)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -5,7 +5,10 @@
 //  - a static screen (a result panel: nothing moves): goal under 2% of a core;
 //  - an animated screen (the same panel with a spinner) and a bare SDL loop that only clears and
 //    presents at the same frame rate: goal at most 1.2 times the bare loop;
-//  - the real title screen, for reference.
+//  - the real title screen, for reference;
+//  - a turning prize wheel (820 units across, 410 pixels, on a panel) against a bare loop that
+//    fills and sends a square of the area the wheel redraws each frame: goal at most 1.5 times
+//    that bare loop.
 //
 // The bare loop is the least an SDL window does with the renderer SDL gives it: under Xvfb that is
 // its OpenGL renderer on Mesa's software GL (llvmpipe), so a clear and a present of the whole
@@ -189,8 +192,9 @@ void RunBareLoop() {
     _exit(0);
 }
 
-/// The least a window drawn through its surface can do: clear it and send all of it every frame.
-void RunBareSurfaceLoop() {
+/// The least a window drawn through its surface can do: clear it and send all of it every frame
+/// (or, with `side`, a centred square of that many pixels).
+void RunBareSurfaceLoop(int side = 0) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the display's memory, as the game takes it
     if (SDL_Init(SDL_INIT_VIDEO) != 0) _exit(1);
     SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
@@ -201,8 +205,14 @@ void RunBareSurfaceLoop() {
     for (bool running = true; running;) {
         const Uint64 start = SDL_GetPerformanceCounter();
         for (SDL_Event e; SDL_PollEvent(&e);) running = running && e.type != SDL_QUIT;
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 44, 55, 89));
-        SDL_UpdateWindowSurface(window);
+        if (side > 0) {
+            const SDL_Rect square{(surface->w - side) / 2, (surface->h - side) / 2, side, side};
+            SDL_FillRect(surface, &square, SDL_MapRGB(surface->format, 44, 55, 89));
+            SDL_UpdateWindowSurfaceRects(window, &square, 1);
+        } else {
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 44, 55, 89));
+            SDL_UpdateWindowSurface(window);
+        }
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) /
                              static_cast<double>(SDL_GetPerformanceFrequency());
         if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
@@ -421,6 +431,17 @@ void BM_WindowBareSurfaceLoop(benchmark::State& state) {
     Report(state, [] { RunBareSurfaceLoop(); });
 }
 BENCHMARK(BM_WindowBareSurfaceLoop)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_WindowTurningWheel(benchmark::State& state) {
+    Report(state, [] { RunGame(QD_BENCH_DATA "/scenes/wheel-turning.json"); });
+}
+BENCHMARK(BM_WindowTurningWheel)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The wheel's disc and its soft rim: 410 pixels and a few more.
+void BM_WindowBareSurfaceLoopWheelArea(benchmark::State& state) {
+    Report(state, [] { RunBareSurfaceLoop(416); });
+}
+BENCHMARK(BM_WindowBareSurfaceLoopWheelArea)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_WindowTitleScreen(benchmark::State& state) {
     Report(state, [] { RunGame(nullptr); });

@@ -593,7 +593,8 @@ Json Driver::Render(const Json&) {
             {"textsRasterized", s.textsRasterized},
             {"cachedTexts", s.cachedTexts},
             {"cachedSprites", s.cachedSprites},
-            {"drawnObjects", s.drawnObjects}};
+            {"drawnObjects", s.drawnObjects},
+            {"layersRasterized", s.layersRasterized}};
 }
 
 Json Driver::Stats(const Json&) {

@@ -109,9 +109,10 @@ enum class WordIDs {
     statfirsttry,
     statbeststreak,
     statcoins,
+    spinnothing,
 };
 
-inline constexpr int kWordCount = 100;
+inline constexpr int kWordCount = 101;
 
 /// The word names in number order, as the word tables in assets/Words key them.
 inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
@@ -215,9 +216,10 @@ inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
     "statfirsttry",
     "statbeststreak",
     "statcoins",
+    "spinnothing",
 };
 
-static_assert(static_cast<int>(WordIDs::statcoins) == kWordCount - 1);
+static_assert(static_cast<int>(WordIDs::spinnothing) == kWordCount - 1);
 
 /// The word in the current language with "{0}" and "{1}" filled in.
 std::string WordWith(WordIDs id, std::string_view first, std::string_view second = {});

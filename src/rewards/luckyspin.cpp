@@ -111,10 +111,15 @@ void luckyspin::FillChances() {
         } else if (i > 0) {
             text += "   ";
         }
-        text +=
-            (piece.caption.empty() ? std::to_string(piece.amount) + " " + piece.label : piece.caption) + " " + number;
+        if (piece.wordId >= 0) {
+            text += Localization::Text(piece.wordId);
+        } else {
+            text += piece.caption.empty() ? std::to_string(piece.amount) + " " + piece.label : piece.caption;
+        }
+        text += std::string(" ") + number;
     }
     label->text = text;
+    chancesLanguage = Localization::Version();
 }
 
 float luckyspin::SavedWait() const {
@@ -160,6 +165,8 @@ void luckyspin::OnDeactivate() { SaveWait(); }
 void luckyspin::OnDestroy() { SaveWait(); }
 
 void luckyspin::OnFrame() {
+    // A word among the captions follows the language.
+    if (Localization::Version() != chancesLanguage) FillChances();
     // The wait counts here, in memory; the save hears of it only when the shown second changes
     // (and when the panel closes), not at every frame. A write from elsewhere (a spin, the free
     // spin's video, a tool) is taken as it comes.

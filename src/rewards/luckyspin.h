@@ -16,6 +16,7 @@
 // every frame. A saved wait is read within 0 and 1800 s. With a spin ready the label says so
 // instead of showing "00:00".
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -87,8 +88,9 @@ private:
     void OnPrize(const WheelPiece& piece);
     void FillChances();
 
-    float wait = 0.0f;         // the wait, counted here while the panel is open
-    float writtenWait = 0.0f;  // what the save holds (as last read or written)
+    float wait = 0.0f;                  // the wait, counted here while the panel is open
+    float writtenWait = 0.0f;           // what the save holds (as last read or written)
+    std::uint64_t chancesLanguage = 0;  // the language version the chance list was written in
 };
 
 }  // namespace qd

@@ -306,10 +306,160 @@ void Rasterizer::ShadeTriangle(const SDL_Vertex& v0, const SDL_Vertex& v1, const
     }
 }
 
-void Rasterizer::DrawTriangles(const Bitmap& texture, const SDL_Vertex* vertices, const int* indices, int indexCount) {
+void Rasterizer::DrawTriangles(const Bitmap& texture, const SDL_Vertex* vertices, const int* indices, int indexCount,
+                               Sampling sampling) {
     if (texture.width <= 0 || texture.height <= 0) return;
     for (int i = 0; i + 2 < indexCount; i += 3) {
-        TextureTriangle(texture, vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
+        if (sampling == Sampling::LINEAR) {
+            SmoothTriangle(texture, vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
+        } else {
+            TextureTriangle(texture, vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
+        }
+    }
+}
+
+namespace {
+
+/// Between two premultiplied ARGB words, `w` (0..256) of the way from `p` to `q`: red with blue
+/// and alpha with green, two channels a multiply.
+inline std::uint32_t LerpPixel(std::uint32_t p, std::uint32_t q, std::uint32_t w) {
+    const std::uint32_t keep = 256u - w;
+    const std::uint32_t rb = (((p & kRedBlue) * keep + (q & kRedBlue) * w) >> 8) & kRedBlue;
+    const std::uint32_t ag = ((((p >> 8) & kRedBlue) * keep + ((q >> 8) & kRedBlue) * w) >> 8) & kRedBlue;
+    return rb | (ag << 8);
+}
+
+inline std::uint32_t PremultipliedOf(std::uint32_t t) {
+    const std::uint32_t a = t >> 24;
+    if (a == 255u) return t;
+    const std::uint32_t a256 = Alpha256(a);
+    return (a << 24) | ((((t & kRedBlue) * a256) >> 8) & kRedBlue) | ((((t & kGreen) * a256) >> 8) & kGreen);
+}
+
+/// A premultiplied ARGB pixel blended over an opaque one.
+inline std::uint32_t OverPremultiplied(std::uint32_t dst, std::uint32_t p) {
+    const std::uint32_t a = p >> 24;
+    if (a == 255u) return p;
+    const Source s{(p & kRedBlue) << 8, (p & kGreen) << 8, 256u - Alpha256(a)};
+    return Over(dst, s);
+}
+
+}  // namespace
+
+void MarkPlainBlocks(Bitmap& bitmap) {
+    const int wide = (bitmap.width + kPlainBlock - 1) / kPlainBlock,
+              high = (bitmap.height + kPlainBlock - 1) / kPlainBlock;
+    bitmap.blocksWide = wide;
+    bitmap.plainBlocks.assign(static_cast<std::size_t>(wide) * static_cast<std::size_t>(high), 0u);
+    for (int by = 0; by < high; ++by) {
+        for (int bx = 0; bx < wide; ++bx) {
+            // The block and the row and column after it: every 2 x 2 a sample in it reads.
+            const int x0 = bx * kPlainBlock, y0 = by * kPlainBlock;
+            const int x1 = std::min(x0 + kPlainBlock, bitmap.width - 1),
+                      y1 = std::min(y0 + kPlainBlock, bitmap.height - 1);
+            const std::uint32_t first =
+                bitmap.pixels[static_cast<std::size_t>(y0) * static_cast<std::size_t>(bitmap.width) +
+                              static_cast<std::size_t>(x0)];
+            bool plain = first != 0u;
+            for (int y = y0; y <= y1 && plain; ++y) {
+                const std::uint32_t* row = bitmap.pixels.data() + static_cast<std::ptrdiff_t>(y) * bitmap.width;
+                for (int x = x0; x <= x1 && plain; ++x) plain = row[x] == first;
+            }
+            if (plain)
+                bitmap.plainBlocks[static_cast<std::size_t>(by) * static_cast<std::size_t>(wide) +
+                                   static_cast<std::size_t>(bx)] = first;
+        }
+    }
+}
+
+void Rasterizer::SmoothTriangle(const Bitmap& texture, const SDL_Vertex& v0, const SDL_Vertex& v1,
+                                const SDL_Vertex& v2) {
+    if (area.w <= 0 || area.h <= 0) return;
+    if (!Finite(v0.position) || !Finite(v1.position) || !Finite(v2.position)) return;
+    Planes planes(v0, v1, v2);
+    if (!planes.ok || v0.color.a == 0) return;
+    const float tw = static_cast<float>(texture.width), th = static_cast<float>(texture.height);
+    // Texel centres lie at half steps: the plane reads positions between them.
+    const Plane pu = planes.Of(v0.tex_coord.x * tw - 0.5f, v1.tex_coord.x * tw - 0.5f, v2.tex_coord.x * tw - 0.5f);
+    const Plane pv = planes.Of(v0.tex_coord.y * th - 0.5f, v1.tex_coord.y * th - 0.5f, v2.tex_coord.y * th - 0.5f);
+    const SDL_Vertex *a = &v0, *b = &v1, *c = &v2;
+    SortByY(a, b, c);
+    int rowStart = 0, rowEnd = 0;
+    CentreRange(a->position.y, c->position.y, area.y, area.y + area.h, rowStart, rowEnd);
+    if (rowEnd <= rowStart) return;
+    TriangleEdges edges(a->position, b->position, c->position);
+    const int maxU = texture.width - 1, maxV = texture.height - 1;
+    const std::uint32_t* texels = texture.pixels.data();
+    const int stride = texture.width;
+    const std::uint32_t tint = Rgb(v0.color), tintAlpha = v0.color.a, tintAlpha256 = Alpha256(tintAlpha);
+    const bool whiteTint = tint == 0xFFFFFFu;
+    const bool convert = !texture.premultiplied && !texture.white;
+    const bool blocks = !texture.plainBlocks.empty() && texture.premultiplied && whiteTint && tintAlpha == 255u;
+    const std::uint32_t* plainBlocks = texture.plainBlocks.data();
+    const int blocksWide = texture.blocksWide;
+    auto texel = [&](int u, int v) {
+        const std::uint32_t t = texels[std::clamp(v, 0, maxV) * stride + std::clamp(u, 0, maxU)];
+        return convert ? PremultipliedOf(t) : t;
+    };
+    // Positions step in 16.16 fixed point along a row: no conversion from float per pixel.
+    constexpr float kOne = 65536.0f;
+    const auto du = static_cast<std::int32_t>(pu.dx * kOne), dv = static_cast<std::int32_t>(pv.dx * kOne);
+    for (int y = rowStart; y < rowEnd; ++y) {
+        const float yc = static_cast<float>(y) + 0.5f;
+        float left = 0, right = 0;
+        edges.SpanAt(yc, left, right);
+        int xs = 0, xe = 0, from = 0;
+        if (!LimitedSpan(left, right, clip, area, xs, from, xe)) continue;
+        std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * pitch;
+        const float xc = static_cast<float>(from) + 0.5f;
+        // Offset by 1024 texels so that the positions stay positive and a shift floors them.
+        auto u = static_cast<std::int32_t>((pu.At(xc, yc) + 1024.0f) * kOne);
+        auto v = static_cast<std::int32_t>((pv.At(xc, yc) + 1024.0f) * kOne);
+        for (int x = from; x < xe; ++x, u += du, v += dv) {
+            const int iu = (u >> 16) - 1024, iv = (v >> 16) - 1024;
+            std::uint32_t t00, t10, t01, t11;
+            if (iu >= 0 && iv >= 0 && iu < maxU && iv < maxV && !convert) {
+                if (blocks) {
+                    const std::uint32_t plain = plainBlocks[(iv / kPlainBlock) * blocksWide + iu / kPlainBlock];
+                    if (plain != 0u) {
+                        row[x] = OverPremultiplied(row[x], plain);
+                        continue;
+                    }
+                }
+                const std::uint32_t* at = texels + iv * stride + iu;
+                t00 = at[0];
+                t10 = at[1];
+                t01 = at[stride];
+                t11 = at[stride + 1];
+            } else {
+                t00 = texel(iu, iv);
+                t10 = texel(iu + 1, iv);
+                t01 = texel(iu, iv + 1);
+                t11 = texel(iu + 1, iv + 1);
+            }
+            if (((t00 | t10 | t01 | t11) >> 24) == 0) continue;
+            std::uint32_t p = t00;
+            if (t00 != t10 || t00 != t01 || t00 != t11) {
+                const auto wu = static_cast<std::uint32_t>((u >> 8) & 0xFF),
+                           wv = static_cast<std::uint32_t>((v >> 8) & 0xFF);
+                p = LerpPixel(LerpPixel(t00, t10, wu), LerpPixel(t01, t11, wu), wv);
+            }
+            if (texture.white) {
+                // Coverage only: the colour is the tint's.
+                const std::uint32_t alpha = Mul8(p >> 24, tintAlpha);
+                if (alpha != 0) row[x] = Over(row[x], Premultiply(tint, Alpha256(alpha)));
+                continue;
+            }
+            if (!whiteTint) {
+                p = (p & 0xFF000000u) | (Mul8((p >> 16) & 0xFFu, v0.color.r) << 16) |
+                    (Mul8((p >> 8) & 0xFFu, v0.color.g) << 8) | Mul8(p & 0xFFu, v0.color.b);
+            }
+            if (tintAlpha != 255u) {
+                p = ((((p & kRedBlue) * tintAlpha256) >> 8) & kRedBlue) |
+                    (((((p >> 8) & kRedBlue) * tintAlpha256) >> 8) & kRedBlue) << 8;
+            }
+            if ((p >> 24) != 0) row[x] = OverPremultiplied(row[x], p);
+        }
     }
 }
 

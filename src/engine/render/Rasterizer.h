@@ -22,7 +22,25 @@ struct Bitmap {
     int height = 0;
     std::vector<std::uint32_t> pixels;
     bool white = false;  ///< every texel white (rasterized text): only the alpha varies
+    /// Colours already multiplied by their alpha (a picture of drawn pixels, as a cached layer
+    /// holds): such pixels blend and resample without the dark or light rims straight alpha gets.
+    bool premultiplied = false;
+    /// For linear sampling, optional (MarkPlainBlocks): per block of kPlainBlock x kPlainBlock
+    /// texels, the one colour every texel of it and of its next row and column has, or 0 where
+    /// they differ. Inside a plain block a sample is that colour, read from a small table
+    /// instead of four texels from a large one.
+    std::vector<std::uint32_t> plainBlocks{};
+    int blocksWide = 0;
 };
+
+inline constexpr int kPlainBlock = 8;
+
+/// Fills `bitmap.plainBlocks` for the texels it holds now.
+void MarkPlainBlocks(Bitmap& bitmap);
+
+/// How a texture is read between its texels: the nearest one (text and pictures drawn one to one
+/// or nearly), or the four around weighted by distance (a picture turned or resized smoothly).
+enum class Sampling { NEAREST, LINEAR };
 
 class Rasterizer {
 public:
@@ -44,12 +62,15 @@ public:
     void FillTriangles(const SDL_Vertex* vertices, const int* indices, int indexCount);
     /// Textured triangles by index: texture coordinates 0..1, colours multiply the texels and are
     /// interpolated across each triangle.
-    void DrawTriangles(const Bitmap& texture, const SDL_Vertex* vertices, const int* indices, int indexCount);
+    void DrawTriangles(const Bitmap& texture, const SDL_Vertex* vertices, const int* indices, int indexCount,
+                       Sampling sampling = Sampling::NEAREST);
 
 private:
     void FillTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
     void ShadeTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
     void TextureTriangle(const Bitmap& texture, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+    /// Linear sampling; the triangle's colour is its first vertex's.
+    void SmoothTriangle(const Bitmap& texture, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
     void FillSpan(std::uint32_t* row, int x0, int x1, SDL_Color color);
     void UpdateArea();
 

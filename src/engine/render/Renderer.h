@@ -25,6 +25,7 @@ struct RenderStats {
     int cachedSprites = 0;
     int drawnObjects = 0;
     long long paintedPixels = 0;  ///< output pixels drawn again in the last frame drawn
+    int layersRasterized = 0;     ///< cached layers whose picture was made again in the last frame drawn
 };
 
 class Renderer {

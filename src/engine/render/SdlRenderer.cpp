@@ -17,6 +17,7 @@
 #include "engine/render/Png.h"
 #include "engine/scene/Resources.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/CachedLayer.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/ListLayout.h"
@@ -33,6 +34,10 @@ constexpr SDL_Color kBarColor{22, 27, 44, 255};
 constexpr int kMaxOutputSide = 16384;
 // Text is rasterized at a drawn scale rounded to this many steps per doubling.
 constexpr float kTextScaleSteps = 16.0f;
+// A cached layer's picture: transparent pixels around what it holds, for the soft rims of its
+// shapes and for smooth sampling at its border; and its largest side.
+constexpr int kLayerMargin = 2;
+constexpr int kMaxLayerSide = 4096;
 
 // SDL and SDL_ttf are shared by every renderer of the process (tests make several): the first
 // one in starts SDL_ttf, the last one out stops it. SDL_ttf counts its own users too, so code
@@ -242,6 +247,10 @@ void SdlRenderer::ClearCaches() {
         if (picture.sprite.texture) SDL_DestroyTexture(picture.sprite.texture);
     }
     pictures.clear();
+    for (auto& [key, layer] : layers) {
+        layer.picture = Bitmap{};
+        layer.madeFrom.clear();
+    }
 }
 
 void SdlRenderer::OutputSize(int& w, int& h) const {
@@ -358,57 +367,68 @@ void SdlRenderer::Fingerprint(std::vector<unsigned char>& out, std::vector<ItemT
         ItemTrace& t = traceOut.emplace_back();
         t.image = item.image;
         t.label = item.label;
+        t.layer = item.layer;
         t.printBegin = out.size();
-        Append(out, item.image);
-        Append(out, item.label);
-        Append(out, item.toPixels);
-        Append(out, item.size);
-        Append(out, item.alpha);
-        Append(out, clips[static_cast<std::size_t>(item.clip)]);
-        if (const Image* i = item.image) {
-            for (const auto& [target, tint] : tints) {
-                if (target == i) Append(out, tint);
-            }
-            Append(out, i->color);
-            Append(out, i->shape);
-            Append(out, i->cornerRadius);
-            Append(out, i->ringThickness);
-            Append(out, i->fillAmount);
-            Append(out, i->fillClockwise);
-            Append(out, i->preserveAspect);
-            Append(out, i->edgeWidth);
-            Append(out, i->edgeColor);
-            Append(out, i->sprite);
-            if (const auto* raw = dynamic_cast<const RawImage*>(i)) {
-                Append(out, raw->Picture().get());  // a picture's pixels never change: a new one is a new object
-                Append(out, raw->circular);
-            }
-        }
-        if (const TextLabel* l = item.label) {
-            Append(out, l->fontSize);
-            Append(out, l->bold);
-            Append(out, l->color);
-            Append(out, l->hAlign);
-            Append(out, l->vAlign);
-            Append(out, l->wrap);
-            Append(out, l->shrinkToFit);
-            Append(out, l->minSize);
-            Append(out, l->maxSize);
-            Append(out, l->richText);
-            Append(out, l->gradient);
-            Append(out, l->topLeft);
-            Append(out, l->topRight);
-            Append(out, l->bottomLeft);
-            Append(out, l->bottomRight);
-            Append(out, l->reveal);
-            Append(out, l->ellipsis);
-            Append(out, l->keepInView);
-            Append(out, l->padding);
-            Append(out, l->insetMin);
-            Append(out, l->insetMax);
-            Append(out, l->text);
-        }
+        AppendItemPrint(out, item);
         t.printEnd = out.size();
+    }
+}
+
+void SdlRenderer::AppendItemPrint(std::vector<unsigned char>& out, const DrawItem& item) const {
+    Append(out, item.image);
+    Append(out, item.label);
+    Append(out, item.toPixels);
+    Append(out, item.size);
+    Append(out, item.alpha);
+    Append(out, clips[static_cast<std::size_t>(item.clip)]);
+    if (item.layer) {
+        // Its parts decide its picture: while they stay the same, only the placement above counts.
+        Append(out, item.layer);
+        const auto found = layers.find(item.layer);
+        if (found != layers.end()) out.insert(out.end(), found->second.print.begin(), found->second.print.end());
+    }
+    if (const Image* i = item.image) {
+        for (const auto& [target, tint] : tints) {
+            if (target == i) Append(out, tint);
+        }
+        Append(out, i->color);
+        Append(out, i->shape);
+        Append(out, i->cornerRadius);
+        Append(out, i->ringThickness);
+        Append(out, i->fillAmount);
+        Append(out, i->fillClockwise);
+        Append(out, i->preserveAspect);
+        Append(out, i->edgeWidth);
+        Append(out, i->edgeColor);
+        Append(out, i->sprite);
+        if (const auto* raw = dynamic_cast<const RawImage*>(i)) {
+            Append(out, raw->Picture().get());  // a picture's pixels never change: a new one is a new object
+            Append(out, raw->circular);
+        }
+    }
+    if (const TextLabel* l = item.label) {
+        Append(out, l->fontSize);
+        Append(out, l->bold);
+        Append(out, l->color);
+        Append(out, l->hAlign);
+        Append(out, l->vAlign);
+        Append(out, l->wrap);
+        Append(out, l->shrinkToFit);
+        Append(out, l->minSize);
+        Append(out, l->maxSize);
+        Append(out, l->richText);
+        Append(out, l->gradient);
+        Append(out, l->topLeft);
+        Append(out, l->topRight);
+        Append(out, l->bottomLeft);
+        Append(out, l->bottomRight);
+        Append(out, l->reveal);
+        Append(out, l->ellipsis);
+        Append(out, l->keepInView);
+        Append(out, l->padding);
+        Append(out, l->insetMin);
+        Append(out, l->insetMax);
+        Append(out, l->text);
     }
 }
 
@@ -441,14 +461,31 @@ void SdlRenderer::Walk(const World& world) {
     clips.clear();
     tints.clear();
     clips.push_back(canvas);
+    for (auto& [key, layer] : layers) layer.used = false;
     for (GameObject* root : world.Roots()) {
         Collect(*root, Affine{}, canvasSize, 1.0f, 0, nullptr, false);
+    }
+    // A layer's print is made once the whole walk is done: a button further on may tint a part.
+    for (auto it = layers.begin(); it != layers.end();) {
+        LayerState& layer = it->second;
+        if (!layer.used) {
+            it = layers.erase(it);  // gone or out of sight: its picture is made again when it is back
+            continue;
+        }
+        layer.print.clear();
+        Append(layer.print, layer.picture.width);
+        Append(layer.print, layer.picture.height);
+        Append(layer.print, layer.scale);
+        Append(layer.print, layer.offset);
+        for (const DrawItem& part : layer.items) AppendItemPrint(layer.print, part);
+        ++it;
     }
     DropCovered();
 }
 
 void SdlRenderer::Paint(const std::vector<SDL_Rect>* dirty) {
     stats.drawnObjects = 0;
+    stats.layersRasterized = 0;
     const SDL_Rect canvas = clips.front();
     int ow = 0, oh = 0;
     OutputSize(ow, oh);
@@ -529,6 +566,7 @@ void SdlRenderer::PaintItem(const DrawItem& item, bool draw, SDL_Rect& bounds) {
              -std::numeric_limits<float>::max()};
     if (item.image) DrawImage(item);
     if (item.label) DrawText(item);
+    if (item.layer) DrawLayer(item);
     drawing = true;
     if (draw) ++stats.drawnObjects;
     bounds = {0, 0, 0, 0};
@@ -620,16 +658,14 @@ bool SdlRenderer::DirtyRects(std::vector<SDL_Rect>& rects) {
         return false;
     shownIndex.clear();
     for (std::size_t j = 0; j < shownTrace.size(); ++j) {
-        const ItemTrace& t = shownTrace[j];
-        shownIndex.emplace(t.image ? static_cast<const void*>(t.image) : static_cast<const void*>(t.label), j);
+        shownIndex.emplace(shownTrace[j].Key(), j);
     }
     shownMatched.assign(shownTrace.size(), 0);
     std::size_t last = 0;
     bool any = false;
     for (std::size_t i = 0; i < trace.size(); ++i) {
         ItemTrace& t = trace[i];
-        const auto found =
-            shownIndex.find(t.image ? static_cast<const void*>(t.image) : static_cast<const void*>(t.label));
+        const auto found = shownIndex.find(t.Key());
         if (found != shownIndex.end()) {
             const std::size_t j = found->second;
             const ItemTrace& was = shownTrace[j];
@@ -804,6 +840,7 @@ void SdlRenderer::Collect(const GameObject& object, const Affine& toCanvas, Vec2
     const TextLabel* label = nullptr;
     const Button* button = nullptr;
     const ScrollView* scroll = nullptr;
+    const CachedLayer* layer = nullptr;
     bool severalParts = false;  // more than one image or label, or an image in insets
     for (const auto& c : object.Components()) {
         const Component* p = c.get();
@@ -822,6 +859,7 @@ void SdlRenderer::Collect(const GameObject& object, const Affine& toCanvas, Vec2
         if (!group && (group = dynamic_cast<const OpacityGroup*>(p))) continue;
         if (!button && (button = dynamic_cast<const Button*>(p))) continue;
         if (!scroll && (scroll = dynamic_cast<const ScrollView*>(p))) continue;
+        if (!layer && (layer = dynamic_cast<const CachedLayer*>(p))) continue;
     }
 
     Affine m = toCanvas;
@@ -884,6 +922,11 @@ void SdlRenderer::Collect(const GameObject& object, const Affine& toCanvas, Vec2
         }
         if (open) items.push_back(*open);
     }
+    // Our rasterizer draws a layer's parts once into its picture; a GPU draws them as they are.
+    if (layer && rasterizer && (!layer->whileFading || alpha < 1.0f)) {
+        CollectLayer(object, *layer, toPixels, size, alpha, clip);
+        return;
+    }
     if (scroll) listContent = scroll->content ? &scroll->content->Owner() : nullptr;
     const bool rows = listContent == &object;
     if (rows) {
@@ -898,6 +941,144 @@ void SdlRenderer::Collect(const GameObject& object, const Affine& toCanvas, Vec2
         }
     }
     object.ForEachChild([&](GameObject& child) { Collect(child, m, size, alpha, clip, listContent, rows); });
+}
+
+void SdlRenderer::CollectLayer(const GameObject& object, const CachedLayer& layer, const Affine& toPixels, Vec2 size,
+                               float alpha, int clip) {
+    if (!(size.x > 0.0f && size.y > 0.0f) || !std::isfinite(size.x) || !std::isfinite(size.y)) return;
+    if (!Reaches(BoundsOf(toPixels, size), kEdgePixels, kEdgePixels, clips[static_cast<std::size_t>(clip)])) return;
+    // The picture is drawn upright at the size the layer shows, in steps of 2^(1/16) as text is,
+    // so that a layer growing into view makes a handful of pictures, not one a frame.
+    auto step = [&](float drawn) {
+        if (!(drawn > 0.0f) || !std::isfinite(drawn)) return 0.0f;
+        const float steps = std::round(std::log2(drawn / view.scale) * kTextScaleSteps);
+        return view.scale *
+               std::exp2(std::clamp(steps, -8.0f * kTextScaleSteps, 4.0f * kTextScaleSteps) / kTextScaleSteps);
+    };
+    Vec2 scale{step(std::hypot(toPixels.a, toPixels.b)), step(std::hypot(toPixels.c, toPixels.d))};
+    if (!(scale.x > 0.0f && scale.y > 0.0f)) return;
+    const float most = static_cast<float>(kMaxLayerSide - 2 * kLayerMargin);
+    scale.x = std::min(scale.x, most / size.x);
+    scale.y = std::min(scale.y, most / size.y);
+    LayerState& state = layers[&layer];
+    state.used = true;
+    // Unturned and at its own size, the picture takes the layer's place within a pixel, so that
+    // each pixel drawn reads one texel at its centre (sharp as the parts themselves); turned, it
+    // is resampled in any case, and a fixed place keeps one picture for every turn.
+    const float margin = static_cast<float>(kLayerMargin);
+    state.offset = {margin, margin};
+    auto near = [](float p, float q) { return std::fabs(p - q) <= 1e-3f * q; };
+    if (toPixels.b == 0.0f && toPixels.c == 0.0f && near(toPixels.a, scale.x) && near(-toPixels.d, scale.y)) {
+        scale = {toPixels.a, -toPixels.d};
+        const float top = toPixels.ty - size.y * scale.y;
+        state.offset = state.offset + Vec2{toPixels.tx - std::floor(toPixels.tx), top - std::floor(top)};
+    }
+    state.scale = scale;
+    state.picture.width = static_cast<int>(std::ceil(size.x * scale.x + state.offset.x)) + kLayerMargin;
+    state.picture.height = static_cast<int>(std::ceil(size.y * scale.y + state.offset.y)) + kLayerMargin;
+    // The parts are walked as the frame's are, placed on the picture instead of the output.
+    const Affine onScreen = view.canvasToPixels;
+    view.canvasToPixels = {scale.x, 0.0f, 0.0f, -scale.y, state.offset.x, state.offset.y + size.y * scale.y};
+    clips.push_back({0, 0, state.picture.width, state.picture.height});
+    const int own = static_cast<int>(clips.size()) - 1;
+    const std::size_t first = items.size();
+    object.ForEachChild([&](GameObject& child) { Collect(child, Affine{}, size, 1.0f, own, nullptr, false); });
+    view.canvasToPixels = onScreen;
+    state.items.assign(items.begin() + static_cast<std::ptrdiff_t>(first), items.end());
+    items.resize(first);
+    DrawItem item{nullptr, nullptr, toPixels, size, alpha, clip};
+    item.layer = &layer;
+    items.push_back(item);
+}
+
+void SdlRenderer::DrawLayer(const DrawItem& item) {
+    const auto found = layers.find(item.layer);
+    if (found == layers.end()) return;
+    LayerState& layer = found->second;
+    if (drawing && layer.madeFrom != layer.print) MakeLayerPicture(layer);
+    const Bitmap& picture = layer.picture;
+    if (picture.width <= 0 || picture.height <= 0) return;
+    const Uint8 a = Channel(item.alpha);
+    if (a == 0) return;
+    const SDL_Color color{255, 255, 255, a};
+    const Vec2 size = item.size, scale = layer.scale;
+    const float margin = static_cast<float>(kLayerMargin);
+    const float w = static_cast<float>(picture.width), h = static_cast<float>(picture.height);
+    auto vertex = [&](float x, float y) {
+        const Vec2 at = item.toPixels.Apply({x, y});
+        return SDL_Vertex{
+            {at.x, at.y}, color, {(layer.offset.x + x * scale.x) / w, (layer.offset.y + (size.y - y) * scale.y) / h}};
+    };
+    FlushShapes();
+    scratch.Clear();
+    // Out to the picture's margin, where its rims have faded out.
+    const float mx = margin / scale.x, my = margin / scale.y;
+    if (item.layer->round) {
+        // The picture's own transparent texels make its outline: the polygon only has to hold the
+        // ellipse, and a few long triangles cost less than many thin ones (each has its rows to
+        // walk). Sixteen sides reach 2 % beyond it.
+        constexpr int segments = 16;
+        // The polygon's edges pass outside the ellipse.
+        const float out = 1.0f / std::cos(3.14159265f / static_cast<float>(segments));
+        const float cx = size.x * 0.5f, cy = size.y * 0.5f, rx = (cx + mx) * out, ry = (cy + my) * out;
+        scratch.vertices.push_back(vertex(cx, cy));
+        for (int k = 0; k <= segments; ++k) {
+            const float t = 6.28318531f * static_cast<float>(k) / static_cast<float>(segments);
+            scratch.vertices.push_back(vertex(cx + rx * std::cos(t), cy + ry * std::sin(t)));
+        }
+        for (int k = 0; k < segments; ++k) {
+            scratch.indices.insert(scratch.indices.end(), {0, k + 1, k + 2});
+        }
+    } else {
+        scratch.vertices.push_back(vertex(-mx, -my));
+        scratch.vertices.push_back(vertex(size.x + mx, -my));
+        scratch.vertices.push_back(vertex(size.x + mx, size.y + my));
+        scratch.vertices.push_back(vertex(-mx, size.y + my));
+        scratch.indices.insert(scratch.indices.end(), {0, 1, 2, 0, 2, 3});
+    }
+    DrawTextured(nullptr, picture, Sampling::LINEAR);
+}
+
+void SdlRenderer::MakeLayerPicture(LayerState& layer) {
+    FlushShapes();
+    Bitmap& picture = layer.picture;
+    const std::size_t count = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+    // Drawn twice, over black and over white: the two differ by what shows through, which is
+    // the alpha; over black each pixel is its colour times its alpha already.
+    layerOnBlack.assign(count, 0xFF000000u);
+    layerOnWhite.assign(count, 0xFFFFFFFFu);
+    std::unique_ptr<Rasterizer> screen = std::move(rasterizer);
+    const bool wasTracking = tracking;
+    tracking = false;
+    ++layerDepth;
+    for (std::vector<std::uint32_t>* ground : {&layerOnBlack, &layerOnWhite}) {
+        rasterizer = std::make_unique<Rasterizer>(ground->data(), picture.width, picture.height, picture.width);
+        for (const DrawItem& part : layer.items) {
+            SetClip(&clips[static_cast<std::size_t>(part.clip)]);
+            if (part.image) DrawImage(part);
+            if (part.label) DrawText(part);
+            if (part.layer) DrawLayer(part);
+            FlushShapes();
+        }
+    }
+    --layerDepth;
+    tracking = wasTracking;
+    rasterizer = std::move(screen);
+    picture.premultiplied = true;
+    picture.pixels.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t b = layerOnBlack[i], w = layerOnWhite[i];
+        const int through = (static_cast<int>((w >> 16) & 0xFFu) - static_cast<int>((b >> 16) & 0xFFu)) +
+                            (static_cast<int>((w >> 8) & 0xFFu) - static_cast<int>((b >> 8) & 0xFFu)) +
+                            (static_cast<int>(w & 0xFFu) - static_cast<int>(b & 0xFFu));
+        const auto alpha = static_cast<std::uint32_t>(std::clamp(255 - (through + 1) / 3, 0, 255));
+        const std::uint32_t r = std::min((b >> 16) & 0xFFu, alpha), g = std::min((b >> 8) & 0xFFu, alpha),
+                            bl = std::min(b & 0xFFu, alpha);
+        picture.pixels[i] = alpha == 0 ? 0u : (alpha << 24) | (r << 16) | (g << 8) | bl;
+    }
+    MarkPlainBlocks(picture);
+    layer.madeFrom = layer.print;
+    ++stats.layersRasterized;
 }
 
 bool SdlRenderer::RowsInView(const GameObject& content, const Affine& toPixels, Vec2 size, const SDL_Rect& area,
@@ -933,12 +1114,12 @@ void SdlRenderer::FlushShapes() {
     pendingShapes.Clear();
 }
 
-void SdlRenderer::DrawTextured(SDL_Texture* texture, const Bitmap& bitmap) {
+void SdlRenderer::DrawTextured(SDL_Texture* texture, const Bitmap& bitmap, Sampling sampling) {
     Grow(scratch.vertices, 0);
     if (!drawing) return;
     if (rasterizer) {
         rasterizer->DrawTriangles(bitmap, scratch.vertices.data(), scratch.indices.data(),
-                                  static_cast<int>(scratch.indices.size()));
+                                  static_cast<int>(scratch.indices.size()), sampling);
     } else if (texture) {
         SDL_RenderGeometry(renderer, texture, scratch.vertices.data(), static_cast<int>(scratch.vertices.size()),
                            scratch.indices.data(), static_cast<int>(scratch.indices.size()));
@@ -1206,7 +1387,10 @@ void SdlRenderer::DrawText(const DrawItem& item) {
                 x0, y0, x1, y1, m, corners, scratch,
                 {0.5f / static_cast<float>(texture->width), 0.5f / static_cast<float>(texture->height)});
         }
-        DrawTextured(texture->texture, texture->bitmap);
+        // Turned text in a layer's picture is read smoothly: the picture is made once, and a
+        // turned label's stair steps would turn with it.
+        DrawTextured(texture->texture, texture->bitmap,
+                     layerDepth > 0 && !pixelAligned ? Sampling::LINEAR : Sampling::NEAREST);
     }
 }
 

@@ -39,6 +39,7 @@
 
 namespace qd {
 
+class CachedLayer;
 class GameObject;
 class Image;
 class RawImage;
@@ -82,7 +83,8 @@ private:
         Affine toPixels;
         Vec2 size;
         float alpha = 1.0f;
-        int clip = 0;  ///< index into `clips`
+        int clip = 0;                        ///< index into `clips`
+        const CachedLayer* layer = nullptr;  ///< the picture of this layer (`toPixels` and `size` its object's)
     };
     /// What an item of a frame looked like and where its pixels went, to tell the next frame's
     /// changes: `print` is its range of the frame's fingerprint, `bounds` holds every pixel it
@@ -90,8 +92,27 @@ private:
     struct ItemTrace {
         const Image* image = nullptr;
         const TextLabel* label = nullptr;
+        const CachedLayer* layer = nullptr;
         std::size_t printBegin = 0, printEnd = 0;
         SDL_Rect bounds{0, 0, 0, 0};
+        /// What the item is known by from frame to frame.
+        const void* Key() const {
+            if (image) return image;
+            if (label) return label;
+            return layer;
+        }
+    };
+    /// A cached layer's picture and what it was made from. `items` are its parts as the walk
+    /// found them, placed on the picture (`toPicture`); `print` is theirs, `madeFrom` the print the
+    /// picture holds.
+    struct LayerState {
+        std::vector<DrawItem> items;
+        std::vector<unsigned char> print;
+        std::vector<unsigned char> madeFrom;
+        Bitmap picture;
+        Vec2 scale;         ///< picture pixels per layout unit
+        Vec2 offset;        ///< where the layer's top left corner lies on the picture
+        bool used = false;  ///< found by this frame's walk
     };
     struct Sprite {
         SDL_Texture* texture = nullptr;  ///< with an SDL renderer
@@ -136,6 +157,14 @@ private:
     /// of its children, a row of the list.
     void Collect(const GameObject& object, const Affine& toCanvas, Vec2 size, float alpha, int clip,
                  const GameObject* listContent, bool listRow);
+    /// The walk below a cached layer's object: its parts go to the layer, one item to the frame.
+    void CollectLayer(const GameObject& object, const CachedLayer& layer, const Affine& toPixels, Vec2 size,
+                      float alpha, int clip);
+    /// Appends what decides `item`'s pixels to `out`.
+    void AppendItemPrint(std::vector<unsigned char>& out, const DrawItem& item) const;
+    /// Draws a layer's picture (made again first when its parts changed).
+    void DrawLayer(const DrawItem& item);
+    void MakeLayerPicture(LayerState& layer);
     /// The rows [first, end) of list `content` (placed by `toPixels`, of `size`) that can reach
     /// `area`, when its layout can tell without looking at each.
     bool RowsInView(const GameObject& content, const Affine& toPixels, Vec2 size, const SDL_Rect& area,
@@ -154,7 +183,7 @@ private:
     void Grow(const std::vector<SDL_Vertex>& vertices, std::size_t from);
     void SetClip(const SDL_Rect* clip);
     /// Draws `scratch` with a texture (SDL's or a bitmap, whichever this output uses).
-    void DrawTextured(SDL_Texture* texture, const Bitmap& bitmap);
+    void DrawTextured(SDL_Texture* texture, const Bitmap& bitmap, Sampling sampling = Sampling::NEAREST);
     const Sprite& SpriteFor(const std::string& path);
     /// Turns `pixels` into `sprite` for this output; `what` names it in an error.
     void MakeSprite(const Pixels& pixels, const std::string& what, Sprite& sprite);
@@ -185,6 +214,9 @@ private:
         Sprite sprite;
     };
     std::unordered_map<const Pixels*, Picture> pictures;
+    std::unordered_map<const CachedLayer*, LayerState> layers;
+    std::vector<std::uint32_t> layerOnBlack, layerOnWhite;  // a layer drawn over both, to read its alpha
+    int layerDepth = 0;                                     // > 0: drawing the parts of a layer into its picture
     Viewport view;
     RenderStats stats;
     const World* lastWorld = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/widgets/AdOverlay.h"
 #include "engine/widgets/AudioPlayer.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/CachedLayer.h"
 #include "engine/widgets/CountdownRing.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
@@ -38,6 +39,9 @@ void RegisterEngineTypes() {
         t.Field("alpha", &OpacityGroup::alpha)
             .Field("interactable", &OpacityGroup::interactable)
             .Field("blocksInput", &OpacityGroup::blocksInput);
+    });
+    TypeRegistry::Register<CachedLayer>([](TypeBuilder<CachedLayer>& t) {
+        t.Field("round", &CachedLayer::round).Field("whileFading", &CachedLayer::whileFading);
     });
     TypeRegistry::Register<Image>([](TypeBuilder<Image>& t) {
         t.Field("color", &Image::color)

@@ -15,7 +15,9 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/widgets/AudioPlayer.h"
+#include "engine/widgets/CachedLayer.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/LocalizedLabel.h"
 #include "engine/widgets/TextLabel.h"
 
 namespace qd {
@@ -51,10 +53,12 @@ bool ReadPiece(const Json& j, WheelPiece& piece, FieldContext& ctx, std::string&
             ok = FieldCodec<std::string>::Read(value, piece.caption, ctx, error);
         } else if (key == "color") {
             ok = FieldCodec<Color>::Read(value, piece.color, ctx, error);
+        } else if (key == "wordId") {
+            ok = FieldCodec<int>::Read(value, piece.wordId, ctx, error);
         } else if (key == "textColor") {
             ok = FieldCodec<Color>::Read(value, piece.textColor, ctx, error);
         } else {
-            error = "unknown key; one of: icon label amount weight caption color textColor";
+            error = "unknown key; one of: icon label amount weight caption wordId color textColor";
             ok = false;
         }
         if (!ok) {
@@ -125,6 +129,8 @@ void PrizeWheel::Build() {
     auto* rect = discObject->AddComponent<LayoutRect>();
     rect->Stretch();
     disc = rect;
+    // The face does not change while it turns: drawn once, then turned as one picture.
+    discObject->AddComponent<CachedLayer>()->round = true;
     const float slice = SliceDegrees();
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const WheelPiece& piece = pieces[i];
@@ -159,6 +165,7 @@ void PrizeWheel::Build() {
         text->minSize = 24.0f;
         text->maxSize = 46.0f;
         text->color = piece.textColor;
+        if (piece.wordId >= 0) caption->AddComponent<LocalizedLabel>()->wordId = piece.wordId;
         if (!piece.icon.empty()) {
             GameObject* icon = world.CreateObject("Icon", discObject);
             place(icon, 0.82f, {70.0f, 70.0f});

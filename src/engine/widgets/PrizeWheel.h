@@ -36,6 +36,9 @@ struct WheelPiece {
     float weight = 1.0f;
     /// What the slice shows; the label and amount when empty.
     std::string caption;
+    /// A word of the current language that the slice shows instead of `caption` (-1: none). A
+    /// turned word still reads as a word, where a turned mark may read as another.
+    int wordId = -1;
     Color color = Color::FromRGBA8(242, 242, 242, 255);
     Color textColor = Color::FromRGBA8(44, 55, 89, 255);
 };

@@ -16,6 +16,7 @@
 #include "engine/scene/Resources.h"
 #include "engine/services/InputRouter.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/CachedLayer.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/OpacityGroup.h"
@@ -1119,6 +1120,113 @@ TEST_F(RendererTest, CanvasFitsEachOutputShape) {
         world.Destroy(strip);
         world.FreeDestroyed();
     }
+}
+
+/// A disc of four coloured slices and turned captions under a cached layer (`layer`), as a
+/// prize wheel builds it.
+class CachedLayerTest : public RendererTextTest {
+protected:
+    void SetUp() override {
+        RendererTextTest::SetUp();
+        Fill(Box(nullptr, {0, 0}, {1, 1}, "Ground"), Color::FromRGBA8(242, 242, 242));
+        disc = Box(nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, "Disc");
+        disc->GetComponent<LayoutRect>()->sizeDelta = {800, 800};
+        layer = disc->AddComponent<CachedLayer>();
+        layer->round = true;
+        const Color colours[4] = {kPink, kBlue, Color::FromRGBA8(44, 55, 89), Color::FromRGBA8(18, 110, 170)};
+        for (int i = 0; i < 4; ++i) {
+            GameObject* slice = Box(disc, {0, 0}, {1, 1}, "Slice");
+            slice->GetComponent<LayoutRect>()->rotation = -90.0f * static_cast<float>(i);
+            slices[i] = Fill(slice, colours[i], ImageShape::RADIAL_FILL);
+            slices[i]->fillAmount = 0.25f;
+            GameObject* caption = Box(disc, {0.5f, 0.5f}, {0.5f, 0.5f}, "Caption");
+            auto* rect = caption->GetComponent<LayoutRect>();
+            rect->sizeDelta = {260, 90};
+            const float middle = 90.0f * static_cast<float>(i) + 45.0f, r = middle * 3.14159265f / 180.0f;
+            rect->anchorMin = rect->anchorMax = {0.5f + 0.3f * std::sin(r), 0.5f + 0.3f * std::cos(r)};
+            rect->rotation = -middle;
+            auto* text = caption->AddComponent<TextLabel>();
+            text->text = i == 2 ? "Nothing" : "25 ●";
+            text->fontSize = 50;
+            text->color = Color{1, 1, 1, 1};
+        }
+    }
+    void Turn(float degrees) { disc->GetComponent<LayoutRect>()->rotation = degrees; }
+    /// The mean and the largest difference of any channel between two frames.
+    static void Compare(const Pixels& a, const Pixels& b, double& mean, int& most) {
+        long long sum = 0;
+        most = 0;
+        for (std::size_t i = 0; i < a.rgba.size(); ++i) {
+            const int d = std::abs(int{a.rgba[i]} - int{b.rgba[i]});
+            sum += d;
+            most = std::max(most, d);
+        }
+        mean = static_cast<double>(sum) / static_cast<double>(a.rgba.size());
+    }
+
+    GameObject* disc = nullptr;
+    CachedLayer* layer = nullptr;
+    Image* slices[4] = {};
+};
+
+TEST_F(CachedLayerTest, ATurnedPictureLooksLikeItsPartsDrawnTurned) {
+    for (const float turn : {0.0f, 17.0f, 45.0f, 230.5f}) {
+        Turn(turn);
+        layer->whileFading = true;  // at full opacity: the parts drawn as themselves
+        const Pixels direct = Draw();
+        layer->whileFading = false;
+        const Pixels picture = Draw();
+        double mean = 0;
+        int most = 0;
+        Compare(direct, picture, mean, most);
+        // Within a level on average: only the edges of letters and slices, resampled, differ
+        // (turned letters are read smoothly into the picture, where drawn directly they show
+        // stair steps).
+        EXPECT_LT(mean, 0.5) << "turned " << turn << ", most " << most;
+    }
+}
+
+TEST_F(CachedLayerTest, ATurningFrameDrawsThePictureAgainAndNotItsParts) {
+    Turn(10.0f);
+    renderer->RenderIfChanged(world);
+    EXPECT_EQ(renderer->Stats().layersRasterized, 1);
+    for (const float turn : {11.5f, 40.0f, 95.0f}) {
+        Turn(turn);
+        ASSERT_TRUE(renderer->RenderIfChanged(world));
+        const RenderStats stats = renderer->Stats();
+        EXPECT_EQ(stats.layersRasterized, 0) << "turned " << turn;
+        EXPECT_EQ(stats.drawnObjects, 2) << "the ground under the disc and the picture";
+        // A round picture redraws about the disc's square (400 pixels and its rims), not the
+        // larger one (566) its turned corners would sweep.
+        EXPECT_LE(stats.paintedPixels, 420LL * 420LL) << "turned " << turn;
+    }
+    // A part that changes makes the picture again, once.
+    slices[1]->color = kPink;
+    ASSERT_TRUE(renderer->RenderIfChanged(world));
+    EXPECT_EQ(renderer->Stats().layersRasterized, 1);
+    Turn(100.0f);
+    renderer->RenderIfChanged(world);
+    EXPECT_EQ(renderer->Stats().layersRasterized, 0);
+}
+
+TEST_F(RendererTest, AFadingLayerShowsNoOverlapOfItsPartsAndAtFullOpacityDrawsThemAsTheyAre) {
+    Fill(Box(nullptr, {0, 0}, {1, 1}, "Ground"), kBlack);
+    GameObject* icon = Box(nullptr, {0.2f, 0.3f}, {0.8f, 0.7f}, "Icon");
+    auto* group = icon->AddComponent<OpacityGroup>();
+    Fill(Box(icon, {0.0f, 0.0f}, {0.6f, 1.0f}), kPink);
+    Fill(Box(icon, {0.4f, 0.0f}, {1.0f, 1.0f}), kPink);
+    const Pixels plain = Draw();
+    icon->AddComponent<CachedLayer>()->whileFading = true;
+    const Pixels same = Draw();
+    EXPECT_EQ(plain.rgba, same.rgba);
+
+    group->alpha = 0.5f;
+    const Pixels faded = Draw();
+    const Rgb alone = AtCanvas(faded, 300, 960), both = AtCanvas(faded, 540, 960);
+    EXPECT_NEAR(alone.r, 121, 2);
+    EXPECT_NEAR(both.r, alone.r, 1);
+    EXPECT_NEAR(both.g, alone.g, 1);
+    EXPECT_NEAR(both.b, alone.b, 1);
 }
 
 TEST(RendererCreateTest, SeveralRenderersLiveTogetherAndBadSizesFail) {
