@@ -87,6 +87,8 @@ private:
     nlohmann::json Pick(const nlohmann::json& c);
     nlohmann::json Text(const nlohmann::json& c);
     nlohmann::json Sounds(const nlohmann::json& c);
+    nlohmann::json Pad(const nlohmann::json& c);
+    nlohmann::json Focus(const nlohmann::json& c);
     /// The object at the command's "path"; a command error when there is none.
     GameObject& RequireObject(const nlohmann::json& c);
 

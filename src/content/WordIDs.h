@@ -98,9 +98,14 @@ enum class WordIDs {
     picunreadable,
     practicequizzes,
     practiceonequiz,
+    pause,
+    moretime,
+    secondsleft,
+    coinswon,
+    heartswon,
 };
 
-inline constexpr int kWordCount = 90;
+inline constexpr int kWordCount = 95;
 
 /// The word names in number order, as the word tables in assets/Words key them.
 inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
@@ -194,9 +199,14 @@ inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
     "picunreadable",
     "practicequizzes",
     "practiceonequiz",
+    "pause",
+    "moretime",
+    "secondsleft",
+    "coinswon",
+    "heartswon",
 };
 
-static_assert(static_cast<int>(WordIDs::practiceonequiz) == kWordCount - 1);
+static_assert(static_cast<int>(WordIDs::heartswon) == kWordCount - 1);
 
 /// Registers the word names and the two languages' tables with the localization service.
 void RegisterGameWords();

@@ -9,6 +9,7 @@
 #include "engine/widgets/AudioPlayer.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CountdownRing.h"
+#include "engine/widgets/FocusHint.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/ListLayout.h"
@@ -132,6 +133,9 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<LocalizedLabel>(
         [](TypeBuilder<LocalizedLabel>& t) { t.Field("wordId", &LocalizedLabel::wordId); });
     TypeRegistry::Register<ListLayout>();
+    TypeRegistry::Register<FocusHint>([](TypeBuilder<FocusHint>& t) {
+        t.Field("order", &FocusHint::order).Field("skip", &FocusHint::skip).Field("labelWord", &FocusHint::labelWord);
+    });
     TypeRegistry::Register<CountdownRing>();
     TypeRegistry::Register<AdOverlay>();
     TypeRegistry::Register<PrizeWheel>();

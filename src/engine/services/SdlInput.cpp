@@ -18,6 +18,12 @@ const char* SdlInput::KeyName(const SDL_KeyboardEvent& k) {
             return "left";
         case SDLK_RIGHT:
             return "right";
+        case SDLK_UP:
+            return "up";
+        case SDLK_DOWN:
+            return "down";
+        case SDLK_TAB:
+            return (k.keysym.mod & KMOD_SHIFT) ? "backtab" : "tab";
         case SDLK_HOME:
             return "home";
         case SDLK_END:
@@ -25,7 +31,7 @@ const char* SdlInput::KeyName(const SDL_KeyboardEvent& k) {
         default:
             break;
     }
-    // Editing keys repeat while held, as in any text field; the others act once per press.
+    // Editing and moving keys repeat while held, as in any text field; the others act once per press.
     if (k.repeat) return nullptr;
     if (k.keysym.scancode == SDL_SCANCODE_AC_BACK) return "back";  // Android's back key
     switch (k.keysym.sym) {
@@ -34,6 +40,8 @@ const char* SdlInput::KeyName(const SDL_KeyboardEvent& k) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             return "enter";
+        case SDLK_SPACE:
+            return "space";
         case SDLK_1:
         case SDLK_KP_1:
             return "1";
