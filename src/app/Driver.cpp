@@ -22,11 +22,13 @@
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/services/Announcer.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/services/FilePicker.h"
 #include "engine/services/FocusNavigator.h"
 #include "engine/services/InputRouter.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/services/ScreenMirror.h"
 #include "engine/services/WallClock.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
@@ -227,7 +229,7 @@ Json Driver::Execute(const Json& command) {
         {"render", &Driver::Render},   {"stats", &Driver::Stats},   {"quit", &Driver::Quit},
         {"drag", &Driver::Drag},       {"wheel", &Driver::Wheel},   {"pick", &Driver::Pick},
         {"text", &Driver::Text},       {"sounds", &Driver::Sounds}, {"clock", &Driver::SetClock},
-        {"pad", &Driver::Pad},         {"focus", &Driver::Focus},
+        {"pad", &Driver::Pad},         {"focus", &Driver::Focus},   {"mirror", &Driver::Mirror},
     };
     try {
         if (!command.is_object()) Fail("a command is a JSON object such as {\"cmd\":\"step\",\"frames\":1}");
@@ -466,6 +468,17 @@ Json Driver::Focus(const Json&) {
             {"path", focused ? Json(DriverPaths::Of(*focused)) : Json(nullptr)},
             {"ring", focus.RingShown()},
             {"targets", targets}};
+}
+
+Json Driver::Mirror(const Json& c) {
+    ScreenMirror mirror(session.Input());
+    if (c.contains("press")) {
+        std::string error;
+        if (!mirror.Press(RequireString(c, "press"), error)) Fail(error);
+    }
+    return {{"ok", true},
+            {"items", Json::parse(ScreenMirror::ToJson(mirror.Describe()))},
+            {"announced", Announcer::Since(announced)}};
 }
 
 Json Driver::Invoke(const Json& c) {

@@ -47,6 +47,7 @@ public:
         // lands on the layout it was made on.
         world.SetCanvasSize(renderer->CanvasSize());
         while (SDL_PollEvent(&e)) Handle(e);
+        if (pageInput) input.Repeat();
         bool drew = false;
         if (driver) {
             // Driven: the driver's "step" moves time; the page only shows where it stands.

@@ -97,6 +97,7 @@ public:
             if (Application::QuitRequested()) break;
             lastFrame = Now();
             woken = false;
+            input.Repeat();
             world.Tick(clock);
         }
         world.SetRenderPhase({});

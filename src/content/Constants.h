@@ -29,6 +29,7 @@ struct PrefKeys {
     static constexpr const char* PIC_HEIGHT = "PicHeight";  ///< int: its height in pixels
     static constexpr const char* MY_NAME = "MyName";        ///< text: the player's name
     static constexpr const char* GRAPHICS = "Graphics";     ///< int, 1: decorative effects play; 0 stops them
+    static constexpr const char* MORE_TIME = "MoreTime";    ///< int, 0: the countdown runs at its pace; 1: at half
 };
 
 /// The offers a rewarded video can be asked for, saved under PrefKeys::REWARD while its video is

@@ -234,9 +234,7 @@ bool FocusNavigator::HandleKey(std::string_view key, bool fromPad) {
     if (navigation) {
         // The first key only shows where the focus is.
         if (!wasShown) return true;
-        GameObject* next = key == "tab"       ? Step(1)
-                           : key == "backtab" ? Step(-1)
-                                              : Move(key);
+        GameObject* next = key == "tab" ? Step(1) : key == "backtab" ? Step(-1) : Move(key);
         if (next) Focus(next);
         return true;
     }
