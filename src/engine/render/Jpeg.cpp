@@ -110,21 +110,19 @@ bool JpegReadBody(jpeg_decompress_struct& cinfo, JpegErrorManager& errors, int k
     return true;
 }
 
+// The browser build's setjmp cannot share a function with anything that unwinds: the function
+// that calls it keeps no object with a destructor, and the error's text is made by its caller.
 template <typename SetSource>
-bool JpegReadWith(SetSource setSource, int keepSide, const Jpeg::Limits& limits, const Jpeg::Header& header,
-                  const Jpeg::Row& row, std::string& error) {
+bool JpegDecode(SetSource& setSource, JpegErrorManager& errors, int keepSide, const Jpeg::Limits& limits,
+                const Jpeg::Header& header, const Jpeg::Row& row, std::vector<std::uint8_t>& line, bool& refused) {
     jpeg_decompress_struct cinfo{};
-    JpegErrorManager errors{};
     JpegScanLimit scans{};
-    std::vector<std::uint8_t> line;
-    bool refused = false;
     cinfo.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = JpegExitWithError;
     errors.base.emit_message = JpegIgnoreMessage;
     errors.message[0] = '\0';
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        error = std::string("JPEG: ") + errors.message;
         return false;
     }
     jpeg_create_decompress(&cinfo);
@@ -134,6 +132,16 @@ bool JpegReadWith(SetSource setSource, int keepSide, const Jpeg::Limits& limits,
     setSource(cinfo);
     const bool ok = JpegReadBody(cinfo, errors, keepSide, limits, header, row, line, refused);
     jpeg_destroy_decompress(&cinfo);
+    return ok;
+}
+
+template <typename SetSource>
+bool JpegReadWith(SetSource setSource, int keepSide, const Jpeg::Limits& limits, const Jpeg::Header& header,
+                  const Jpeg::Row& row, std::string& error) {
+    JpegErrorManager errors{};
+    std::vector<std::uint8_t> line;
+    bool refused = false;
+    const bool ok = JpegDecode(setSource, errors, keepSide, limits, header, row, line, refused);
     if (!ok && !refused) error = std::string("JPEG: ") + errors.message;
     return ok;
 }

@@ -17,7 +17,7 @@ struct AnnouncerState {
     std::uint64_t said = 0;  // every text said since launch
 };
 
-AnnouncerState& State() {
+AnnouncerState& AnnouncerStore() {
     static AnnouncerState state;
     return state;
 }
@@ -26,7 +26,7 @@ AnnouncerState& State() {
 
 void Announcer::Say(std::string text) {
     if (text.empty()) return;
-    AnnouncerState& s = State();
+    AnnouncerState& s = AnnouncerStore();
     if (s.sink)
         s.sink(text);
     else
@@ -36,10 +36,10 @@ void Announcer::Say(std::string text) {
     if (s.kept.size() > kKeptAnnouncements) s.kept.pop_front();
 }
 
-void Announcer::SetSink(std::function<void(const std::string&)> sink) { State().sink = std::move(sink); }
+void Announcer::SetSink(std::function<void(const std::string&)> sink) { AnnouncerStore().sink = std::move(sink); }
 
 std::vector<std::string> Announcer::Since(std::uint64_t& cursor) {
-    AnnouncerState& s = State();
+    AnnouncerState& s = AnnouncerStore();
     const std::uint64_t first = s.said - s.kept.size();
     std::vector<std::string> out;
     for (std::uint64_t i = std::max(cursor, first); i < s.said; ++i) out.push_back(s.kept[i - first]);

@@ -182,6 +182,16 @@ void FocusNavigator::Recover() {
         waited = 0;
         now = nullptr;
     }
+    // An inert button on the screen hands the focus to its nearest neighbour, a key-only one
+    // excepted; with none the focus waits for the screen's next button.
+    if (now && now->ActiveInHierarchy() && blocker == "not interactable") {
+        if (GameObject* near = Nearest(lastAt)) {
+            Focus(near);
+            return;
+        }
+        Focus(nullptr);
+        now = nullptr;
+    }
     // A screen that covered a focused button has gone: the focus goes back to that button.
     for (std::size_t i = covered.size(); i-- > 0;) {
         GameObject* earlier = covered[i].Get();
@@ -199,12 +209,7 @@ void FocusNavigator::Recover() {
         break;
     }
     std::erase_if(covered, [](const Ref<GameObject>& r) { return !r; });
-    // An inert or hidden button hands the focus to its nearest neighbour; a new screen's first
-    // button takes it otherwise. A key-only button never takes it by itself.
-    if (now && now->ActiveInHierarchy() && blocker == "not interactable") {
-        Focus(Nearest(lastAt));
-        return;
-    }
+    // Otherwise the new screen's first button takes it; a key-only button never by itself.
     for (GameObject* candidate : Targets()) {
         if (KeyOnly(*candidate)) continue;
         Focus(candidate);

@@ -156,7 +156,8 @@ std::vector<MirrorItem> ScreenMirror::Describe() const {
 
     std::vector<ReadingItem> order;
     order.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) order.push_back({LayoutRect::CanvasBounds(*entries[i].object), 0, i});
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        order.push_back({LayoutRect::CanvasBounds(*entries[i].object), 0, i});
     SortInReadingOrder(order);
     std::vector<MirrorItem> out;
     out.reserve(entries.size());
