@@ -81,7 +81,8 @@ protected:
     int PrefInt(const char* key) { return Prefs::GetInt(key, -1); }
     void MenuReady() {
         Step(1);
-        ASSERT_TRUE(UntilTarget("/Main Canvas/Buttons/Play")) << FocusNow().dump() << Run({{"cmd", "get"}, {"path", "/Main Canvas/Buttons/Play"}}).dump();
+        ASSERT_TRUE(UntilTarget("/Main Canvas/Buttons/Play"))
+            << FocusNow().dump() << Run({{"cmd", "get"}, {"path", "/Main Canvas/Buttons/Play"}}).dump();
     }
 };
 
@@ -91,10 +92,9 @@ TEST_P(AccessPlayTest, AStageIsPlayedFromTheMenuToTheNextStage) {
     std::optional<std::vector<Quiz>> quizzes = CSVReader::Instance()->Read(stage);
     ASSERT_TRUE(quizzes && !quizzes->empty());
     const Quiz quiz = quizzes->front();
-    const std::string answer = quiz.type == 1
-                                   ? kAccessCard + "/Quiz Panel/Quiz Area/OX Buttons/" + (quiz.answer == 1 ? "O" : "X")
-                                   : kAccessCard + "/Quiz Panel/Quiz Area/Choice Buttons/Choice " +
-                                         std::to_string(quiz.answer);
+    const std::string answer =
+        quiz.type == 1 ? kAccessCard + "/Quiz Panel/Quiz Area/OX Buttons/" + (quiz.answer == 1 ? "O" : "X")
+                       : kAccessCard + "/Quiz Panel/Quiz Area/Choice Buttons/Choice " + std::to_string(quiz.answer);
 
     PressOn("/Main Canvas/Buttons/Play");
     ASSERT_TRUE(UntilTarget(answer, 900)) << "no question came: " << FocusNow().dump();
@@ -213,7 +213,9 @@ TEST_F(AccessDetailsTest, MoreTimeDoublesTheCountdownForTheStageAndReadsThroughT
         ASSERT_NE(world.Find(kAccessCard), nullptr);
         // Until the question is up, then the whole countdown less a second: still answerable.
         const std::string o = kAccessCard + "/Quiz Panel/Quiz Area/OX Buttons/O";
-        for (frames = 0; Run({{"cmd", "focus"}})["targets"].dump().find(o) == std::string::npos && frames < 600; ++frames) Frames(1);
+        for (frames = 0; Run({{"cmd", "focus"}})["targets"].dump().find(o) == std::string::npos && frames < 600;
+             ++frames)
+            Frames(1);
         Step(c.seconds - 1.5);
         EXPECT_FALSE(Shown(kAccessCard + "/Next Panel")) << "the time is not up yet";
         EXPECT_EQ(Run({{"cmd", "key"}, {"key", "1"}})["handled"], true) << "the question still takes an answer";

@@ -47,6 +47,16 @@ bool InsideItsScrollViews(const GameObject& object, Vec2 centre) {
 
 Vec2 CentreOf(const GameObject& object) { return LayoutRect::CanvasBounds(object).Center(); }
 
+ScrollView* ScrollViewAround(const GameObject* object) {
+    for (const GameObject* o = object ? object->Parent() : nullptr; o; o = o->Parent()) {
+        if (auto* view = const_cast<GameObject*>(o)->GetComponent<ScrollView>()) return view;
+    }
+    return nullptr;
+}
+
+// How many wheel steps a key may scroll a list to bring its next button into view.
+constexpr int kMaxScrollSteps = 8;
+
 bool Navigates(std::string_view key) {
     return key == "tab" || key == "backtab" || key == "up" || key == "down" || key == "left" || key == "right";
 }
@@ -239,13 +249,26 @@ bool FocusNavigator::HandleKey(std::string_view key, bool fromPad) {
     if (navigation) {
         // The first key only shows where the focus is.
         if (!wasShown) return true;
-        GameObject* next = key == "tab" ? Step(1) : key == "backtab" ? Step(-1) : Move(key);
+        auto find = [&] { return key == "tab" ? Step(1) : key == "backtab" ? Step(-1) : Move(key); };
+        GameObject* next = find();
+        // A list goes on past what it shows: going on through it scrolls it, rather than leave it
+        // while it has more.
+        ScrollView* view = ScrollViewAround(now);
+        const bool onward = key == "down" || key == "tab";
+        if (view && (onward || key == "up" || key == "backtab")) {
+            for (int steps = 0; steps < kMaxScrollSteps && (!next || ScrollViewAround(next) != view); ++steps) {
+                const float before = view->NormalizedPosition();
+                view->ScrollBy(onward ? view->wheelStep : -view->wheelStep);
+                if (view->NormalizedPosition() == before) break;
+                GameObject* again = find();
+                if (again && ScrollViewAround(again) == view) next = again;
+            }
+        }
         if (next) Focus(next);
         return true;
     }
     if (!press) return false;  // a pad's "back" and the like go on to the screens
     if (!wasShown) return key == "space" || fromPad;
-    Ref<GameObject> target(*now);
     std::string error;
     if (!input.Click(*now, error)) return false;
     return true;
