@@ -46,7 +46,7 @@ function(qd_web_executable target)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
     "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall','cwrap','UTF8ToString','stringToUTF8','lengthBytesUTF8','addRunDependency','removeRunDependency']"
-    "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_qd_web_drive','_qd_page_visibility','_qd_page_input']"
+    "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_qd_web_drive','_qd_page_visibility','_qd_page_input','_qd_mirror_press']"
     --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js @${CMAKE_BINARY_DIR}/web-link.rsp
     # The full fonts are fetched after the first frame (WebPage::FetchAssets); scripts/web puts
     # them beside the page.

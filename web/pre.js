@@ -293,6 +293,96 @@ var Module = typeof Module !== 'undefined' ? Module : {};
         armBack();
     });
 
+    // --- the screen reader's copy ----------------------------------------------------------------
+    // The canvas says nothing to a screen reader: beside it the page keeps a copy of the screen in
+    // front, its texts as paragraphs and its buttons as real buttons, rebuilt whenever the game
+    // says the screen changed (qdPage.mirror). It is hidden from sight (clipped, not display:none,
+    // which would hide it from the reader too) and takes no pointer's press; a press of one of
+    // its buttons (a reader's double tap, Enter or Space on it) presses the game's button.
+    // Verdicts, the seconds left and payouts are said through a polite live region.
+    let readerCopy = null;
+    let liveRegion = null;
+    function readerParts() {
+        if (readerCopy) return;
+        readerCopy = document.createElement('div');
+        readerCopy.id = 'screen-reader';
+        readerCopy.className = 'unseen';
+        readerCopy.setAttribute('role', 'region');
+        readerCopy.setAttribute('aria-label', 'QuizDeck');
+        readerCopy.addEventListener('click', (e) => {
+            const button = e.target.closest('button');
+            if (!button || button.getAttribute('aria-disabled') === 'true' || !Module.calledRun) return;
+            Module.ccall('qd_mirror_press', null, ['string'], [button.dataset.id]);
+        });
+        // Keys on the copy's buttons are the reader's: the game's own key handling must not see
+        // them a second time.
+        ['keydown', 'keyup', 'keypress'].forEach((type) => readerCopy.addEventListener(type, (e) => e.stopPropagation()));
+        liveRegion = document.createElement('div');
+        liveRegion.id = 'announcer';
+        liveRegion.className = 'unseen';
+        liveRegion.setAttribute('aria-live', 'polite');
+        liveRegion.setAttribute('role', 'status');
+        document.body.appendChild(readerCopy);
+        document.body.appendChild(liveRegion);
+    }
+    function mirror(json) {
+        readerParts();
+        let items;
+        try {
+            items = JSON.parse(json);
+        } catch (e) {
+            console.error('error: screen reader copy: not JSON: ' + e);
+            return;
+        }
+        const focusedId = readerCopy.contains(document.activeElement) ? document.activeElement.dataset.id : null;
+        const buttons = new Map();
+        readerCopy.querySelectorAll('button').forEach((b) => buttons.set(b.dataset.id, b));
+        const texts = Array.from(readerCopy.querySelectorAll('p'));
+        const used = new Set();
+        const nodes = items.map((item) => {
+            if (typeof item.button === 'string') {
+                let b = buttons.get(item.id);
+                if (!b) {
+                    b = document.createElement('button');
+                    b.type = 'button';
+                    b.dataset.id = item.id;
+                    b.tabIndex = -1;
+                }
+                // Only what changed is written: a reader hears a change, not a rewrite.
+                if (b.textContent !== item.button) b.textContent = item.button;
+                if (b.getAttribute('aria-label') !== item.button) b.setAttribute('aria-label', item.button);
+                // Inert buttons stay in the reading order and keep the focus a reader put there.
+                const disabled = item.enabled ? 'false' : 'true';
+                if (b.getAttribute('aria-disabled') !== disabled) b.setAttribute('aria-disabled', disabled);
+                return b;
+            }
+            const text = String(item.text);
+            const same = texts.find((p) => p.textContent === text && !used.has(p));
+            if (same) {
+                used.add(same);
+                return same;
+            }
+            const p = document.createElement('p');
+            p.textContent = text;
+            return p;
+        });
+        // Nodes already in place stay where they are, so a reader's focus on one is not lost.
+        nodes.forEach((node, i) => {
+            if (readerCopy.children[i] !== node) readerCopy.insertBefore(node, readerCopy.children[i] || null);
+        });
+        while (readerCopy.children.length > nodes.length) readerCopy.lastChild.remove();
+        if (focusedId && !readerCopy.contains(document.activeElement)) {
+            const again = buttons.get(focusedId);
+            if (again && again.isConnected) again.focus({ preventScroll: true });
+        }
+    }
+    function announce(text) {
+        readerParts();
+        // The same words twice in a row are a new announcement too: clear, then say.
+        liveRegion.textContent = '';
+        setTimeout(() => (liveRegion.textContent = String(text)), 50);
+    }
+
     function showError(text) {
         const box = document.getElementById('error');
         if (!box) return;
@@ -312,6 +402,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
         stopText,
         pageInputWhileDriven: driving && pageInput,
         showError,
+        mirror,
+        announce,
     };
 
     Module.canvas = Module.canvas || document.getElementById('canvas');

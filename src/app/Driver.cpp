@@ -22,10 +22,13 @@
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/services/Announcer.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/services/FilePicker.h"
+#include "engine/services/FocusNavigator.h"
 #include "engine/services/InputRouter.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/services/ScreenMirror.h"
 #include "engine/services/WallClock.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
@@ -241,6 +244,7 @@ Json Driver::Execute(const Json& command) {
         {"render", &Driver::Render},   {"stats", &Driver::Stats},   {"quit", &Driver::Quit},
         {"drag", &Driver::Drag},       {"wheel", &Driver::Wheel},   {"pick", &Driver::Pick},
         {"text", &Driver::Text},       {"sounds", &Driver::Sounds}, {"clock", &Driver::SetClock},
+        {"pad", &Driver::Pad},         {"focus", &Driver::Focus},   {"mirror", &Driver::Mirror},
     };
     try {
         if (!command.is_object()) Fail("a command is a JSON object such as {\"cmd\":\"step\",\"frames\":1}");
@@ -471,7 +475,42 @@ Json Driver::Key(const Json& c) {
     std::string key = RequireString(c, "key");
     if (key.empty()) Fail("\"key\" is empty");
     if (key == "escape" || key == "Escape") key = "back";
-    return {{"ok", true}, {"handled", InputRouter::DispatchKey(key)}};
+    return {{"ok", true}, {"handled", session.Input().PressKey(key)}};
+}
+
+Json Driver::Pad(const Json& c) {
+    // A controller's buttons, as SdlInput turns them into keys.
+    static const std::map<std::string, const char*, std::less<>> keys = {
+        {"a", "enter"}, {"b", "back"}, {"up", "up"}, {"down", "down"}, {"left", "left"}, {"right", "right"},
+    };
+    const std::string button = RequireString(c, "button");
+    auto it = keys.find(button);
+    if (it == keys.end()) Fail("unknown pad button \"" + button + "\"; known: a, b, up, down, left, right");
+    const bool handled = session.Input().PressKey(it->second, /*fromPad=*/true);
+    GameObject* focused = session.Input().Focus().Focused();
+    return {{"ok", true}, {"handled", handled}, {"focus", focused ? Json(DriverPaths::Of(*focused)) : Json(nullptr)}};
+}
+
+Json Driver::Focus(const Json&) {
+    FocusNavigator& focus = session.Input().Focus();
+    Json targets = Json::array();
+    for (GameObject* target : focus.Targets()) targets.push_back(DriverPaths::Of(*target));
+    GameObject* focused = focus.Focused();
+    return {{"ok", true},
+            {"path", focused ? Json(DriverPaths::Of(*focused)) : Json(nullptr)},
+            {"ring", focus.RingShown()},
+            {"targets", targets}};
+}
+
+Json Driver::Mirror(const Json& c) {
+    ScreenMirror mirror(session.Input());
+    if (c.contains("press")) {
+        std::string error;
+        if (!mirror.Press(RequireString(c, "press"), error)) Fail(error);
+    }
+    return {{"ok", true},
+            {"items", Json::parse(ScreenMirror::ToJson(mirror.Describe()))},
+            {"announced", Announcer::Since(announced)}};
 }
 
 Json Driver::Invoke(const Json& c) {

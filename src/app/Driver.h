@@ -22,6 +22,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <istream>
@@ -87,6 +88,9 @@ private:
     nlohmann::json Pick(const nlohmann::json& c);
     nlohmann::json Text(const nlohmann::json& c);
     nlohmann::json Sounds(const nlohmann::json& c);
+    nlohmann::json Pad(const nlohmann::json& c);
+    nlohmann::json Focus(const nlohmann::json& c);
+    nlohmann::json Mirror(const nlohmann::json& c);
     /// The object at the command's "path"; a command error when there is none.
     GameObject& RequireObject(const nlohmann::json& c);
     /// `reason` (why `clicked` takes no click) with the objects it names given by their exact paths.
@@ -99,6 +103,7 @@ private:
     std::deque<LogLine> logLines;
     std::size_t droppedLines = 0;
     bool quit = false;
+    std::uint64_t announced = 0;  // what "mirror" has answered of the announcements
 };
 
 }  // namespace qd

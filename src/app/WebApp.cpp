@@ -11,16 +11,19 @@
 
 #include "app/Driver.h"
 #include "app/GameSession.h"
+#include "content/Constants.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextCache.h"
+#include "engine/services/Announcer.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/services/Device.h"
 #include "engine/services/FilePicker.h"
 #include "engine/services/InputRouter.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/services/ScreenMirror.h"
 #include "engine/services/SdlInput.h"
 #include "engine/services/WebFilePicker.h"
 #include "engine/services/WebPage.h"
@@ -30,6 +33,8 @@ namespace {
 
 // The clock's clamp for a stalled tab, as in the window.
 constexpr double kMaxFrameDelta = 0.25;
+// How often (frames) the screen reader's copy of the screen is compared with the screen.
+constexpr int kMirrorEvery = 4;
 
 class PageLoop {
 public:
@@ -47,6 +52,7 @@ public:
         // lands on the layout it was made on.
         world.SetCanvasSize(renderer->CanvasSize());
         while (SDL_PollEvent(&e)) Handle(e);
+        if (pageInput) input.Repeat();
         bool drew = false;
         if (driver) {
             // Driven: the driver's "step" moves time; the page only shows where it stands.
@@ -55,6 +61,10 @@ public:
             world.SetRenderPhase([this, &world, &drew] { drew = renderer->RenderIfChanged(world); });
             world.Tick(clock);
             world.SetRenderPhase({});
+        }
+        // The copy is sent only when it differs: a screen reader hears a change, not each frame.
+        if (++frames % kMirrorEvery == 0) {
+            if (auto items = mirror.Changed()) WebPage::ShowMirror(*items);
         }
         if (drew && !shown) {
             shown = true;
@@ -66,6 +76,13 @@ public:
     }
 
     std::string Drive(const char* line) { return driver ? driver->Handle(line) : std::string(); }
+
+    /// A button of the screen reader's copy was pressed: the game's button is, as a tap would.
+    void PressMirrored(const char* id) {
+        if (!pageInput) return;
+        std::string error;
+        if (!mirror.Press(id, error)) Log::Info("screen reader's press: " + error);
+    }
 
     /// The page's back button and phone keyboard, as the window's keys and text would come.
     void FromPage(InputEvent event) {
@@ -97,7 +114,9 @@ private:
     bool pageInput;
     bool hidden = false;
     bool shown = false;
+    int frames = 0;
     SdlInput input{session->Input(), *renderer};
+    ScreenMirror mirror{session->Input()};
 };
 
 // The page's loop lives as long as the page.
@@ -129,8 +148,15 @@ int WebApp::Run(const Options& options, const char* executablePath) {
     int failure = 1;
     // Values a closed tab committed but never copied to the browser's store are in the page's
     // journal: they go back into the save before anything reads it.
-    auto session = GameSession::Start(options, executablePath, error, &failure,
-                                      [](PreferenceStore& store) { WebPage::ReplaySaveJournal(store); });
+    auto session = GameSession::Start(options, executablePath, error, &failure, [](PreferenceStore& store) {
+        WebPage::ReplaySaveJournal(store);
+        // A player whose browser asks for less motion starts with the decorative effects off; a
+        // choice made in the settings since stays theirs.
+        if (!store.HasKey(PrefKeys::GRAPHICS) && WebPage::PrefersReducedMotion()) {
+            store.SetInt(PrefKeys::GRAPHICS, 0);
+            Log::Info("the browser asks for reduced motion: decorative effects start off");
+        }
+    });
     if (driving) Log::SetSink({});
     if (!session) return Fail(error, failure);
     std::unique_ptr<Renderer> renderer = Renderer::CreateWindowed("QuizDeck", options.width, options.height, error);
@@ -149,6 +175,7 @@ int WebApp::Run(const Options& options, const char* executablePath) {
     // Text input runs only while an entry has the focus.
     SDL_StopTextInput();
     page = new PageLoop(std::move(session), std::move(renderer), std::move(driver));
+    Announcer::SetSink([](const std::string& text) { WebPage::Announce(text); });
     WebPage::OnVisibility([](bool visible) { page->Visible(visible); });
     WebPage::OnInput([](InputEvent event) { page->FromPage(std::move(event)); });
     WebPage::RunFrames([] { page->Frame(); });
@@ -161,4 +188,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qd_web_drive(const char* line) {
     static std::string answer;
     answer = qd::page ? qd::page->Drive(line) : std::string(R"({"ok":false,"error":"the game did not start"})");
     return answer.c_str();
+}
+
+// A button of the page's accessible copy of the screen was pressed.
+extern "C" EMSCRIPTEN_KEEPALIVE void qd_mirror_press(const char* id) {
+    if (qd::page && id) qd::page->PressMirrored(id);
 }

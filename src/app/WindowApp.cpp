@@ -122,6 +122,7 @@ public:
             const double now = Now();
             scheduled = now - deadline < minFrame ? deadline : now;
             woken = false;
+            input.Repeat();
             world.Tick(clock);
         }
         world.SetRenderPhase({});

@@ -39,6 +39,7 @@ struct PrefKeys {
     static constexpr const char* CLEARS_COUNTED = "ClearsCounted";     ///< int, 0: played stages cleared since counting
     static constexpr const char* FIRST_TRY_CLEARS = "FirstTryClears";  ///< int, 0: of them, cleared at the first try
     static constexpr const char* COINS_EARNED = "CoinsEarned";         ///< int, 0: every coin ever paid to the player
+    static constexpr const char* MORE_TIME = "MoreTime";  ///< int, 0: the countdown runs at its pace; 1: at half
 };
 
 /// The offers a rewarded video can be asked for, saved under PrefKeys::REWARD while its video is

@@ -92,6 +92,8 @@ void Informations::SetIsPlayBGM(bool value) { Prefs::SetInt(Constants::IsPlayBGM
 
 bool Informations::DecorativeEffects() { return Prefs::GetInt(PrefKeys::GRAPHICS, 1) != 0; }
 
+bool Informations::MoreTime() { return Guarded(PrefKeys::MORE_TIME, 0, 0, 1) == 1; }
+
 bool Informations::SoundEffects() { return Prefs::GetInt(PrefKeys::PLAY_SOUND, 1) != 0; }
 
 bool Informations::Vibration() { return Prefs::GetInt(PrefKeys::VIBRATION, 1) != 0; }

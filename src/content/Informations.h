@@ -75,6 +75,9 @@ struct Informations {
     /// choice is 0 (default 1). A value the settings never write reads as the default, as the
     /// settings popup shows it.
     static bool SoundEffects();
+    /// Whether the player asked for more time to answer: the stage's countdown then runs at half
+    /// its pace. True exactly when the stored value, read through the guard, is 1 (default 0).
+    static bool MoreTime();
     /// Whether a wrong answer vibrates: false exactly when the stored choice is 0 (default 1),
     /// read the same way.
     static bool Vibration();

@@ -110,9 +110,14 @@ enum class WordIDs {
     statbeststreak,
     statcoins,
     spinnothing,
+    pause,
+    moretime,
+    secondsleft,
+    coinswon,
+    heartswon,
 };
 
-inline constexpr int kWordCount = 101;
+inline constexpr int kWordCount = 106;
 
 /// The word names in number order, as the word tables in assets/Words key them.
 inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
@@ -217,9 +222,14 @@ inline constexpr std::array<std::string_view, kWordCount> kWordNames = {
     "statbeststreak",
     "statcoins",
     "spinnothing",
+    "pause",
+    "moretime",
+    "secondsleft",
+    "coinswon",
+    "heartswon",
 };
 
-static_assert(static_cast<int>(WordIDs::spinnothing) == kWordCount - 1);
+static_assert(static_cast<int>(WordIDs::heartswon) == kWordCount - 1);
 
 /// The word in the current language with "{0}" and "{1}" filled in.
 std::string WordWith(WordIDs id, std::string_view first, std::string_view second = {});

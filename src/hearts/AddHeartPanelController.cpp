@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content/Announcements.h"
 #include "content/Informations.h"
 #include "content/WordIDs.h"
 #include "engine/anim/Tween.h"
@@ -67,6 +68,7 @@ void AddHeartPanelController::AddHeart(int heartAmount, Heart::AfterAddHeart cal
     // At the cap the count stops there: the counter never shows hearts the save does not hold.
     const int after = Informations::AddHearts(heartAmount);
     const bool added = after > before;
+    AnnounceHearts(after - before);
     if (!added) LogInfo("AddHeart: the hearts are full (" + std::to_string(after) + "); nothing is added");
     SetTitle(added ? WordIDs::heartsadded : WordIDs::heartsfull);
 

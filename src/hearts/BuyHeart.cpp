@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ads/admanager.h"
+#include "content/Announcements.h"
 #include "content/Constants.h"
 #include "content/Informations.h"
 #include "content/WordIDs.h"
@@ -62,6 +63,7 @@ void BuyHeart::BuySomeHeart() {
     PreferenceBatch batch;
     Informations::SetCoins(balance - heartprice);
     Informations::AddHearts(heartamount);
+    AnnounceHearts(heartamount);
     if (!batch.Commit()) LogError("BuySomeHeart", "the exchange is not saved yet; it is kept and saved whole later");
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ads/admanager.h"
+#include "content/Announcements.h"
 #include "content/Informations.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene/TypeRegistry.h"
@@ -65,6 +66,7 @@ void incorrectanswer::Watchincad() {
 
 void incorrectanswer::giveincreard() {
     Informations::AddHearts(1);
+    AnnounceHearts(1);
     if (Button* button = watchad.Get()) button->interactable = false;
     auto done = std::move(paid);
     paid = nullptr;

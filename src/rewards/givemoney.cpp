@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/admanager.h"
+#include "content/Announcements.h"
 #include "content/Constants.h"
 #include "content/Informations.h"
 #include "content/WordIDs.h"
@@ -32,6 +33,7 @@ void givemoney::OnActivate() {
         LogError("no watchvideobtn");
     }
     Informations::AddCoins(kCoins);
+    AnnounceCoins(kCoins);
     ShowPaid(kCoins, WordIDs::won10);
 }
 
@@ -50,6 +52,7 @@ void givemoney::WatchVideo() {
 
 void givemoney::GiveReward() {
     Informations::AddCoins(kCoins);
+    AnnounceCoins(kCoins);
     // The showing's coins and the doubling's, in the message and on the badge alike.
     ShowPaid(2 * kCoins, WordIDs::won20);
     if (GameObject* button = watchvideobtn.Get()) button->SetActive(false);

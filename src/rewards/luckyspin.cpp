@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ads/admanager.h"
+#include "content/Announcements.h"
 #include "content/Constants.h"
 #include "content/Informations.h"
 #include "content/WordIDs.h"
@@ -227,8 +228,10 @@ int luckyspin::Pay(const std::string& label, int amount) {
     int hearts = -1;
     if (label == kHeartLabel) {
         hearts = Informations::AddHearts(amount);
+        AnnounceHearts(amount);
     } else if (label == kCoinLabel) {
         Informations::AddCoins(amount);
+        AnnounceCoins(amount);
     }
     Prefs::SetString(PrefKeys::SPIN_PRIZE, "");
     // Not on disk yet: the prize is the player's in this run and reaches the save whole with its

@@ -1,6 +1,7 @@
 #include "settings/settingspanel.h"
 
 #include "content/Constants.h"
+#include "content/Informations.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/Device.h"
 #include "engine/services/PreferenceStore.h"
@@ -53,6 +54,8 @@ void settingspanel::Reflect(TypeBuilder<settingspanel>& type) {
         .Field("viboff", &settingspanel::viboff)
         .Field("grapon", &settingspanel::grapon)
         .Field("grapoff", &settingspanel::grapoff)
+        .Field("moretimeon", &settingspanel::moretimeon)
+        .Field("moretimeoff", &settingspanel::moretimeoff)
         .Field("rateUrl", &settingspanel::rateUrl)
         .Field("moreGamesUrl", &settingspanel::moreGamesUrl)
         .Method("musicon", &settingspanel::musicon)
@@ -63,6 +66,8 @@ void settingspanel::Reflect(TypeBuilder<settingspanel>& type) {
         .Method("VIboff", &settingspanel::VIboff)
         .Method("Graphon", &settingspanel::Graphon)
         .Method("Graphoff", &settingspanel::Graphoff)
+        .Method("MoreTimeOn", &settingspanel::MoreTimeOn)
+        .Method("MoreTimeOff", &settingspanel::MoreTimeOff)
         .Method("MoreGames", &settingspanel::MoreGames)
         .Method("RateUs", &settingspanel::RateUs);
 }
@@ -86,6 +91,7 @@ void settingspanel::OnActivate() {
     ShowPair(soundonbtn.Get(), soundoffbtn.Get(), choice(PrefKeys::PLAY_SOUND, 1));
     ShowPair(vibon.Get(), viboff.Get(), choice(PrefKeys::VIBRATION, 1));
     ShowPair(grapon.Get(), grapoff.Get(), choice(PrefKeys::GRAPHICS, 1));
+    ShowPair(moretimeon.Get(), moretimeoff.Get(), Informations::MoreTime() ? Chosen::ON : Chosen::OFF);
 }
 
 void settingspanel::ShowPair(Button* on, Button* off, Chosen which) {
@@ -146,6 +152,16 @@ void settingspanel::Graphon() {
 void settingspanel::Graphoff() {
     Prefs::SetInt(PrefKeys::GRAPHICS, 0);
     Mark(grapoff.Get(), grapon.Get());
+}
+
+void settingspanel::MoreTimeOn() {
+    Prefs::SetInt(PrefKeys::MORE_TIME, 1);
+    Mark(moretimeon.Get(), moretimeoff.Get());
+}
+
+void settingspanel::MoreTimeOff() {
+    Prefs::SetInt(PrefKeys::MORE_TIME, 0);
+    Mark(moretimeoff.Get(), moretimeon.Get());
 }
 
 void settingspanel::MoreGames() { OpenLink(moreGamesUrl, "more games page"); }

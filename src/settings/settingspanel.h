@@ -9,6 +9,9 @@
 // run is what the panel shows now. The graphics pair stores "Graphics": off stops the decorative
 // effects (pulse rings, twinkles, bursts, spinners; see Informations::DecorativeEffects).
 //
+// The more-time pair stores "MoreTime" (default off): on, the stage's countdown runs at half its
+// pace (Informations::MoreTime).
+//
 // Each button's label is the text label on the button's own object, else the first one among its
 // children.
 
@@ -34,6 +37,7 @@ public:
     Ref<Button> soundonbtn, soundoffbtn;
     Ref<Button> vibon, viboff;
     Ref<Button> grapon, grapoff;
+    Ref<Button> moretimeon, moretimeoff;
     /// Store pages; empty opens nothing (logged).
     std::string rateUrl;
     std::string moreGamesUrl;
@@ -46,6 +50,8 @@ public:
     void VIboff();
     void Graphon();
     void Graphoff();
+    void MoreTimeOn();
+    void MoreTimeOff();
     void MoreGames();
     void RateUs();
 

@@ -1,5 +1,6 @@
 #include "stage/AnswerCardController.h"
 
+#include "content/Announcements.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene/TypeRegistry.h"
 #include "stage/GameCanvasController.h"
@@ -55,6 +56,7 @@ void AnswerCardController::Judge(bool isCorrect, QuizPanelController::ResultType
     if (!isCorrect) OnMissed();
     if (gameCanvasController) gameCanvasController->ChangeBackgrounColor(isCorrect);
     quizPanelController->ShowResult(result);
+    AnnounceVerdict(isCorrect, quiz.description.value_or(""));
     TurnToResultLater(isCorrect, [this](bool correct) {
         if (ResultPanelController* resultPanel = ResultPanel()) resultPanel->SetPanel(correct);
     });

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "content/Announcements.h"
 #include "content/ChangeLanguage.h"
+#include "content/Informations.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -64,6 +66,16 @@ void QuizPanelController::OnActivate() {
     if (Image* card = quizCardEffectImage.Get()) tweens.To(*card, kImageAlpha, 0.0f, 0.0f);
 }
 
+void QuizPanelController::OnFrame() {
+    // A screen reader cannot watch the ring: it hears the seconds left at ten and at five.
+    const CountdownRing* ring = timer.Get();
+    if (!ring || !ring->IsCounting()) return;
+    const int seconds = ring->SecondsLeft();
+    if (seconds == announcedSeconds) return;
+    announcedSeconds = seconds;
+    if (seconds == 10 || seconds == 5) AnnounceSecondsLeft(seconds);
+}
+
 void QuizPanelController::SetQuiz(const Quiz& quiz, int quizSequence) {
     SetAnimatorActive(correctAnimator, false);
     SetAnimatorActive(incorrectAnimator, false);
@@ -100,6 +112,11 @@ void QuizPanelController::SetQuiz(const Quiz& quiz, int quizSequence) {
     }
 
     if (CountdownRing* ring = timer.Get()) {
+        // "More time" halves the countdown's pace: the same ring, twice as long. Read at each
+        // question, so the stage and its retries follow the setting as it is now.
+        if (authoredDuration <= 0.0f) authoredDuration = ring->duration;
+        ring->duration = authoredDuration * (Informations::MoreTime() ? 2.0f : 1.0f);
+        announcedSeconds = -1;
         ring->Start();
     } else {
         LogError("no countdown ring");

@@ -62,9 +62,13 @@ public:
 
 protected:
     void OnActivate() override;
+    void OnFrame() override;
 
 private:
     void PlayCorrectFlashes();
+
+    float authoredDuration = 0.0f;  // the ring's own duration, before "More time"
+    int announcedSeconds = -1;      // the seconds left last told to a screen reader
     void RevealMessage(const std::vector<std::string>& messages);
 };
 

@@ -144,13 +144,10 @@ bool JpegGuarded(JpegRun& run, bool (*steps)(JpegRun&)) {
 }
 
 template <typename SetSource>
-bool JpegReadWith(SetSource setSource, int keepSide, const Jpeg::Limits& limits, const Jpeg::Header& header,
-                  const Jpeg::Row& row, std::string& error) {
+bool JpegDecode(SetSource& setSource, JpegErrorManager& errors, int keepSide, const Jpeg::Limits& limits,
+                const Jpeg::Header& header, const Jpeg::Row& row, std::vector<std::uint8_t>& line, bool& refused) {
     jpeg_decompress_struct cinfo{};
-    JpegErrorManager errors{};
     JpegScanLimit scans{};
-    std::vector<std::uint8_t> line;
-    bool refused = false;
     cinfo.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = JpegExitWithError;
     errors.base.emit_message = JpegIgnoreMessage;
@@ -158,6 +155,16 @@ bool JpegReadWith(SetSource setSource, int keepSide, const Jpeg::Limits& limits,
     JpegRun run{&cinfo, &errors, &scans, keepSide, &limits, &header, &row, &line, &refused, &setSource};
     const bool ok = JpegGuarded(run, JpegRunSteps<SetSource>);
     jpeg_destroy_decompress(&cinfo);
+    return ok;
+}
+
+template <typename SetSource>
+bool JpegReadWith(SetSource setSource, int keepSide, const Jpeg::Limits& limits, const Jpeg::Header& header,
+                  const Jpeg::Row& row, std::string& error) {
+    JpegErrorManager errors{};
+    std::vector<std::uint8_t> line;
+    bool refused = false;
+    const bool ok = JpegDecode(setSource, errors, keepSide, limits, header, row, line, refused);
     if (!ok && !refused) error = std::string("JPEG: ") + errors.message;
     return ok;
 }

@@ -10,6 +10,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CachedLayer.h"
 #include "engine/widgets/CountdownRing.h"
+#include "engine/widgets/FocusHint.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/ListLayout.h"
@@ -136,6 +137,9 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<LocalizedLabel>(
         [](TypeBuilder<LocalizedLabel>& t) { t.Field("wordId", &LocalizedLabel::wordId); });
     TypeRegistry::Register<ListLayout>();
+    TypeRegistry::Register<FocusHint>([](TypeBuilder<FocusHint>& t) {
+        t.Field("order", &FocusHint::order).Field("skip", &FocusHint::skip).Field("labelWord", &FocusHint::labelWord);
+    });
     TypeRegistry::Register<CountdownRing>();
     TypeRegistry::Register<AdOverlay>();
     TypeRegistry::Register<PrizeWheel>();

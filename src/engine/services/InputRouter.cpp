@@ -8,6 +8,7 @@
 #include "engine/core/Affine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/services/FocusNavigator.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
@@ -138,12 +139,22 @@ void FireClick(GameObject& buttonObject) {
 
 }  // namespace
 
+InputRouter::InputRouter(World& target) : world(target), focus(std::make_unique<FocusNavigator>(*this)) {}
+
+InputRouter::~InputRouter() = default;
+
+bool InputRouter::PressKey(std::string_view key, bool fromPad) {
+    if (focus->HandleKey(key, fromPad)) return true;
+    return DispatchKey(key);
+}
+
 void InputRouter::Process() {
     std::vector<InputEvent> events;
     events.swap(queue);  // events queued by handlers wait for the next frame
     for (const InputEvent& e : events) {
         switch (e.kind) {
             case InputEvent::Kind::POINTER_DOWN:
+                focus->PointerUsed();
                 PointerDown(e.position);
                 break;
             case InputEvent::Kind::POINTER_MOVE:
@@ -156,7 +167,7 @@ void InputRouter::Process() {
                 Wheel(e.position, e.wheel);
                 break;
             case InputEvent::Kind::KEY:
-                DispatchKey(e.key);
+                PressKey(e.key, e.pad);
                 break;
             case InputEvent::Kind::TEXT:
                 if (TextEntry* entry = TextEntry::Focused()) entry->InsertText(e.key);
@@ -166,6 +177,7 @@ void InputRouter::Process() {
                 break;
         }
     }
+    focus->Update();
 }
 
 GameObject* InputRouter::HitTest(Vec2 canvasPoint) const {

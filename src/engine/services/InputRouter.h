@@ -12,6 +12,7 @@
 // the focused TextEntry, if any.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@
 
 namespace qd {
 
+class FocusNavigator;
 class GameObject;
 class World;
 
@@ -32,11 +34,15 @@ struct InputEvent {
     /// KEY: "back", "enter", "1".."4", "backspace", ...; TEXT: committed UTF-8 for the focused
     /// text entry; COMPOSITION: the text an input method is composing (empty: none).
     std::string key;
+    bool pad = false;  ///< KEY: it came from a gamepad's button or stick
 };
 
 class InputRouter {
 public:
-    explicit InputRouter(World& target) : world(target) {}
+    explicit InputRouter(World& target);
+    ~InputRouter();
+    InputRouter(const InputRouter&) = delete;
+    InputRouter& operator=(const InputRouter&) = delete;
 
     /// The world this routes to (its canvas is the one event positions are in).
     World& GetWorld() const { return world; }
@@ -57,8 +63,14 @@ public:
     /// inactive is skipped. Returns an id for RemoveKeyHandler.
     static int AddKeyHandler(const Object& owner, std::function<bool(std::string_view key)> handler);
     static void RemoveKeyHandler(int id);
-    /// Dispatches a key at once (the input phase calls it for queued keys).
+    /// Dispatches a key at once to the key handlers.
     static bool DispatchKey(std::string_view key);
+    /// A key as a player presses it (the input phase calls it for queued keys): the focus first,
+    /// then the key handlers.
+    bool PressKey(std::string_view key, bool fromPad = false);
+
+    /// The keyboard and gamepad focus over this router's world.
+    FocusNavigator& Focus() { return *focus; }
 
 private:
     void PointerDown(Vec2 p);
@@ -67,6 +79,7 @@ private:
     void Wheel(Vec2 p, float notches);
 
     World& world;
+    std::unique_ptr<FocusNavigator> focus;
     std::vector<InputEvent> queue;
     Ref<GameObject> pressed;   // the button or trigger object under the press
     Ref<GameObject> dragging;  // the scroll view being dragged

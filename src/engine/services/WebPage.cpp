@@ -63,6 +63,11 @@ EM_JS(void, qd_page_text_start, (float left, float top, float width, float heigh
 EM_JS(void, qd_page_text_stop, (), { Module.qdPage.stopText(); });
 EM_JS(int, qd_page_input_while_driven, (), { return Module.qdPage.pageInputWhileDriven ? 1 : 0; });
 EM_JS(void, qd_page_error, (const char* text), { Module.qdPage.showError(UTF8ToString(text)); });
+EM_JS(void, qd_page_mirror, (const char* items), { Module.qdPage.mirror(UTF8ToString(items)); });
+EM_JS(void, qd_page_announce, (const char* text), { Module.qdPage.announce(UTF8ToString(text)); });
+EM_JS(int, qd_page_reduced_motion, (), {
+    return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+});
 // clang-format on
 
 nlohmann::json JournalLine(const PreferenceEntry& entry) {
@@ -173,6 +178,12 @@ void WebPage::StopTextInput() { qd_page_text_stop(); }
 bool WebPage::PageInputWhileDriven() { return qd_page_input_while_driven() != 0; }
 
 void WebPage::ShowError(const std::string& message) { qd_page_error(message.c_str()); }
+
+void WebPage::ShowMirror(const std::string& items) { qd_page_mirror(items.c_str()); }
+
+void WebPage::Announce(const std::string& text) { qd_page_announce(text.c_str()); }
+
+bool WebPage::PrefersReducedMotion() { return qd_page_reduced_motion() != 0; }
 
 }  // namespace qd
 

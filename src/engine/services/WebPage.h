@@ -58,6 +58,14 @@ public:
     static bool PageInputWhileDriven();
     /// Says on the page, over the canvas, why the game cannot start.
     static void ShowError(const std::string& message);
+    /// Rebuilds the page's accessible copy of the screen from `items` (ScreenMirror's JSON): its
+    /// texts and real buttons, hidden from sight and from the pointer; a press of one of its
+    /// buttons comes back through qd_mirror_press.
+    static void ShowMirror(const std::string& items);
+    /// Says `text` through the page's polite live region.
+    static void Announce(const std::string& text);
+    /// The browser reports that the player asks for less motion (prefers-reduced-motion).
+    static bool PrefersReducedMotion();
 };
 
 }  // namespace qd
