@@ -4,7 +4,7 @@
 
 #include "content/CSVReader.h"
 #include "content/Constants.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 
 namespace qd {
 

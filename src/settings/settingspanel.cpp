@@ -3,7 +3,7 @@
 #include "content/Constants.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/Device.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/TextLabel.h"
 #include "ui/ChoiceLook.h"

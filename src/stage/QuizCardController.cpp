@@ -8,7 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/Device.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 #include "hearts/incorrectanswer.h"
 
 namespace qd {

@@ -21,6 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/services/Localization.h"
+#include "engine/services/PreferenceStore.h"
 #include "engine/services/WallClock.h"
 #include "rewards/DailyBonus.h"
 #include "rewards/curreny.h"

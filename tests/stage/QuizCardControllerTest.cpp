@@ -7,6 +7,7 @@
 #include "StageTestSupport.h"
 #include "content/Informations.h"
 #include "engine/services/Device.h"
+#include "engine/services/PreferenceStore.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "stage/QuizCardController.h"

@@ -30,6 +30,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/services/Prefs.h"
+
 namespace qd {
 
 /// One saved value, for listings (the automation driver's "prefs").
@@ -117,28 +119,6 @@ public:
 private:
     explicit PreferenceStore(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl;
-};
-
-/// The store the game reads and writes. The app installs the one on disk; tests install one in
-/// memory. Until one is installed, a store in memory serves.
-class Prefs {
-public:
-    static void Install(std::unique_ptr<PreferenceStore> store);
-    static PreferenceStore& Store();
-
-    static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) {
-        return Store().GetInt(key, defaultValue);
-    }
-    static float GetFloat(std::string_view key, float defaultValue = 0.0f) {
-        return Store().GetFloat(key, defaultValue);
-    }
-    static std::string GetString(std::string_view key, std::string_view defaultValue = {}) {
-        return Store().GetString(key, defaultValue);
-    }
-    static bool HasKey(std::string_view key) { return Store().HasKey(key); }
-    static void SetInt(std::string_view key, std::int32_t value) { Store().SetInt(key, value); }
-    static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
-    static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
 };
 
 }  // namespace qd
