@@ -34,7 +34,8 @@ void SlideGameCanvasController::Reflect(TypeBuilder<SlideGameCanvasController>& 
         .Field("quizCount", &SlideGameCanvasController::quizCount)
         .Method("StartCanvas", &SlideGameCanvasController::StartCanvas)
         .Method("NextQuiz", &SlideGameCanvasController::NextQuiz)
-        .Method("OnClickExitButton", &SlideGameCanvasController::OnClickExitButton);
+        .Method("OnClickExitButton", &SlideGameCanvasController::OnClickExitButton)
+        .Method("CountAnswer", &SlideGameCanvasController::CountAnswer);
 }
 
 void SlideGameCanvasController::OnCreate() {

@@ -1,8 +1,9 @@
 #pragma once
 // Saved values by key: 32-bit integers, floats and texts, on SQLite.
 //
-// Every write is its own committed transaction (WAL journal), so a crash or a kill loses nothing
-// already written. Reading a key as another type than it was written gives the default, exactly
+// Every write is its own committed transaction (WAL journal, synchronous=NORMAL), so a crash or a
+// kill of the program loses nothing already written; a power cut or an operating-system crash can
+// undo the last commits (whole ones, never damaging the file). Reading a key as another type than it was written gives the default, exactly
 // as a read of an absent key does.
 //
 // Only what is plainly ours is ever moved: an SQLite file that fails to open or its integrity
