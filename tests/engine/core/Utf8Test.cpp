@@ -12,12 +12,12 @@ namespace qd {
 namespace {
 
 TEST(Utf8Test, ACutKeepsEveryCharacterWholeAsAReaderSeesIt) {
-    const std::string e = "e\xCC\x81";                         // e + combining acute
-    const std::string thumb = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";  // thumbs up, medium skin tone
+    const std::string e = "e\xCC\x81";                                          // e + combining acute
+    const std::string thumb = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";               // thumbs up, medium skin tone
     const std::string family = "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";  // woman ZWJ girl
     const std::string flagTr = "\xF0\x9F\x87\xB9\xF0\x9F\x87\xB7";
     const std::string flagGb = "\xF0\x9F\x87\xAC\xF0\x9F\x87\xA7";
-    const std::string heart = "\xE2\x9D\xA4\xEF\xB8\x8F";  // heavy heart + emoji presentation
+    const std::string heart = "\xE2\x9D\xA4\xEF\xB8\x8F";            // heavy heart + emoji presentation
     const std::string han = "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB";  // Hangul jamo H + A + N
     struct Case {
         std::string text;
@@ -38,7 +38,9 @@ TEST(Utf8Test, ACutKeepsEveryCharacterWholeAsAReaderSeesIt) {
         {han + "x", 8, 0},
         {han + "x", 9, 9},
         {"a\r\nb", 2, 1},
-        {"ab\xFF\xC3" "c", 3, 3},  // damaged bytes are cut at alone
+        {"ab\xFF\xC3"
+         "c",
+         3, 3},  // damaged bytes are cut at alone
         {"", 4, 0},
     };
     for (const Case& c : cases) {
@@ -48,7 +50,9 @@ TEST(Utf8Test, ACutKeepsEveryCharacterWholeAsAReaderSeesIt) {
 }
 
 TEST(Utf8Test, CodePointsAreWalkedAlikeOnWellFormedAndDamagedText) {
-    const std::string_view text = "\xC3\xA7" "a\xF0\x9F\xA6\x8A\xFF\x80z";  // ç a 🦊, a bad lead, a stray continuation, z
+    const std::string_view text =
+        "\xC3\xA7"
+        "a\xF0\x9F\xA6\x8A\xFF\x80z";  // ç a 🦊, a bad lead, a stray continuation, z
     std::size_t i = 0;
     std::u32string walked;
     while (i < text.size()) walked.push_back(utf8::Next(text, i));
