@@ -31,7 +31,7 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/services/AudioDevice.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 #include "engine/widgets/LayoutRect.h"
 #include "screens/LevelsPopupController.h"
 
@@ -87,7 +87,7 @@ void Prepare(int stages) {
     }();
     (void)done;
     qd::Log::SetEchoInfo(false);
-    qd::Prefs::Install(qd::PreferenceStore::OpenInMemory());
+    qd::Prefs::InstallInMemory();
     qd::Informations::SetStageIndex(stages / 2);
     qd::Resources::SetRoot(AssetRoot(stages));
     qd::Resources::ClearCache();

@@ -5,8 +5,7 @@
 #include "content/Constants.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
-#include "engine/services/PreferenceBatch.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 #include "engine/widgets/AdOverlay.h"
 
 namespace qd {

@@ -19,6 +19,7 @@
 #include "app/GameSession.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Utf8.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/TypeRegistry.h"
@@ -93,9 +94,7 @@ constexpr std::size_t kMaxErrorBytes = 1000;
 
 std::string CutText(std::string_view text, std::size_t bytes) {
     if (text.size() <= bytes) return std::string(text);
-    std::size_t end = bytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return std::string(text.substr(0, end)) + "...";
+    return std::string(text.substr(0, utf8::CharacterCut(text, bytes))) + "...";
 }
 
 std::string Quoted(std::string_view text) { return "\"" + CutText(text, kQuotedBytes) + "\""; }

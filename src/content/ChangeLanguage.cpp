@@ -4,7 +4,7 @@
 #include "content/SupportedLanguages.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/Localization.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 
 namespace qd {
 Ref<ChangeLanguage> ChangeLanguage::ins;

@@ -4,7 +4,8 @@
 
 #include "content/CSVReader.h"
 #include "content/Constants.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/core/Utf8.h"
+#include "engine/services/Prefs.h"
 
 namespace qd {
 
@@ -66,14 +67,9 @@ float Informations::SpinWait() {
 
 std::string Informations::GuardedText(const char* key, std::size_t maxCodePoints, std::string_view defaultValue) {
     std::string text = Prefs::GetString(key, defaultValue);
-    std::size_t points = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        // A byte that does not continue a character starts one.
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && points++ == maxCodePoints) {
-            text.resize(i);
-            break;
-        }
-    }
+    // Cut between two characters, so a name never ends in half an emoji or a bare letter whose
+    // mark was cut off.
+    text.resize(utf8::CharacterCut(text, utf8::CodePointOffset(text, maxCodePoints)));
     return text;
 }
 

@@ -11,8 +11,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/Localization.h"
-#include "engine/services/PreferenceBatch.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 #include "engine/widgets/Button.h"
 
 namespace qd {

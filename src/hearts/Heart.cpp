@@ -7,6 +7,7 @@
 #include "content/Informations.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/widgets/Image.h"
@@ -23,13 +24,7 @@ constexpr TweenProperty<LayoutRect, float> kAnchoredY{[](const LayoutRect& r) { 
 constexpr float kRollDistance = 40.0f;
 constexpr float kHalfRoll = 0.2f;
 
-int CodePoints(const std::string& text) {
-    int count = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) ++count;
-    }
-    return count;
-}
+int CodePoints(const std::string& text) { return static_cast<int>(utf8::CodePointCount(text)); }
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 #include "content/Informations.h"
 #include "content/WordIDs.h"
 #include "engine/services/Localization.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 #include "engine/widgets/TextLabel.h"
 
 namespace qd {

@@ -2,7 +2,7 @@
 
 #include "content/Constants.h"
 #include "engine/services/Base64.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 
 namespace qd {
 
@@ -40,7 +40,7 @@ bool SavedPicture::Save(const Pixels& pixels, std::string& error) {
     // the picture itself: no round trip through a render target is needed.
     auto png = Png::Encode(pixels, error);
     if (!png) return false;
-    if (!Prefs::Store().SetString(PrefKeys::PIC_PATH, Base64::Encode(*png))) {
+    if (!Prefs::SetString(PrefKeys::PIC_PATH, Base64::Encode(*png))) {
         error = "the picture could not be saved";
         return false;
     }

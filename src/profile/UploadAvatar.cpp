@@ -15,7 +15,7 @@
 #include "engine/services/BackgroundWork.h"
 #include "engine/services/FilePicker.h"
 #include "engine/services/Localization.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 #include "engine/widgets/RawImage.h"
 #include "engine/widgets/TextEntry.h"
 #include "engine/widgets/TextLabel.h"

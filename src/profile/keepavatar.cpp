@@ -2,7 +2,7 @@
 
 #include "content/Constants.h"
 #include "engine/scene/TypeRegistry.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 #include "engine/widgets/RawImage.h"
 #include "engine/widgets/TextLabel.h"
 #include "profile/SavedName.h"

@@ -4,7 +4,7 @@
 
 #include "content/Constants.h"
 #include "engine/core/Log.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 #include "engine/services/WallClock.h"
 
 namespace qd {

@@ -5,7 +5,7 @@
 #include "content/Constants.h"
 #include "content/Informations.h"
 #include "engine/scene/TypeRegistry.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 
 namespace qd {
 

@@ -9,7 +9,7 @@
 #include "content/WordIDs.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/Localization.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 
 namespace qd {
 

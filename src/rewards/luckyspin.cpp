@@ -14,8 +14,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/InputRouter.h"
 #include "engine/services/Localization.h"
-#include "engine/services/PreferenceBatch.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 
 namespace qd {
 namespace {

@@ -3,7 +3,7 @@
 #include "content/Constants.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene/TypeRegistry.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 
 namespace qd {
 

@@ -4,7 +4,7 @@
 #include "content/Informations.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/Device.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/TextLabel.h"
 #include "ui/ChoiceLook.h"

@@ -10,7 +10,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/Device.h"
 #include "engine/services/Localization.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 #include "slide/SlideGameCanvasController.h"
 #include "stage/ExampleButton.h"
 #include "stage/ExampleButtonAreaPanelController.h"

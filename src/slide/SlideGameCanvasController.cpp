@@ -48,7 +48,8 @@ void SlideGameCanvasController::Reflect(TypeBuilder<SlideGameCanvasController>& 
         .Field("minReadSeconds", &SlideGameCanvasController::minReadSeconds)
         .Method("StartCanvas", &SlideGameCanvasController::StartCanvas)
         .Method("NextQuiz", &SlideGameCanvasController::NextQuiz)
-        .Method("OnClickExitButton", &SlideGameCanvasController::OnClickExitButton);
+        .Method("OnClickExitButton", &SlideGameCanvasController::OnClickExitButton)
+        .Method("CountAnswer", &SlideGameCanvasController::CountAnswer);
 }
 
 void SlideGameCanvasController::OnCreate() {

@@ -10,7 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/Device.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 #include "hearts/incorrectanswer.h"
 #include "stage/GameCanvasController.h"
 

@@ -232,7 +232,8 @@ void QuizPanelController::Reflect(TypeBuilder<QuizPanelController>& type) {
         .Field("pangEffectImage", &QuizPanelController::pangEffectImage)
         .Field("quizCardEffectImage", &QuizPanelController::quizCardEffectImage)
         .Method("ShowResultIndex", &QuizPanelController::ShowResultIndex)
-        .Method("SetInteractableButtons", &QuizPanelController::SetInteractableButtons);
+        .Method("SetInteractableButtons", &QuizPanelController::SetInteractableButtons)
+        .Method("HoldQuestion", &QuizPanelController::HoldQuestion);
 }
 
 }  // namespace qd

@@ -14,7 +14,7 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/services/AudioDevice.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 #include "engine/widgets/AdOverlay.h"
 #include "engine/widgets/Button.h"
 #include "support/WorldTest.h"

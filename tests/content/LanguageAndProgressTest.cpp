@@ -11,7 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/Resources.h"
 #include "engine/services/Localization.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 #include "support/WorldTest.h"
 
 namespace qd {
@@ -60,7 +60,7 @@ TEST_F(ContentTest, SwitchLoadsTheSavedChoiceAtStart) {
         bool english;
     };
     for (Case c : {Case{false, 0, true}, Case{true, 0, true}, Case{true, 1, false}, Case{true, 7, false}}) {
-        Prefs::Install(PreferenceStore::OpenInMemory());
+        Prefs::InstallInMemory();
         if (c.stored) Prefs::SetInt("language", c.value);
         World w;
         auto* cl = w.CreateObject("Language")->AddComponent<ChangeLanguage>();

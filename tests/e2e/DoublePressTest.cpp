@@ -16,7 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/services/InputRouter.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 #include "engine/widgets/LayoutRect.h"
 #include "screens/CanvasManager.h"
 #include "screens/MainCanvasController.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/PreferenceStore.h"
 #include "support/GameHarness.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/services/AudioDevice.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 #include "engine/widgets/Image.h"
 #include "hearts/Heart.h"
 #include "support/WorldTest.h"

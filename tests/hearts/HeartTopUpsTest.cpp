@@ -12,6 +12,7 @@
 #include "content/Constants.h"
 #include "content/Informations.h"
 #include "content/WordIDs.h"
+#include "engine/services/PreferenceStore.h"
 #include "hearts/AddHeartPanelController.h"
 #include "hearts/BuyHeart.h"
 #include "hearts/HeartsNotice.h"

@@ -14,6 +14,7 @@
 #include "engine/services/Base64.h"
 #include "engine/services/FilePicker.h"
 #include "engine/services/Localization.h"
+#include "engine/services/PreferenceStore.h"
 #include "engine/widgets/RawImage.h"
 #include "engine/widgets/TextEntry.h"
 #include "engine/widgets/TextLabel.h"

@@ -21,11 +21,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/services/Localization.h"
+#include "engine/services/PreferenceStore.h"
 #include "engine/services/WallClock.h"
 #include "rewards/DailyBonus.h"
 #include "rewards/curreny.h"
 #include "rewards/givemoney.h"
 #include "rewards/luckyspin.h"
+#include "support/ChildProcess.h"
 #include "ui/PopupController.h"
 
 namespace qd {
@@ -344,24 +346,16 @@ TEST(LuckySpinKillTest, ASpinCutShortByAKillIsPaidOnceAtTheNextStart) {
     for (int round = 0; round < 6; ++round) {
         // The child's game needs the save to itself.
         Prefs::Install(PreferenceStore::OpenInMemory());
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipeFds[0]);
-            SpinUntilKilled(file, pipeFds[1]);
-        }
-        close(pipeFds[1]);
+        ChildProcess child([&](int reportFd) { SpinUntilKilled(file, reportFd); });
+        ASSERT_TRUE(child.Started());
         char report = 0;
-        ASSERT_EQ(read(pipeFds[0], &report, 1), 1) << "the child never spun";
+        ASSERT_TRUE(child.Read(report)) << "the child never spun";
         ++started;
         std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 400)(random)));
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
+        child.Kill();
         // Every spin reported before the kill, and perhaps one more started just before it.
-        while (read(pipeFds[0], &report, 1) == 1) ++started;
-        close(pipeFds[0]);
+        while (child.Read(report)) ++started;
+        child.CloseReports();
 
         for (int restart = 0; restart < 2; ++restart) {
             // The last start holds the save's lock: it goes first, as a quitting game does.

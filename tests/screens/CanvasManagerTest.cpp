@@ -19,7 +19,7 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/services/Localization.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 #include "engine/widgets/AudioPlayer.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "screens/CanvasManager.h"
@@ -81,7 +81,7 @@ TEST_F(CanvasManagerTest, TheMusicFollowsTheSavedSettingAndTheSwitch) {
                    Case{"stored off", 0, std::nullopt, false}, Case{"switch on, stored off", 0, true, false},
                    Case{"switch on, stored on", 1, true, true}, Case{"switch off, stored on", 1, false, false}}) {
         SCOPED_TRACE(c.name);
-        Prefs::Install(PreferenceStore::OpenInMemory());
+        Prefs::InstallInMemory();
         if (c.saved) Prefs::SetInt(Constants::IsPlayBGMKey, *c.saved);
         Load();
         if (c.switchOn) manager->SetBGM(*c.switchOn);
@@ -98,7 +98,7 @@ TEST_F(CanvasManagerTest, ThePlayedStageOpensAfterTheDimFadeAReviewedOneFourTent
     };
     for (Case c : {Case{"played", 3, false}, Case{"reviewed", 1, true}}) {
         SCOPED_TRACE(c.name);
-        Prefs::Install(PreferenceStore::OpenInMemory());
+        Prefs::InstallInMemory();
         Informations::SetStageIndex(3);
         Load();
         Frames(181);

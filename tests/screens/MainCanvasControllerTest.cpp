@@ -23,7 +23,7 @@
 #include "engine/services/Device.h"
 #include "engine/services/InputRouter.h"
 #include "engine/services/Localization.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/OpacityGroup.h"
@@ -107,7 +107,7 @@ TEST_F(MainCanvasControllerTest, ThePlayRingTheShopRingOrNeitherPulsesAndAllClea
                    Case{"every stage cleared", 0, true, false, false}}) {
         SCOPED_TRACE(c.name);
         world = std::make_unique<World>();
-        Prefs::Install(PreferenceStore::OpenInMemory());
+        Prefs::InstallInMemory();
         Informations::SetHeartAmount(c.hearts);
         Load();
         if (c.allCleared) Informations::SetStageIndex(TotalStage());
@@ -124,7 +124,7 @@ TEST_F(MainCanvasControllerTest, APulsingRingStaysInsideTheScreenThroughItsWhole
     for (int hearts : {2, 0}) {  // the play ring, then the shop ring beside the right edge
         SCOPED_TRACE(hearts);
         world = std::make_unique<World>();
-        Prefs::Install(PreferenceStore::OpenInMemory());
+        Prefs::InstallInMemory();
         Informations::SetHeartAmount(hearts);
         Load();
         Frames(181);

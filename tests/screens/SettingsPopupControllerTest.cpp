@@ -15,7 +15,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/services/Device.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "screens/SettingsPopupController.h"

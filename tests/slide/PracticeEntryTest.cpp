@@ -13,7 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "screens/MainCanvasController.h"

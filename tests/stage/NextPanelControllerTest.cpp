@@ -11,7 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 #include "engine/widgets/LayoutRect.h"
 #include "stage/NextPanelController.h"
 #include "support/WorldTest.h"

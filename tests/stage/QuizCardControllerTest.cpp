@@ -11,6 +11,7 @@
 #include "content/Informations.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/services/Device.h"
+#include "engine/services/PreferenceStore.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CountdownRing.h"
 #include "engine/widgets/OpacityGroup.h"

@@ -25,7 +25,7 @@
 #include "engine/services/Device.h"
 #include "engine/services/FilePicker.h"
 #include "engine/services/Localization.h"
-#include "engine/services/PreferenceStore.h"
+#include "engine/services/Prefs.h"
 
 #ifdef QD_TEST_SEES_CONTENT
 #include "content/CSVReader.h"
@@ -81,7 +81,7 @@ inline void RegisterTypesOnce() {
 /// sequence seed it), and InputRouter's key handlers (no reset there; a handler whose owner is
 /// gone is skipped).
 inline void ResetProcessState() {
-    Prefs::Install(PreferenceStore::OpenInMemory());
+    Prefs::InstallInMemory();
     Resources::SetRoot(QD_TEST_ASSETS);
     Resources::ClearCache();
     SceneLoader::ClearCache();

@@ -4,7 +4,9 @@
 #include <limits>
 #include <typeinfo>
 
+#include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace qd {
 namespace {
@@ -314,6 +316,21 @@ void TweenEngine::Advance(float scaledDt, float unscaledDt) {
     }
 
     std::erase_if(running, [](const auto& t) { return t->killed || t->state == Tween::State::DONE; });
+}
+
+// The world and its components reach their tweens through these two: core holds the engine only
+// as a FrameStepper (engine/core/FrameStepper.h) and cannot make one.
+TweenEngine& World::Tweens() {
+    if (!tweens) tweens = std::make_unique<TweenEngine>();
+    return static_cast<TweenEngine&>(*tweens);
+}
+
+Tween& Component::After(float seconds, std::function<void()> work) {
+    return After(seconds, std::move(work), TimeMode::UNSCALED);
+}
+
+Tween& Component::After(float seconds, std::function<void()> work, TimeMode mode) {
+    return GetWorld().Tweens().DelayedCall(seconds, std::move(work)).SetTimeMode(mode).SetLink(*this);
 }
 
 }  // namespace qd

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/anim/Ease.h"
+#include "engine/core/FrameStepper.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -160,7 +161,7 @@ private:
     std::vector<Step> steps;
 };
 
-class TweenEngine {
+class TweenEngine final : public FrameStepper {
 public:
     TweenEngine() = default;
     ~TweenEngine();
@@ -204,7 +205,7 @@ public:
     double NextDue(float timeScale) const;
 
     /// The frame's tween phase: scaled tweens advance by `scaledDt`, unscaled ones by `unscaledDt`.
-    void Advance(float scaledDt, float unscaledDt);
+    void Advance(float scaledDt, float unscaledDt) override;
 
 private:
     friend class Sequence;

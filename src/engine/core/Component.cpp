@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/anim/Tween.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -31,14 +30,6 @@ void Component::ResumeFrameSteps() {
     noFrameStep = false;
     // The frame list dropped it; the next frame collects it again in hierarchy order.
     if (owner) GetWorld().HierarchyChanged();
-}
-
-Tween& Component::After(float seconds, std::function<void()> work) {
-    return After(seconds, std::move(work), TimeMode::UNSCALED);
-}
-
-Tween& Component::After(float seconds, std::function<void()> work, TimeMode mode) {
-    return GetWorld().Tweens().DelayedCall(seconds, std::move(work)).SetTimeMode(mode).SetLink(*this);
 }
 
 }  // namespace qd

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/anim/Tween.h"
 #include "engine/core/Log.h"
 
 namespace qd {
@@ -12,7 +11,7 @@ World& Component::GetWorld() const { return owner->GetWorld(); }
 
 bool Component::IsActiveAndEnabled() const { return IsAlive() && owner->IsAlive() && owner->ActiveInHierarchy(); }
 
-World::World() : root(new GameObject(*this, "")), tweens(std::make_unique<TweenEngine>()) {}
+World::World() : root(new GameObject(*this, "")) {}
 
 World::~World() {
     // Tweens hold callbacks that may refer to components: drop them before the objects go.
@@ -343,7 +342,7 @@ void World::Tick(double unscaledDt) {
         std::erase_if(frameList, [](const Component* c) { return c->noFrameStep; });
     }
 
-    tweens->Advance(time.deltaTime, time.unscaledDeltaTime);
+    if (tweens) tweens->Advance(time.deltaTime, time.unscaledDeltaTime);
     FreeDestroyed();
     if (renderPhase) renderPhase();
 }

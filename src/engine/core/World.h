@@ -17,6 +17,7 @@
 
 #include "engine/core/Canvas.h"
 #include "engine/core/Clock.h"
+#include "engine/core/FrameStepper.h"
 #include "engine/core/FrameTime.h"
 #include "engine/core/GameObject.h"
 
@@ -63,7 +64,8 @@ public:
     const FrameTime& Time() const { return time; }
     void SetTimeScale(float scale) { time.timeScale = scale < 0.0f ? 0.0f : scale; }
 
-    TweenEngine& Tweens() { return *tweens; }
+    /// The world's tweens and delayed calls, made on first use (defined with them, in anim/).
+    TweenEngine& Tweens();
 
     /// The root canvas's size in layout units, which every root object is placed in: the
     /// reference 1080 x 1920 until the app fits it to its output (CanvasSizeFor).
@@ -102,9 +104,9 @@ private:
     static bool ActivationDue(const Component& c, bool activeInHierarchy);
     static void CollectCreated(GameObject& from, std::vector<Component*>& out);
 
-    std::unique_ptr<GameObject> root;   // hidden: its children are the root objects
-    std::unique_ptr<GameObject> shelf;  // hidden, made on first use: see Shelf()
-    std::unique_ptr<TweenEngine> tweens;
+    std::unique_ptr<GameObject> root;      // hidden: its children are the root objects
+    std::unique_ptr<GameObject> shelf;     // hidden, made on first use: see Shelf()
+    std::unique_ptr<FrameStepper> tweens;  // a TweenEngine once Tweens() is first asked
     FrameTime time;
     Vec2 canvasSize{kCanvasWidth, kCanvasHeight};
     int creationDepth = 0;

@@ -13,6 +13,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/core/World.h"
 #include "engine/render/Png.h"
 #include "engine/scene/Resources.h"
@@ -77,19 +78,6 @@ SDL_Color ToSdl(const Color& c) { return {Channel(c.r), Channel(c.g), Channel(c.
 Color Multiply(const Color& x, const Color& y) { return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a}; }
 
 Color Lerp(const Color& x, const Color& y, float t) { return x + (y - x) * t; }
-
-/// The byte length of the first `letters` UTF-8 letters of `s`.
-std::size_t PrefixBytes(std::string_view s, int letters) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (letters == 0) break;
-            --letters;
-        }
-        ++i;
-    }
-    return i;
-}
 
 /// Whether `renderer` is GL drawn by a software rasterizer (Mesa's llvmpipe, softpipe or swrast),
 /// as under Xvfb or in a virtual machine without a GPU; `name` gets the GL renderer's name.
@@ -1356,7 +1344,9 @@ void SdlRenderer::DrawText(const DrawItem& item) {
             texture = piece.texture.get();
         } else {
             std::string_view prefix =
-                std::string_view(piece.text).substr(0, PrefixBytes(piece.text, shown - piece.firstLetter));
+                std::string_view(piece.text)
+                    .substr(0, utf8::CodePointOffset(piece.text,
+                                                     static_cast<std::size_t>(std::max(0, shown - piece.firstLetter))));
             if (prefix.find_first_not_of(" \t\r") == std::string_view::npos) continue;
             partial = text->Texture(prefix, piece.fontPath, piece.pixelSize, piece.italic);
             texture = partial.get();

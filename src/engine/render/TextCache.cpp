@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/scene/Resources.h"
 #include "engine/widgets/RichText.h"
 
@@ -21,23 +22,13 @@ constexpr const char* kBoldFont = "fonts/DejaVuSans-Bold";
 
 std::uint64_t LabelKey(ObjectId id) { return (static_cast<std::uint64_t>(id.index) << 32) | id.generation; }
 
-bool IsLeadByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
-
-int CountLetters(std::string_view s) {
-    int n = 0;
-    for (char c : s) n += IsLeadByte(c) ? 1 : 0;
-    return n;
-}
+int CountLetters(std::string_view s) { return static_cast<int>(utf8::CodePointCount(s)); }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 /// The byte length of the first `letters` letters of `s`.
 std::size_t PrefixBytes(std::string_view s, int letters) {
-    std::size_t i = 0;
-    for (; i < s.size(); ++i) {
-        if (IsLeadByte(s[i]) && letters-- == 0) break;
-    }
-    return i;
+    return utf8::CodePointOffset(s, static_cast<std::size_t>(std::max(0, letters)));
 }
 
 /// Width of `text` in pixels with `font` (TTF wants a terminated string).
@@ -371,13 +362,7 @@ namespace {
 /// Whether `font` has a glyph for every letter of `text` (control characters need none).
 bool ProvidesEvery(TTF_Font* font, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
-        auto lead = static_cast<unsigned char>(text[i]);
-        int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-        Uint32 code = extra == 3 ? lead & 0x07u : extra == 2 ? lead & 0x0Fu : extra == 1 ? lead & 0x1Fu : lead;
-        ++i;
-        for (int k = 0; k < extra && i < text.size(); ++k, ++i) {
-            code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
-        }
+        const Uint32 code = utf8::Next(text, i);
         if (code >= 0x20 && code != 0x7F && !TTF_GlyphIsProvided32(font, code)) return false;
     }
     return true;
@@ -534,7 +519,10 @@ bool TextCache::Build(const TextLabel& label, Vec2 size, float scale, TextLayout
     if (fits || !label.ellipsis || label.richText || label.wrap) return true;
     // The longest run of leading letters that fits with an ellipsis after it.
     const std::string& text = label.text;
-    auto prefix = [&](int letters) { return text.substr(0, PrefixBytes(text, letters)) + "\u2026"; };
+    // Cut between two characters: an emoji sequence or a letter with its mark goes whole or not.
+    auto prefix = [&](int letters) {
+        return text.substr(0, utf8::CharacterCut(text, PrefixBytes(text, letters))) + "\u2026";
+    };
     int low = 0, high = CountLetters(text) - 1, best = 0;
     TextLayout trial;
     while (low <= high) {

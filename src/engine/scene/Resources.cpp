@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 
 #ifndef QD_SOURCE_ASSETS
 #define QD_SOURCE_ASSETS "assets"
@@ -123,43 +124,8 @@ std::shared_ptr<const TextResource> Resources::LoadTextFile(const fs::path& file
 
 void Resources::ClearCache() { S().texts.clear(); }
 
-bool IsValidUtf8(std::string_view bytes) { return FirstInvalidUtf8(bytes) == std::string_view::npos; }
+bool IsValidUtf8(std::string_view bytes) { return utf8::IsValid(bytes); }
 
-std::size_t FirstInvalidUtf8(std::string_view bytes) {
-    const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* p = begin;
-    const auto* end = p + bytes.size();
-    while (p < end) {
-        unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int extra;
-        std::uint32_t cp;
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-        } else
-            return static_cast<std::size_t>(p - begin);
-        if (end - p <= extra) return static_cast<std::size_t>(p - begin);
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return static_cast<std::size_t>(p - begin);
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not text.
-        static constexpr std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return static_cast<std::size_t>(p - begin);
-        p += extra + 1;
-    }
-    return std::string_view::npos;
-}
+std::size_t FirstInvalidUtf8(std::string_view bytes) { return utf8::FirstInvalid(bytes); }
 
 }  // namespace qd

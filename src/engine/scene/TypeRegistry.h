@@ -4,7 +4,9 @@
 // methods (no argument, or one int, float or bool).
 //
 // A component class declares `static void Reflect(TypeBuilder<Self>& type)` and lists its fields
-// and methods there; its folder's Register...Types() function calls TypeRegistry::Register<Self>().
+// and methods there. One central list registers them all: RegisterEngineTypes() (scene/
+// EngineTypes.cpp) for the engine's widgets, and the program's own list (one
+// TypeRegistry::Register<Self>() call per type) for everything built on the engine.
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -954,4 +954,30 @@ PreferenceStore& Prefs::Store() {
     return *store;
 }
 
+void Prefs::InstallInMemory() { Install(PreferenceStore::OpenInMemory()); }
+
+std::int32_t Prefs::GetInt(std::string_view key, std::int32_t defaultValue) {
+    return Store().GetInt(key, defaultValue);
+}
+float Prefs::GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
+    return Store().GetString(key, defaultValue);
+}
+bool Prefs::HasKey(std::string_view key) { return Store().HasKey(key); }
+bool Prefs::SetInt(std::string_view key, std::int32_t value) { return Store().SetInt(key, value); }
+bool Prefs::SetFloat(std::string_view key, float value) { return Store().SetFloat(key, value); }
+bool Prefs::SetString(std::string_view key, std::string_view value) { return Store().SetString(key, value); }
+
+PreferenceBatch::PreferenceBatch(PreferenceStore& target) : store(target) { store.BeginBatch(); }
+
+PreferenceBatch::~PreferenceBatch() {
+    if (open) store.RollbackBatch();
+}
+
+bool PreferenceBatch::Commit() {
+    if (!open) return false;
+    open = false;
+    return store.CommitBatch();
+}
+
 }  // namespace qd

@@ -1,8 +1,9 @@
 #pragma once
 // Saved values by key: 32-bit integers, floats and texts, on SQLite.
 //
-// Every write is its own committed transaction (WAL journal), so a crash or a kill loses nothing
-// already written. Reading a key as another type than it was written gives the default, exactly
+// Every write is its own committed transaction (WAL journal, synchronous=NORMAL), so a crash or a
+// kill of the program loses nothing already written; a power cut or an operating-system crash can
+// undo the last commits (whole ones, never damaging the file). Reading a key as another type than it was written gives the default, exactly
 // as a read of an absent key does.
 //
 // Only what is plainly ours is ever moved: an SQLite file that fails to open or its integrity
@@ -29,6 +30,8 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "engine/services/Prefs.h"
 
 namespace qd {
 
@@ -117,28 +120,6 @@ public:
 private:
     explicit PreferenceStore(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl;
-};
-
-/// The store the game reads and writes. The app installs the one on disk; tests install one in
-/// memory. Until one is installed, a store in memory serves.
-class Prefs {
-public:
-    static void Install(std::unique_ptr<PreferenceStore> store);
-    static PreferenceStore& Store();
-
-    static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) {
-        return Store().GetInt(key, defaultValue);
-    }
-    static float GetFloat(std::string_view key, float defaultValue = 0.0f) {
-        return Store().GetFloat(key, defaultValue);
-    }
-    static std::string GetString(std::string_view key, std::string_view defaultValue = {}) {
-        return Store().GetString(key, defaultValue);
-    }
-    static bool HasKey(std::string_view key) { return Store().HasKey(key); }
-    static void SetInt(std::string_view key, std::int32_t value) { Store().SetInt(key, value); }
-    static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
-    static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
 };
 
 }  // namespace qd

@@ -10,6 +10,15 @@
 
 namespace qd {
 
+AdShowing SimulatedAdSupply::Showing(std::string network, AdFormat format) const {
+    AdShowing showing;
+    showing.network = std::move(network);
+    showing.format = format;
+    showing.length = format == AdFormat::REWARDED ? videoSeconds : interstitialSeconds;
+    showing.closableAfter = closableAfter;
+    return showing;
+}
+
 float SimulatedAdSupply::Draw() {
     if (!seeded) {
         random.seed(static_cast<std::uint32_t>(seed));

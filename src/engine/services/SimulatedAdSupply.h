@@ -42,6 +42,9 @@ struct SimulatedAdSupply {
     bool Fills();
     /// A number in [0, 1) from the network's own random source.
     float Draw();
+    /// What the overlay shows for a full-screen advert of `format` from `network`: its length
+    /// and, for an interstitial, when it may be closed. The caller adds the handlers.
+    AdShowing Showing(std::string network, AdFormat format) const;
 
 private:
     std::mt19937 random;

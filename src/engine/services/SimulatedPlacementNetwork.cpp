@@ -88,11 +88,7 @@ void SimulatedPlacementNetwork::Show(const std::string& placementId, PlacementSh
 
     const bool rewarded = IsRewarded(placementId);
     auto shared = std::make_shared<PlacementShowListener>(std::move(listener));
-    AdShowing showing;
-    showing.network = NetworkName();
-    showing.format = rewarded ? AdFormat::REWARDED : AdFormat::INTERSTITIAL;
-    showing.length = rewarded ? supply.videoSeconds : supply.interstitialSeconds;
-    showing.closableAfter = supply.closableAfter;
+    AdShowing showing = supply.Showing(NetworkName(), rewarded ? AdFormat::REWARDED : AdFormat::INTERSTITIAL);
     showing.onClosed = [this, self = Ref<SimulatedPlacementNetwork>(this), placementId, shared](bool completed) {
         if (!self) return;
         ShowCompletionState state = ShowCompletionState::SKIPPED;

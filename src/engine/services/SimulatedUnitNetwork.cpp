@@ -27,93 +27,64 @@ void Fire(const Handler& handler, Args&&... args) {
     copy(std::forward<Args>(args)...);
 }
 
-// Both full-screen formats load alike: one request at a time, filled or not after the network's
-// load time. A loaded video is not asked for again (`keepLoaded`); an interstitial may be.
-template <class Ad>
-void LoadFullScreen(Ad& ad, SimulatedUnitNetwork* net, const std::shared_ptr<AdState>& state, const std::string& unitId,
-                    bool keepLoaded) {
-    if (!net || state->loading || (keepLoaded && state->loaded)) return;
-    state->loading = true;
-    net->Post(
-        state,
-        [&ad, net, state = state.get(), &unitId] {
-            state->loading = false;
-            state->loaded = net->supply.Fills();
-            state->loaded ? Fire(ad.onLoaded) : Fire(ad.onFailedToLoad, "no fill for " + unitId);
-        },
-        net->supply.loadSeconds);
-}
-
-class Interstitial final : public UnitInterstitialAd {
+// Both full-screen formats go one way: one load at a time, filled or not after the network's load
+// time, then shown on the overlay. They differ only in what the interface lets them say: a loaded
+// video is not asked for again and reports its end and a refused showing; an interstitial may be
+// loaded again and a refused one is silent.
+template <class Base, AdFormat kFormat>
+class FullScreen final : public Base {
 public:
-    Interstitial(SimulatedUnitNetwork& owner, std::string unit) : network(owner), unitId(std::move(unit)) {}
+    static constexpr bool kRewarded = kFormat == AdFormat::REWARDED;
 
-    void Load() override { LoadFullScreen(*this, network.Get(), state, unitId, false); }
-    bool IsLoaded() const override { return state->loaded; }
-    void Show() override {
+    FullScreen(SimulatedUnitNetwork& owner, std::string unit) : network(owner), unitId(std::move(unit)) {}
+
+    void Load() override {
         SimulatedUnitNetwork* net = network.Get();
-        AdOverlay* overlay = net ? net->supply.overlay.Get() : nullptr;
-        if (!net || !state->loaded || !overlay) return;
-        std::weak_ptr<AdState> alive = state;
-        AdShowing showing;
-        showing.network = net->NetworkName();
-        showing.format = AdFormat::INTERSTITIAL;
-        showing.length = net->supply.interstitialSeconds;
-        showing.closableAfter = net->supply.closableAfter;
-        showing.onClosed = [this, alive, net = Ref<SimulatedUnitNetwork>(net)](bool) {
-            if (net) net->Post(alive, [this] { Fire(onClosed); });
-        };
-        if (!overlay->Show(std::move(showing))) return;
-        state->loaded = false;
-        net->Post(state, [this] { Fire(onOpening); });
+        if (!net || state->loading || (kRewarded && state->loaded)) return;
+        state->loading = true;
+        net->Post(
+            state,
+            [this, net] {
+                state->loading = false;
+                state->loaded = net->supply.Fills();
+                state->loaded ? Fire(this->onLoaded) : Fire(this->onFailedToLoad, "no fill for " + unitId);
+            },
+            net->supply.loadSeconds);
     }
-
-private:
-    Ref<SimulatedUnitNetwork> network;
-    std::string unitId;
-    std::shared_ptr<AdState> state = std::make_shared<AdState>();
-};
-
-class Rewarded final : public UnitRewardedAd {
-public:
-    Rewarded(SimulatedUnitNetwork& owner, std::string unit) : network(owner), unitId(std::move(unit)) {}
-
-    void Load() override { LoadFullScreen(*this, network.Get(), state, unitId, true); }
     bool IsLoaded() const override { return state->loaded; }
     void Show() override {
         SimulatedUnitNetwork* net = network.Get();
         if (!net) return;
         AdOverlay* overlay = net->supply.overlay.Get();
-        if (!state->loaded || !overlay) {
-            net->Post(state,
-                      [this, why = std::string(!overlay ? "no overlay" : "not loaded")] { Fire(onFailedToShow, why); });
-            return;
-        }
+        if (!state->loaded || !overlay) return Refuse(*net, !overlay ? "no overlay" : "not loaded");
         std::weak_ptr<AdState> alive = state;
         Ref<SimulatedUnitNetwork> self(net);
-        AdShowing showing;
-        showing.network = net->NetworkName();
-        showing.format = AdFormat::REWARDED;
-        showing.length = net->supply.videoSeconds;
-        showing.onEnd = [this, alive, self] {
-            if (self) self->Post(alive, [this] { Fire(onEarnedReward); });
-        };
-        showing.onClosed = [this, alive, self](bool) {
-            if (self) self->Post(alive, [this] { Fire(onClosed); });
-        };
-        if (!overlay->Show(std::move(showing))) {
-            net->Post(state, [this] { Fire(onFailedToShow, "another advert is showing"); });
-            return;
+        AdShowing showing = net->supply.Showing(net->NetworkName(), kFormat);
+        if constexpr (kRewarded) {
+            showing.onEnd = [this, alive, self] {
+                if (self) self->Post(alive, [this] { Fire(this->onEarnedReward); });
+            };
         }
+        showing.onClosed = [this, alive, self](bool) {
+            if (self) self->Post(alive, [this] { Fire(this->onClosed); });
+        };
+        if (!overlay->Show(std::move(showing))) return Refuse(*net, "another advert is showing");
         state->loaded = false;
-        net->Post(state, [this] { Fire(onOpening); });
+        net->Post(state, [this] { Fire(this->onOpening); });
     }
 
 private:
+    void Refuse([[maybe_unused]] SimulatedUnitNetwork& net, [[maybe_unused]] std::string why) {
+        if constexpr (kRewarded) net.Post(state, [this, why = std::move(why)] { Fire(this->onFailedToShow, why); });
+    }
+
     Ref<SimulatedUnitNetwork> network;
     std::string unitId;
     std::shared_ptr<AdState> state = std::make_shared<AdState>();
 };
+
+using Interstitial = FullScreen<UnitInterstitialAd, AdFormat::INTERSTITIAL>;
+using Rewarded = FullScreen<UnitRewardedAd, AdFormat::REWARDED>;
 
 class Banner final : public UnitBannerView {
 public:

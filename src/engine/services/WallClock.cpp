@@ -24,17 +24,17 @@ private:
     std::int64_t now;
 };
 
-std::unique_ptr<WallClock>& Installed() {
+std::unique_ptr<WallClock>& InstalledClock() {
     static std::unique_ptr<WallClock> clock = std::make_unique<SystemWallClock>();
     return clock;
 }
 
 }  // namespace
 
-WallClock& WallClock::Get() { return *Installed(); }
+WallClock& WallClock::Get() { return *InstalledClock(); }
 
 void WallClock::Install(std::unique_ptr<WallClock> clock) {
-    Installed() = clock ? std::move(clock) : std::make_unique<SystemWallClock>();
+    InstalledClock() = clock ? std::move(clock) : std::make_unique<SystemWallClock>();
 }
 
 void WallClock::Set(std::int64_t unixSeconds) { Install(std::make_unique<SetWallClock>(unixSeconds)); }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Utf8.h"
+
 namespace qd {
 namespace {
 
@@ -18,8 +20,6 @@ struct Tag {
     Color color;
     float size = 0.0f;
 };
-
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -184,12 +184,7 @@ std::vector<TextRun> RichText::Parse(std::string_view text, bool rich) {
 int RichText::LetterCount(std::string_view text, bool rich) {
     int count = 0;
     Scan(
-        text, rich,
-        [&](std::string_view part) {
-            for (char c : part) {
-                if (!IsContinuationByte(c)) ++count;
-            }
-        },
+        text, rich, [&](std::string_view part) { count += static_cast<int>(utf8::CodePointCount(part)); },
         [](const Tag&, std::string_view) {});
     return count;
 }
@@ -201,16 +196,9 @@ std::string RichText::Reveal(std::string_view text, int letters, bool rich) {
     Scan(
         text, rich,
         [&](std::string_view part) {
-            std::size_t end = 0;
-            while (end < part.size()) {
-                if (!IsContinuationByte(part[end])) {
-                    if (left == 0) break;
-                    --left;
-                }
-                ++end;
-            }
             // The continuation bytes of the last letter kept belong to it.
-            while (end < part.size() && IsContinuationByte(part[end])) ++end;
+            const std::size_t end = utf8::CodePointOffset(part, static_cast<std::size_t>(left));
+            left -= static_cast<int>(utf8::CodePointCount(part.substr(0, end)));
             out.append(part.substr(0, end));
         },
         [&](const Tag&, std::string_view bytes) { out.append(bytes); });

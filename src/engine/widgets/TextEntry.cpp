@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Utf8.h"
 #include "engine/core/World.h"
 #include "engine/services/InputRouter.h"
 #include "engine/widgets/LayoutRect.h"
@@ -20,33 +21,6 @@ namespace {
 Ref<TextEntry>& FocusedRef() {
     static Ref<TextEntry> focused;
     return focused;
-}
-
-/// The length of the well-formed UTF-8 sequence at `s[i]`, or 0 when it is malformed.
-std::size_t SequenceLength(std::string_view s, std::size_t i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char b = byte(i);
-    std::size_t n = 0;
-    std::uint32_t cp = 0;
-    if (b < 0x80) return 1;
-    if (b >= 0xC2 && b <= 0xDF)
-        n = 2, cp = b & 0x1F;
-    else if (b >= 0xE0 && b <= 0xEF)
-        n = 3, cp = b & 0x0F;
-    else if (b >= 0xF0 && b <= 0xF4)
-        n = 4, cp = b & 0x07;
-    else
-        return 0;
-    if (i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    // Overlong forms, surrogates and code points past U+10FFFF are not text.
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return 0;
-    }
-    return n;
 }
 
 /// `where`: the entry's object, which the page puts its own text field over (a phone's browser
@@ -76,7 +50,7 @@ std::string CleanTypedText(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        std::size_t n = SequenceLength(utf8, i);
+        std::size_t n = utf8::SequenceLength(utf8, i);
         if (n == 0) {
             ++i;
             continue;
@@ -92,21 +66,10 @@ std::string CleanTypedText(std::string_view utf8) {
 }
 
 std::size_t CodePointOffset(std::string_view utf8, int index) {
-    std::size_t i = 0;
-    for (int k = 0; k < index && i < utf8.size(); ++k) {
-        ++i;
-        while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) ++i;
-    }
-    return i;
+    return utf8::CodePointOffset(utf8, index > 0 ? static_cast<std::size_t>(index) : 0);
 }
 
-int CodePointCount(std::string_view utf8) {
-    int count = 0;
-    for (char c : utf8) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-    }
-    return count;
-}
+int CodePointCount(std::string_view utf8) { return static_cast<int>(utf8::CodePointCount(utf8)); }
 
 void TextEntry::OnCreate() {
     if (!label) label = Owner().GetComponent<TextLabel>();
@@ -154,13 +117,10 @@ bool TextEntry::InsertText(std::string_view utf8) {
     composition.clear();
     std::string clean = CleanTypedText(utf8);
     int room = maxLength > 0 ? std::max(0, maxLength - Length()) : static_cast<int>(clean.size());
-    std::size_t take = CodePointOffset(clean, room);
-    // The byte cap, cut back to the start of a code point.
+    // Within the room left in code points and under the byte cap, cut between two characters: a
+    // letter keeps its combining mark and an emoji sequence stays whole, or is left out whole.
     std::size_t bytesLeft = kMaxBytes > text.size() ? kMaxBytes - text.size() : 0;
-    if (take > bytesLeft) {
-        take = bytesLeft;
-        while (take > 0 && (static_cast<unsigned char>(clean[take]) & 0xC0) == 0x80) --take;
-    }
+    std::size_t take = utf8::CharacterCut(clean, std::min(CodePointOffset(clean, room), bytesLeft));
     if (take == 0) {
         Show();
         return false;

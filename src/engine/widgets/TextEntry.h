@@ -10,7 +10,8 @@
 // which on Android shows the soft keyboard.
 //
 // At most `maxLength` code points are kept (0: no limit below a hard cap of 4096 bytes); what
-// goes beyond is cut at a code point, never inside one. Control characters, line breaks and
+// goes beyond is cut between two characters as a reader sees them (engine/core/Utf8.h): never
+// inside a code point, between a letter and its combining mark, or inside an emoji sequence. Control characters, line breaks and
 // malformed UTF-8 are dropped. The shown label gets the text with the caret ("|") while focused;
 // the label's rich text should be off so that a typed "<b>" stays as typed, and its wrap off: a
 // text wider than the box then scrolls inside it, keeping the caret in view (TextLabel::keepInView).

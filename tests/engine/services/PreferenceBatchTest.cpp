@@ -18,6 +18,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/PreferenceBatch.h"
+#include "support/ChildProcess.h"
 
 namespace qd {
 namespace {
@@ -155,22 +156,13 @@ TEST(PreferenceBatchTest, AKilledProcessKeepsEachBatchWholeOrNotAtAll) {
     const fs::path file = fs::path(pattern) / "prefs.sqlite3";
     std::mt19937 random(20240611);
     for (int round = 0; round < 12; ++round) {
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipeFds[0]);
-            TransferUntilKilled(file, pipeFds[1]);
-        }
-        close(pipeFds[1]);
+        ChildProcess child([&](int readyFd) { TransferUntilKilled(file, readyFd); });
+        ASSERT_TRUE(child.Started());
         char ready = 0;
-        ASSERT_EQ(read(pipeFds[0], &ready, 1), 1) << "the writer never started";
-        close(pipeFds[0]);
+        ASSERT_TRUE(child.Read(ready)) << "the writer never started";
+        child.CloseReports();
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(200, 30000)(random)));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
+        const int status = child.Kill();
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself, status " << status;
 
         auto store = PreferenceStore::Open(file);

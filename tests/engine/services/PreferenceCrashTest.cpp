@@ -18,6 +18,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/PreferenceStore.h"
+#include "support/ChildProcess.h"
 
 namespace qd {
 namespace {
@@ -70,34 +71,23 @@ TEST(PreferenceCrashTest, KilledWriterLosesNoAcknowledgedWrite) {
     constexpr int kKills = 60;
     for (int round = 0; round < kKills; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            close(fds[0]);
-            WriteUntilKilled(file, fds[1]);
-        }
-        close(fds[1]);
+        ChildProcess child([&](int reportFd) { WriteUntilKilled(file, reportFd); });
+        ASSERT_TRUE(child.Started());
         // Wait for the first acknowledged write, so that a slow start on a loaded machine still
         // leaves the kill landing in the middle of writing, not before it.
         const std::int32_t before = acknowledged;
         std::int32_t first = 0;
-        if (read(fds[0], &first, sizeof first) == static_cast<ssize_t>(sizeof first)) {
+        if (child.Read(first)) {
             acknowledged = std::max(acknowledged, first);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-        ASSERT_EQ(kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const int status = child.Kill();
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended by itself: " << status;
 
         // The write end closed with the child, so this drains to the end of what it reported.
         std::int32_t value = 0;
-        while (read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) {
-            acknowledged = std::max(acknowledged, value);
-        }
-        close(fds[0]);
+        while (child.Read(value)) acknowledged = std::max(acknowledged, value);
+        child.CloseReports();
         if (acknowledged > before) ++killsWithProgress;
 
         {

@@ -23,6 +23,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/PreferenceStore.h"
+#include "support/ChildProcess.h"
 
 namespace qd {
 namespace {
@@ -229,13 +230,13 @@ TEST_F(PreferenceStoreFileTest, FailedWriteIsKeptInMemoryAndCommittedOnceWriting
 // Runs `body` in a child process (file size limits and the like stay there); the child's checks
 // report through its exit code: 0 passed, else the number of the failed step.
 int InChild(const std::function<int()>& body) {
-    const pid_t child = fork();
-    if (child == 0) {
+    ChildProcess child([&](int) {
         Log::SetEchoInfo(false);
         _exit(body());
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    });
+    if (!child.Started()) return -1;
+    const int status = child.Wait();
+    if (status == -1) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 

@@ -45,6 +45,16 @@ TEST_F(TextEntryTest, TypedTextIsKeptAsTypedAndBackspaceTakesWholeCodePoints) {
     EXPECT_EQ(entry->text, "üşİö ");
 }
 
+TEST_F(TextEntryTest, TheMaximumNeverCutsACharacterInHalf) {
+    entry->Focus();
+    entry->InsertText("aaaaaaaaaaaaaaaaaaaaaaa");  // 23: room for one code point
+    EXPECT_FALSE(entry->InsertText("e\xCC\x81")) << "a letter without its mark is not kept";
+    EXPECT_FALSE(entry->InsertText("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD")) << "nor half of a toned emoji";
+    EXPECT_EQ(entry->Length(), 23);
+    EXPECT_TRUE(entry->InsertText("xe\xCC\x81"));
+    EXPECT_EQ(entry->text, "aaaaaaaaaaaaaaaaaaaaaaax");
+}
+
 TEST_F(TextEntryTest, TheMaximumCutsAtACodePointAndBadBytesAreDropped) {
     entry->Focus();
     const std::string twenty = "aaaaaaaaaaaaaaaaaaaa";
