@@ -1,6 +1,6 @@
 // The menu's layout as the player sees it, through the driver, on the reference shape and on a
 // tall phone, in both languages: the "out of hearts" hint keeps clear of the play button it
-// explains.
+// explains, and the heart, coin and profile pills share the top row at their widest.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "content/Informations.h"
 #include "support/GameHarness.h"
 
 namespace qd {
@@ -40,7 +41,7 @@ double Gap(const Box& a, const Box& b) {
 class MenuLayoutTest : public testing::Test {
 protected:
     /// The menu after its entrance, with `hearts` saved, in English or Turkish.
-    void Start(const Shape& shape, bool turkish, int hearts) {
+    void Start(const Shape& shape, bool turkish, int hearts, int coins = 0) {
         Options options = TestOptions(11);
         options.width = shape.w;
         options.height = shape.h;
@@ -49,6 +50,7 @@ protected:
         ASSERT_NE(session, nullptr) << error;
         driver = std::make_unique<Driver>(*session, Driver::Echo::QUIET);
         AskChecked(*driver, {{"cmd", "setpref"}, {"key", "CURRENT_HEART_AMOUNT"}, {"int", hearts}});
+        AskChecked(*driver, {{"cmd", "setpref"}, {"key", "QuizCash"}, {"int", coins}});
         if (turkish)
             AskChecked(*driver, {{"cmd", "invoke"},
                                  {"path", "/Canvas Manager"},
@@ -78,6 +80,31 @@ TEST_F(MenuLayoutTest, TheOutOfHeartsHintKeepsClearOfPlay) {
             for (const char* button : {"Play", "Spin", "Levels", "Settings", "Shop"}) {
                 EXPECT_GE(Gap(text, BoxOf(Get(std::string("/Main Canvas/Buttons/") + button))), 24.0) << button;
             }
+        }
+    }
+}
+
+TEST_F(MenuLayoutTest, TheTopRowPillsFitTheirLargestAmountsSideBySideOnScreen) {
+    // The heart pill widens with its number; the coin pill's number shrinks into a fixed pill.
+    for (const Shape& shape : kShapes) {
+        for (bool turkish : {false, true}) {
+            SCOPED_TRACE(std::string(shape.what) + (turkish ? ", Turkish" : ", English"));
+            Start(shape, turkish, Informations::kMaxHearts, Informations::kMaxCoins);
+            ASSERT_EQ(Get("/Main Canvas/Heart Counter/Amount")["text"], std::to_string(Informations::kMaxHearts));
+            ASSERT_EQ(Get("/Main Canvas/Coin Counter/Amount")["text"], std::to_string(Informations::kMaxCoins));
+            // What is drawn: the pills' backgrounds, which reach past their objects' rectangles.
+            const char* paths[] = {"/Main Canvas/Heart Counter/Background", "/Main Canvas/Coin Counter/Background",
+                                   "/Main Canvas/Buttons/Profile"};
+            Box pills[3];
+            for (int i = 0; i < 3; ++i) {
+                const json got = Get(paths[i]);
+                pills[i] = BoxOf(got);
+                EXPECT_GE(pills[i].x0, 0.0) << paths[i];
+                EXPECT_LE(pills[i].x1, got["canvas"][0].get<double>()) << paths[i];
+                EXPECT_LE(pills[i].y1, got["canvas"][1].get<double>()) << paths[i];
+            }
+            EXPECT_GE(Gap(pills[0], pills[1]), 8.0) << "hearts and coins";
+            EXPECT_GE(Gap(pills[1], pills[2]), 8.0) << "coins and the profile";
         }
     }
 }
