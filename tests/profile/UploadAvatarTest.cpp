@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -232,6 +233,21 @@ TEST_F(ProfileTest, ABuiltInAvatarIsSavedAtItsOwnSizeAndRebuiltOnTheNextRun) {
     const std::string saved = Prefs::GetString(PrefKeys::PIC_PATH);
     for (int avano : {-1, 6, 1000}) Get<UploadAvatar>(kProfilePopup).setdummypic(avano);
     EXPECT_EQ(Prefs::GetString(PrefKeys::PIC_PATH), saved);
+}
+
+TEST_F(ProfileTest, WithNoPictureTheMenuAndThePanelShowTheDefaultFaceWhichIsNoneOfTheSix) {
+    Start();
+    OpenFromMenu("Profile");
+    const auto& builtIn = Get<UploadAvatar>(kProfilePopup).dummyavatars;
+    for (const char* path : {kMenuAvatar, kPanelAvatar}) {
+        SCOPED_TRACE(path);
+        RawImage& avatar = Get<RawImage>(path);
+        ASSERT_FALSE(avatar.HasPicture());
+        // An empty disc in the avatar's colour was all a new player saw of themselves.
+        EXPECT_EQ(avatar.shape, ImageShape::SPRITE);
+        EXPECT_TRUE(fs::is_regular_file(Resources::Root() / (avatar.sprite + ".png"))) << avatar.sprite;
+        EXPECT_EQ(std::find(builtIn.begin(), builtIn.end(), avatar.sprite), builtIn.end()) << avatar.sprite;
+    }
 }
 
 TEST_F(ProfileTest, ASavedPictureThatCannotBeUsedIsSkippedAndTheGameStarts) {

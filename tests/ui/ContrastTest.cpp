@@ -5,6 +5,10 @@
 //
 // Colours that code sets at run time (the answer buttons' marked states, the stage panel) are not
 // scene data and are not judged here.
+//
+// The avatars' shirts reach the bottom of their round frames, which sit on the light grey panels:
+// a shirt stands out from that grey by at least 3:1 (the ratio for shapes), or the portrait has no
+// bottom edge.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/Affine.h"
+#include "engine/render/Png.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/TextLabel.h"
@@ -136,6 +141,26 @@ TEST_F(ContrastTest, EveryLabelOfEveryTemplateStandsOutFromWhatIsBehindIt) {
         Walk(*root, path + ":/" + root->Name(), Affine{}, {kCanvasWidth, kCanvasHeight}, {});
     }
     EXPECT_TRUE(failures.empty()) << Lines(failures);
+}
+
+TEST_F(ContrastTest, EveryAvatarsShirtStandsOutFromTheGreyPanelsItsFrameSitsOn) {
+    int seen = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(QD_TEST_ASSETS) / "sprites" / "avatars")) {
+        if (entry.path().extension() != ".png") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::string error;
+        auto pixels = Png::LoadFile(entry.path(), error);
+        ASSERT_TRUE(pixels) << error;
+        // The middle of the frame's bottom, a little inside the anti-aliased rim: the shirt.
+        const int x = pixels->width / 2, y = pixels->height * 31 / 32;
+        const std::uint8_t* px = &pixels->rgba[static_cast<std::size_t>((y * pixels->width + x) * 4)];
+        ASSERT_EQ(px[3], 255);
+        const Color shirt = Color::FromRGBA8(px[0], px[1], px[2], 255);
+        EXPECT_GE(Contrast(shirt, Palette::WHITE_GRAY), 3.0f) << ToString(shirt);
+        ++seen;
+    }
+    EXPECT_GE(seen, 7) << "the six avatars and the default one";
 }
 
 TEST_F(ContrastTest, TheMeasureAgreesWithKnownRatios) {
