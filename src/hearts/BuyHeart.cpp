@@ -13,6 +13,7 @@
 #include "engine/services/PreferenceBatch.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/widgets/Button.h"
+#include "ui/PayoutFlight.h"
 
 namespace qd {
 
@@ -59,10 +60,12 @@ void BuyHeart::BuySomeHeart() {
         return;
     }
     LockOffers();
+    const int before = Informations::HeartAmount();
     PreferenceBatch batch;
     Informations::SetCoins(balance - heartprice);
     Informations::AddHearts(heartamount);
     if (!batch.Commit()) LogError("BuySomeHeart", "the exchange is not saved yet; it is kept and saved whole later");
+    PayoutFlight::Play(PayoutKind::HEARTS, before, &Owner());
 }
 
 std::string BuyHeart::HeartLimitText() {

@@ -9,6 +9,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/Localization.h"
 #include "engine/services/PreferenceStore.h"
+#include "ui/PayoutFlight.h"
 
 namespace qd {
 
@@ -31,13 +32,20 @@ void givemoney::OnActivate() {
     } else {
         LogError("no watchvideobtn");
     }
+    const int before = Informations::Coins();
     Informations::AddCoins(kCoins);
     ShowPaid(kCoins, WordIDs::won10);
+    FlyFromBadge(before);
 }
 
 void givemoney::ShowPaid(int coins, WordIDs message) {
     if (TextLabel* label = doublectest.Get()) label->text = Localization::Text(static_cast<int>(message));
     if (TextLabel* badge = amountText.Get()) badge->text = std::to_string(coins);
+}
+
+void givemoney::FlyFromBadge(int before) {
+    TextLabel* badge = amountText.Get();
+    PayoutFlight::Play(PayoutKind::COINS, before, badge ? &badge->Owner() : &Owner());
 }
 
 void givemoney::WatchVideo() {
@@ -49,7 +57,9 @@ void givemoney::WatchVideo() {
 }
 
 void givemoney::GiveReward() {
+    const int before = Informations::Coins();
     Informations::AddCoins(kCoins);
+    FlyFromBadge(before);
     // The showing's coins and the doubling's, in the message and on the badge alike.
     ShowPaid(2 * kCoins, WordIDs::won20);
     if (GameObject* button = watchvideobtn.Get()) button->SetActive(false);
