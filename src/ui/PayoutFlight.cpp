@@ -111,9 +111,12 @@ void PayoutFlight::Fly(PayoutKind kind, int before, const GameObject* from) {
     TweenEngine& tweens = GetWorld().Tweens();
     if (AudioPlayer* player = Owner().GetComponent<AudioPlayer>()) {
         // The player mutes it with Sound off, as every effect.
-        tweens.DelayedCall(hold, [player = Ref<AudioPlayer>(player), clip = landSound] {
-                  if (AudioPlayer* p = player.Get()) p->PlayOneShot(clip);
-              }).SetLink(*this);
+        tweens
+            .DelayedCall(hold,
+                         [player = Ref<AudioPlayer>(player), clip = landSound] {
+                             if (AudioPlayer* p = player.Get()) p->PlayOneShot(clip);
+                         })
+            .SetLink(*this);
     }
     if (icons == 0) return;
 
