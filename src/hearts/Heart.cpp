@@ -279,6 +279,7 @@ void Heart::Reflect(TypeBuilder<Heart>& type) {
         .Field("heartText", &Heart::heartText)
         .Field("notEnoughFX", &Heart::notEnoughFX)
         .Field("waitText", &Heart::waitText)
+        .Field("countsPayouts", &Heart::countsPayouts)
         .Method("SetHeartAmount", &Heart::SetHeartAmount)
         .Method("Show", &Heart::Show)
         .Method("Hide", &Heart::Hide)

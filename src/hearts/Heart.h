@@ -38,6 +38,9 @@ public:
     /// Optional: the wait for the next heart that comes back with time ("12:34"), shown only
     /// while one is on its way. Its object is switched on and off.
     Ref<TextLabel> waitText;
+    /// False: a payout shows here at once, without a flight or count-up (the top-up panel's
+    /// own counter, which says what was added).
+    bool countsPayouts = true;
     /// The buzzer of a refused spend.
     AudioClip notEnoughFX;
     // Taken from the widget's own object at creation.
@@ -68,6 +71,8 @@ public:
     /// A payout flight's count-up: holds `shown`, then rolls up to the saved amount in up to
     /// three rolls (as many whole rolls as `seconds` holds, at least one).
     void CountUpFrom(int shown, float hold, float seconds) override;
+    PayoutKind Kind() const override { return PayoutKind::HEARTS; }
+    bool CountsPayouts() const override { return countsPayouts; }
 
     // For bindings and the driver: the same without a callback.
     void SubtractHeartNow() { SubtractHeart(); }

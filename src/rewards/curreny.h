@@ -20,6 +20,7 @@ public:
     float counted = 0.0f;
 
     void CountUpFrom(int shown, float hold, float seconds) override;
+    PayoutKind Kind() const override { return PayoutKind::COINS; }
 
     static void Reflect(TypeBuilder<curreny>& type);
 

@@ -253,7 +253,7 @@ void luckyspin::OnPrize(const WheelPiece& piece) {
                 if (TextLabel* text = counter->heartText.Get()) text->text = std::to_string(hearts);
             }
         }
-        const GameObject* wheel = prizeWheel ? &prizeWheel->Owner() : &Owner();
+        GameObject* wheel = prizeWheel ? &prizeWheel->Owner() : &Owner();
         if (piece.label == kHeartLabel) PayoutFlight::Play(PayoutKind::HEARTS, before, wheel);
         if (piece.label == kCoinLabel) PayoutFlight::Play(PayoutKind::COINS, coinsBefore, wheel);
     }

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "content/Informations.h"
-#include "engine/anim/TweenProperties.h"
+#include "engine/anim/Ease.h"
+#include "engine/anim/Tween.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneLoader.h"
@@ -84,7 +85,7 @@ float PayoutFlight::HoldSeconds(PayoutKind kind, int paid) const {
     return IconsFor(kind, paid) > 0 ? std::max(0.0f, flightSeconds) : 0.0f;
 }
 
-void PayoutFlight::Play(PayoutKind kind, int before, const GameObject* from) {
+void PayoutFlight::Play(PayoutKind kind, int before, GameObject* from) {
     for (const Ref<PayoutFlight>& flight : Flights()) {
         PayoutFlight* f = flight.Get();
         GameObject* counter = f ? f->CounterObject(kind) : nullptr;
@@ -95,19 +96,42 @@ void PayoutFlight::Play(PayoutKind kind, int before, const GameObject* from) {
     }
 }
 
-void PayoutFlight::Fly(PayoutKind kind, int before, const GameObject* from) {
+void PayoutFlight::CountersUnder(GameObject& object, PayoutKind kind,
+                                 std::vector<std::pair<GameObject*, PayoutCounter*>>& out) {
+    if (!object.ActiveInHierarchy()) return;
+    if (PayoutCounter* counter = CounterOn(&object); counter && counter->Kind() == kind && counter->CountsPayouts())
+        out.emplace_back(&object, counter);
+    object.ForEachChild([&](GameObject& child) { CountersUnder(child, kind, out); });
+}
+
+void PayoutFlight::Fly(PayoutKind kind, int before, GameObject* from) {
     GameObject* counterObject = CounterObject(kind);
     PayoutCounter* counter = CounterOn(counterObject);
     if (!counter) {
         LogError("Fly", std::string("no ") + KindName(kind) + " counter to fly to");
         return;
     }
+    // The nearest counter up from the win is the one it flies to; all on screen count alike.
+    GameObject* top = &Owner();
+    while (top->Parent()) top = top->Parent();
+    std::vector<std::pair<GameObject*, PayoutCounter*>> onScreen;
+    CountersUnder(*top, kind, onScreen);
+    for (GameObject* up = from ? from->Parent() : nullptr; up; up = up->Parent()) {
+        std::vector<std::pair<GameObject*, PayoutCounter*>> near;
+        CountersUnder(*up, kind, near);
+        if (!near.empty()) {
+            counterObject = near.front().first;
+            counter = near.front().second;
+            break;
+        }
+    }
+    if (onScreen.empty()) onScreen.emplace_back(counterObject, counter);
     const int saved = kind == PayoutKind::COINS ? Informations::Coins() : Informations::HeartAmount();
     const int paid = saved - std::max(0, before);
     if (paid <= 0) return;  // nothing was added (a full heart count): nothing to show
     const int icons = IconsFor(kind, paid);
     const float hold = HoldSeconds(kind, paid);
-    counter->CountUpFrom(before, hold, std::max(0.0f, countUpSeconds));
+    for (const auto& entry : onScreen) entry.second->CountUpFrom(before, hold, std::max(0.0f, countUpSeconds));
     TweenEngine& tweens = GetWorld().Tweens();
     if (AudioPlayer* player = Owner().GetComponent<AudioPlayer>()) {
         // The player mutes it with Sound off, as every effect.
@@ -121,10 +145,6 @@ void PayoutFlight::Fly(PayoutKind kind, int before, const GameObject* from) {
     if (icons == 0) return;
 
     const TemplateRef& icon = kind == PayoutKind::COINS ? coinIcon : heartIcon;
-    const Rect layer = LayoutRect::CanvasBounds(Owner());
-    const Vec2 origin{layer.x, layer.y};
-    const Vec2 target = LayoutRect::CanvasBounds(*counterObject).Center();
-    const Vec2 start = from ? LayoutRect::CanvasBounds(*from).Center() : target;
     for (int i = 0; i < icons; ++i) {
         GameObject* made = SceneLoader::Instantiate(GetWorld(), icon, &Owner());
         LayoutRect* rect = made ? made->GetComponent<LayoutRect>() : nullptr;
@@ -137,16 +157,45 @@ void PayoutFlight::Fly(PayoutKind kind, int before, const GameObject* from) {
         const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(icons);
         const Vec2 scatter = icons > 1 ? Vec2{std::cos(angle) * kScatter, std::sin(angle) * kScatter} : Vec2{};
         rect->anchorMin = rect->anchorMax = {0.0f, 0.0f};
-        rect->anchoredPosition = {start.x + scatter.x - origin.x, start.y + scatter.y - origin.y};
-        const Vec2 end{target.x - origin.x, target.y - origin.y};
-        Ref<GameObject> landed = made;
-        tweens.To(*rect, kAnchoredPosition, end, std::max(0.0f, flightSeconds))
-            .SetEase(ease)
-            .SetDelay(std::max(0.0f, staggerSeconds) * static_cast<float>(i))
-            .OnComplete([this, landed] {
-                if (landed) GetWorld().Destroy(landed.Get());
-            });
+        Icon flying{made, from ? Ref<GameObject>(from) : Ref<GameObject>(counterObject), counterObject, scatter,
+                    -std::max(0.0f, staggerSeconds) * static_cast<float>(i)};
+        Place(flying, *rect, 0.0f);
+        made->SetActive(i == 0);
+        flyingIcons.push_back(std::move(flying));
     }
+}
+
+void PayoutFlight::Place(const Icon& icon, LayoutRect& rect, float fraction) const {
+    // Both ends are read live: a popup that is still sliding in carries the place of the win with it.
+    const Rect layer = LayoutRect::CanvasBounds(Owner());
+    GameObject* from = icon.from.Get();
+    const GameObject* to = icon.to.Get();
+    const Vec2 target = to ? LayoutRect::CanvasBounds(*to).Center() : Vec2{};
+    Vec2 start = from ? LayoutRect::CanvasBounds(*from).Center() : target;
+    start = {start.x + icon.scatter.x, start.y + icon.scatter.y};
+    const float e = Evaluate(ease, fraction);
+    rect.anchoredPosition = {start.x + (target.x - start.x) * e - layer.x,
+                             start.y + (target.y - start.y) * e - layer.y};
+}
+
+void PayoutFlight::OnFrame() {
+    if (flyingIcons.empty()) return;
+    const float dt = static_cast<float>(GetWorld().Time().deltaTime);
+    const float length = std::max(0.0f, flightSeconds);
+    std::erase_if(flyingIcons, [&](Icon& icon) {
+        GameObject* object = icon.object.Get();
+        LayoutRect* rect = object ? object->GetComponent<LayoutRect>() : nullptr;
+        if (!rect) return true;
+        icon.elapsed += dt;
+        if (icon.elapsed < 0.0f) return false;
+        object->SetActive(true);
+        if (icon.elapsed >= length || !icon.to) {
+            GetWorld().Destroy(object);
+            return true;
+        }
+        Place(icon, *rect, icon.elapsed / length);
+        return false;
+    });
 }
 
 }  // namespace qd

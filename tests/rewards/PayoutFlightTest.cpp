@@ -98,10 +98,8 @@ TEST_P(PayoutFlightTest, IconsLandOnTheCounterAfterTheAuthoredTimeAndAreDestroye
     flight->ForEachChild([&first](GameObject& icon) {
         if (!first) first = &icon;
     });
-    Frames(1);
     EXPECT_LT(Distance(LayoutRect::CanvasBounds(*first).Center(), from), 40.0f) << "leaves from the badge";
-    // A tween starts the frame after its call: this is one frame short of the first landing.
-    Frames(FramesIn(kFlight) - 1);
+    Frames(FramesIn(kFlight) - 1);  // one frame short of the first landing
     ASSERT_TRUE(first);
     const float left = Distance(LayoutRect::CanvasBounds(*first).Center(), target);
     EXPECT_LT(left, Distance(from, target) * 0.05f) << "ends at the counter";
