@@ -125,7 +125,8 @@ void PayoutFlight::Fly(PayoutKind kind, int before, GameObject* from) {
             break;
         }
     }
-    if (onScreen.empty()) onScreen.emplace_back(counterObject, counter);
+    if (std::none_of(onScreen.begin(), onScreen.end(), [&](const auto& entry) { return entry.second == counter; }))
+        onScreen.emplace_back(counterObject, counter);
     const int saved = kind == PayoutKind::COINS ? Informations::Coins() : Informations::HeartAmount();
     const int paid = saved - std::max(0, before);
     if (paid <= 0) return;  // nothing was added (a full heart count): nothing to show

@@ -153,6 +153,33 @@ TEST_P(PayoutFlightTest, WithReducedEffectsNoIconIsMadeAndTheCountUpStillRuns) {
     EXPECT_EQ(Icons(), 0);
 }
 
+// A popup with its own coin pill: the coins fly to the pill nearest the win, and the menu's
+// counter counts along, so the two never disagree.
+TEST_F(PayoutFlightTest, IconsGoToTheNearestCounterAndEveryCounterOnScreenCountsAlike) {
+    std::string error;
+    ASSERT_TRUE(SceneLoader::LoadSceneText(world, R"({"objects": [{"name": "Popup", "children": [
+        {"name": "Pill", "template": "templates/CoinCounter", "rect": {"pos": [0, 300], "size": [185, 64]}},
+        {"name": "Badge", "rect": {"pos": [0, -200], "size": [100, 100]}}]}]})",
+                                           "popup.json", error))
+        << error;
+    GameObject* pill = world.Find("/Popup/Pill");
+    Informations::SetCoins(40);
+    Frames(1);
+    Informations::SetCoins(50);
+    PayoutFlight::Play(PayoutKind::COINS, 40, world.Find("/Popup/Badge"));
+    Ref<GameObject> first = flight->Child(0);
+    ASSERT_TRUE(first);
+    Frames(FramesIn(kFlight) - 1);
+    ASSERT_TRUE(first);
+    EXPECT_LT(Distance(LayoutRect::CanvasBounds(*first).Center(), LayoutRect::CanvasBounds(*pill).Center()), 40.0f);
+    const auto pillShows = [&] { return world.Find("/Popup/Pill/Amount")->GetComponent<TextLabel>()->text; };
+    EXPECT_EQ(pillShows(), "40");
+    EXPECT_EQ(Shown(PayoutKind::COINS), 40);
+    Step(kCountUp + 0.5);
+    EXPECT_EQ(pillShows(), "50");
+    EXPECT_EQ(Shown(PayoutKind::COINS), 50);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, PayoutFlightTest,
                          testing::Values(FlightCase{"TenCoins", PayoutKind::COINS, 5, 15, 6},
                                          FlightCase{"TwoCoins", PayoutKind::COINS, 0, 2, 2},
