@@ -54,6 +54,7 @@
 #include "ui/CircleEffect.h"
 #include "ui/ConfirmPopupController.h"
 #include "ui/Element.h"
+#include "ui/PayoutFlight.h"
 #include "ui/PopupController.h"
 #include "ui/TwinkleText.h"
 #include "ui/rotate.h"
@@ -111,6 +112,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<incorrectanswer>();
     TypeRegistry::Register<AddHeartPanelController>();
     TypeRegistry::Register<curreny>();
+    TypeRegistry::Register<PayoutFlight>();
     TypeRegistry::Register<givemoney>();
     TypeRegistry::Register<luckyspin>();
     TypeRegistry::Register<RunWheel>();

@@ -10,6 +10,7 @@
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
+#include "ui/PayoutFlight.h"
 
 namespace qd {
 namespace {
@@ -77,6 +78,9 @@ void AddHeartPanelController::AddHeart(int heartAmount, Heart::AfterAddHeart cal
     // heart added pops it once.
     if (Heart* counter = heart.Get()) {
         counter->Show(0.0f);
+        // The counter is on screen now: the hearts fly to it from the panel's title.
+        LocalizedLabel* label = title.Get();
+        PayoutFlight::Play(PayoutKind::HEARTS, before, label ? &label->Owner() : &Owner());
     } else {
         LogError("AddHeart", "no heart counter to show the hearts on");
     }

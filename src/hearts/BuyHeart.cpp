@@ -13,6 +13,7 @@
 #include "engine/services/Localization.h"
 #include "engine/services/Prefs.h"
 #include "engine/widgets/Button.h"
+#include "ui/PayoutFlight.h"
 
 namespace qd {
 
@@ -59,11 +60,13 @@ void BuyHeart::BuySomeHeart() {
         return;
     }
     LockOffers();
+    const int before = Informations::HeartAmount();
     PreferenceBatch batch;
     Informations::SetCoins(balance - heartprice);
     Informations::AddHearts(heartamount);
     AnnounceHearts(heartamount);
     if (!batch.Commit()) LogError("BuySomeHeart", "the exchange is not saved yet; it is kept and saved whole later");
+    PayoutFlight::Play(PayoutKind::HEARTS, before, &Owner());
 }
 
 std::string BuyHeart::HeartLimitText() {

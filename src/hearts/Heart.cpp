@@ -190,6 +190,36 @@ void Heart::AddHeart(int heartAmount, std::function<void()> callback) {
     steps.SetTarget(*this);
 }
 
+void Heart::CountUpFrom(int shown, float hold, float seconds) {
+    TweenEngine& tweens = GetWorld().Tweens();
+    // A second payout during a count takes over from there.
+    if (payoutCount != 0) {
+        tweens.KillTween(payoutCount);
+        payoutCount = 0;
+        --counting;
+    }
+    const int saved = Informations::HeartAmount();
+    shown = std::clamp(shown, 0, saved);
+    if (shown >= saved) return;
+    ++counting;
+    SetHeartAmount(shown);
+    const int room = std::max(1, static_cast<int>(seconds / (2.0f * kHalfRoll)));
+    const int rolls = std::min({saved - shown, 3, room});
+    Sequence& steps = tweens.NewSequence();
+    steps.AppendInterval(hold);
+    for (int k = 1; k <= rolls; ++k) {
+        const int to = shown + (saved - shown) * k / rolls;
+        steps.AppendCallback([this, to] { RollTextTo(to); }).AppendInterval(seconds / static_cast<float>(rolls));
+    }
+    // The last roll writes its number half a roll after it starts: rest only once it has.
+    steps.AppendInterval(kHalfRoll).AppendCallback([this] {
+        payoutCount = 0;
+        --counting;
+    });
+    steps.SetTarget(*this);
+    payoutCount = steps.Id();
+}
+
 void Heart::RollTextTo(int shown) {
     TextLabel* label = heartText.Get();
     LayoutRect* textRect = label ? label->Owner().GetComponent<LayoutRect>() : nullptr;
@@ -244,6 +274,7 @@ void Heart::Reflect(TypeBuilder<Heart>& type) {
         .Field("heartText", &Heart::heartText)
         .Field("notEnoughFX", &Heart::notEnoughFX)
         .Field("waitText", &Heart::waitText)
+        .Field("countsPayouts", &Heart::countsPayouts)
         .Method("SetHeartAmount", &Heart::SetHeartAmount)
         .Method("Show", &Heart::Show)
         .Method("Hide", &Heart::Hide)

@@ -6,11 +6,12 @@
 // It keeps no amount of its own: every roll reads the saved heart amount, changes it by one,
 // writes it back and shows what it wrote. At rest it shows the saved amount from the frame it
 // changes, whoever changed it (a purchase or a video under a popup), except while its own
-// count-up rolls towards it. Animations are started and forgotten; two overlapping
+// count-up rolls towards it (AddHeart's, or a payout flight's: ui/PayoutFlight). Animations are started and forgotten; two overlapping
 // spends take two hearts, but never below zero (a spend with none left is logged and takes none).
 
 #include <functional>
 
+#include "engine/anim/Tween.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -20,10 +21,11 @@
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "engine/widgets/TextLabel.h"
+#include "ui/PayoutFlight.h"
 
 namespace qd {
 
-class Heart : public Component {
+class Heart : public Component, public PayoutCounter {
     QD_COMPONENT(Heart)
 public:
     using AfterSubtractHeart = std::function<void()>;
@@ -36,6 +38,9 @@ public:
     /// Optional: the wait for the next heart that comes back with time ("12:34"), shown only
     /// while one is on its way. Its object is switched on and off.
     Ref<TextLabel> waitText;
+    /// False: a payout shows here at once, without a flight or count-up (the top-up panel's
+    /// own counter, which says what was added).
+    bool countsPayouts = true;
     /// The buzzer of a refused spend.
     AudioClip notEnoughFX;
     // Taken from the widget's own object at creation.
@@ -63,6 +68,12 @@ public:
     /// display counts up to it in three rolls; callback after 1.5 s.
     void AddHeart(int heartAmount, std::function<void()> callback = nullptr);
 
+    /// A payout flight's count-up: holds `shown`, then rolls up to the saved amount in up to
+    /// three rolls (as many whole rolls as `seconds` holds, at least one).
+    void CountUpFrom(int shown, float hold, float seconds) override;
+    PayoutKind Kind() const override { return PayoutKind::HEARTS; }
+    bool CountsPayouts() const override { return countsPayouts; }
+
     // For bindings and the driver: the same without a callback.
     void SubtractHeartNow() { SubtractHeart(); }
     void NotEnoughNow() { NotEnough(); }
@@ -75,7 +86,8 @@ protected:
     void OnFrame() override;
 
 private:
-    int counting = 0;  // AddHeart count-ups under way: they show the amount step by step
+    int counting = 0;         // AddHeart count-ups under way: they show the amount step by step
+    TweenId payoutCount = 0;  // the payout count-up under way (one of `counting`), 0 when none
     /// One roll of the number that adds or takes one saved heart (0.4 s), then `completion`.
     void ChangeTextAnimation(bool isAdd, std::function<void()> completion);
     /// One roll of the number to `shown` (0.4 s); the saved amount is not touched.

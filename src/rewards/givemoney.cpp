@@ -10,6 +10,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/Localization.h"
 #include "engine/services/Prefs.h"
+#include "ui/PayoutFlight.h"
 
 namespace qd {
 
@@ -32,14 +33,21 @@ void givemoney::OnActivate() {
     } else {
         LogError("no watchvideobtn");
     }
+    const int before = Informations::Coins();
     Informations::AddCoins(kCoins);
     AnnounceCoins(kCoins);
     ShowPaid(kCoins, WordIDs::won10);
+    FlyFromBadge(before);
 }
 
 void givemoney::ShowPaid(int coins, WordIDs message) {
     if (TextLabel* label = doublectest.Get()) label->text = Localization::Text(static_cast<int>(message));
     if (TextLabel* badge = amountText.Get()) badge->text = std::to_string(coins);
+}
+
+void givemoney::FlyFromBadge(int before) {
+    TextLabel* badge = amountText.Get();
+    PayoutFlight::Play(PayoutKind::COINS, before, badge ? &badge->Owner() : &Owner());
 }
 
 void givemoney::WatchVideo() {
@@ -51,8 +59,10 @@ void givemoney::WatchVideo() {
 }
 
 void givemoney::GiveReward() {
+    const int before = Informations::Coins();
     Informations::AddCoins(kCoins);
     AnnounceCoins(kCoins);
+    FlyFromBadge(before);
     // The showing's coins and the doubling's, in the message and on the badge alike.
     ShowPaid(2 * kCoins, WordIDs::won20);
     if (GameObject* button = watchvideobtn.Get()) button->SetActive(false);

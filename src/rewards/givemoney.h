@@ -33,6 +33,8 @@ protected:
 
 private:
     void ShowPaid(int coins, WordIDs message);
+    /// The coins just paid fly from the badge to the coin counter (display only).
+    void FlyFromBadge(int before);
 };
 
 }  // namespace qd

@@ -15,6 +15,7 @@
 #include "engine/services/InputRouter.h"
 #include "engine/services/Localization.h"
 #include "engine/services/Prefs.h"
+#include "ui/PayoutFlight.h"
 
 namespace qd {
 namespace {
@@ -243,6 +244,7 @@ void luckyspin::OnPrize(const WheelPiece& piece) {
     // Paid already (at a restart between the start and now) when nothing is saved.
     if (!Prefs::GetString(PrefKeys::SPIN_PRIZE).empty()) {
         const int before = Informations::HeartAmount();
+        const int coinsBefore = Informations::Coins();
         const int hearts = Pay(piece.label, piece.amount);
         if (hearts >= 0 && piece.amount > 0 && hearts <= before) {
             // The cap took the prize: say so rather than let the spin look like it paid.
@@ -253,6 +255,9 @@ void luckyspin::OnPrize(const WheelPiece& piece) {
                 if (TextLabel* text = counter->heartText.Get()) text->text = std::to_string(hearts);
             }
         }
+        GameObject* wheel = prizeWheel ? &prizeWheel->Owner() : &Owner();
+        if (piece.label == kHeartLabel) PayoutFlight::Play(PayoutKind::HEARTS, before, wheel);
+        if (piece.label == kCoinLabel) PayoutFlight::Play(PayoutKind::COINS, coinsBefore, wheel);
     }
     if (Prefs::GetInt(PrefKeys::FIRST_TIME_SPIN) == 1 && Informations::SpinWait() > 0.0f) dealybutton();
     SetShown(exitbtn.Get(), true);

@@ -279,6 +279,7 @@ void GameCanvasController::ClearStage() {
     const std::int32_t cleared = Informations::StageIndex();
     const bool played = stageOnScreen == cleared;
     StageReward reward;
+    const int coinsBefore = Informations::Coins();
     {
         // The next stage and what this clear pays reach the disk together, or neither does.
         PreferenceBatch batch;
@@ -295,7 +296,10 @@ void GameCanvasController::ClearStage() {
         if (banner) GetWorld().Destroy(banner);
         return;
     }
-    if (played) clear->ShowReward(reward);
+    if (played) {
+        clear->ShowReward(reward);
+        clear->FlyCoins(coinsBefore);
+    }
     Ref<GameObject> shown = banner;
     clear->Show(kStageClearDuration, [this, shown] {
         int next = Informations::StageIndex();

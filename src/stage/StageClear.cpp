@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "content/Informations.h"
 #include "content/WordIDs.h"
 #include "engine/anim/TweenProperties.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
+#include "ui/PayoutFlight.h"
 
 namespace qd {
 namespace {
@@ -36,6 +38,16 @@ void StageClear::ShowReward(const StageReward& reward) {
     if (reward.streak >= 2) text += " · " + WordWith(WordIDs::streak, std::to_string(reward.streak));
     if (reward.bonus > 0) text += "\n" + WordWith(WordIDs::streakbonus, std::to_string(reward.bonus));
     label->text = std::move(text);
+}
+
+void StageClear::FlyCoins(int before) {
+    GameObject* counter = coinCounter.Get();
+    if (!counter) return;
+    const bool paid = Informations::Coins() > before;
+    counter->SetActive(paid);
+    if (!paid) return;
+    TextLabel* label = rewardText.Get();
+    PayoutFlight::Play(PayoutKind::COINS, before, label ? &label->Owner() : &Owner());
 }
 
 void StageClear::Show(float duration, DidFinishShow callback) {
@@ -82,7 +94,8 @@ void StageClear::Reflect(TypeBuilder<StageClear>& type) {
     type.Field("stageObject", &StageClear::stageObject)
         .Field("clearObject", &StageClear::clearObject)
         .Field("clearSFX", &StageClear::clearSFX)
-        .Field("rewardText", &StageClear::rewardText);
+        .Field("rewardText", &StageClear::rewardText)
+        .Field("coinCounter", &StageClear::coinCounter);
 }
 
 }  // namespace qd

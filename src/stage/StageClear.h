@@ -33,9 +33,15 @@ public:
     /// Optional: under the halves, what the clear paid ("+3 coins · 4 in a row") and, on its own
     /// line, a streak bonus; switched off for a clear that paid nothing.
     Ref<TextLabel> rewardText;
+    /// Optional: a coin counter over the banner, shown only when the clear paid; the coins fly
+    /// to it from the reward line (a Payout Flight in the banner) and it counts up.
+    Ref<GameObject> coinCounter;
 
     /// Shows what a played stage's clear paid (nothing shown for a clear that was not a first try).
     void ShowReward(const StageReward& reward);
+    /// The coins paid since the balance was `before` fly to the coin counter; nothing (and no
+    /// counter) when the clear paid none. The balance is saved already.
+    void FlyCoins(int before);
 
     /// The whole enter-hold-leave sequence, its parts scaled by `duration`; then `callback`.
     void Show(float duration, DidFinishShow callback = nullptr);

@@ -54,6 +54,13 @@ TEST_F(ExtrasPlayTest, AFirstTryStreakPaysTheLifelineCostsAndAHeartComesBackWith
     EXPECT_EQ(prefs["BestStreak"], 5);
     EXPECT_EQ(prefs["CURRENT_HEART_AMOUNT"], 2);
     EXPECT_EQ(prefs["HeartDue"], kExtrasDay + 20 * 60 - 1'577'836'800) << "the heart spent starts the wait";
+    // Saved at once; over the banner the coins fly from the reward line and the counter catches up.
+    const std::string banner = "/Game Canvas/Game Panel/Stage Clear";
+    EXPECT_EQ(Text(banner + "/Coins/Amount"), "0") << "the balance before the clear, while the coins fly";
+    EXPECT_TRUE(Shown(banner + "/Payout Flight/Payout Coin"));
+    Step(1.6);
+    EXPECT_EQ(Text(banner + "/Coins/Amount"), "13");
+    EXPECT_FALSE(Shown(banner + "/Payout Flight/Payout Coin")) << "every coin landed";
 
     // Stage 2 (four choices, the third right): the lifeline leaves the answer and one other.
     WaitFor(kExtrasArea + "/Lifeline");

@@ -10,7 +10,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "support/GameHarness.h"
 
@@ -93,6 +95,7 @@ TEST_F(RewardsPlayTest, WithoutHeartsTheShopsVideoGivesOneAndPlayThenWorks) {
     EXPECT_TRUE(Shown("/Main Canvas/Heart Top-up")) << "shown on the top-up panel";
     Frames(1);
     EXPECT_EQ(Text("/Main Canvas/Heart Top-up/Box/Heart/Amount"), "1") << "never \"Hearts added!\" over the old count";
+    Step(2.0);  // the heart's flight to the counter above the shop, and its count-up
     EXPECT_EQ(Text(kMenuHearts), "1") << "the counter above the shop, with the shop still open";
     ClickWhenReady(kShop + "/Close");
     ClickWhenReady(kPlay);
@@ -108,7 +111,7 @@ TEST_F(RewardsPlayTest, CoinsBuyHeartsAndWhenShortTheWheelIsOneStepAway) {
     ClickWhenReady(kShop + "/Scroll/Content/Offer 6/Buy");
     EXPECT_EQ(Coins(), 45);
     EXPECT_EQ(Hearts(), 9);
-    Frames(1);
+    Step(2.0);  // the hearts' flight and the count-up
     EXPECT_EQ(Text(kMenuHearts), "9") << "the counter above the shop shows what was bought";
     ClickWhenReady(kShop + "/Scroll/Content/Offer 15/Buy");
     EXPECT_TRUE(Shown(kShop + "/No Coin Panel"));
@@ -209,6 +212,63 @@ TEST_F(RewardsPlayTest, TheDailyBonusOpensOnceOnANewDayAndItsVideoDoublesIt) {
         EXPECT_GT(StepUntil([&] { return Shown("/Main Canvas/Daily Bonus Popup"); }, 120), 120) << day;
         EXPECT_EQ(Coins(), 20) << day;
         EXPECT_EQ(Run({{"cmd", "prefs"}})["prefs"].value("LastBonusDay", "?"), "2026-01-02") << day;
+    }
+}
+
+// Every payout is saved at the call, before its flight has shown any of it: a game closed
+// mid-flight keeps it. The counter still shows the old amount a frame later (the icons are on
+// their way) and the new one once they have landed.
+TEST_F(RewardsPlayTest, EveryPayoutIsSavedAtOnceAndItsCounterCatchesUpAfterTheFlight) {
+    struct Payout {
+        const char* name;
+        std::string path;
+        const char* component;
+        const char* method;
+        std::optional<double> arg;
+        const char* key;
+        int paid;
+        const char* counter;
+        bool advert = false;  // an interstitial comes with it: closed as a player would
+    };
+    const std::string coins = "/Main Canvas/Coin Counter/Amount";
+    const std::vector<Payout> payouts = {
+        {"daily bonus",
+         "/Main Canvas/Daily Bonus Popup",
+         "PopupController",
+         "Show",
+         {},
+         "QuizCash",
+         10,
+         coins.c_str(),
+         true},
+        {"coin video", "/Main Canvas/Daily Bonus Popup", "givemoney", "GiveReward", {}, "QuizCash", 10, coins.c_str()},
+        {"heart purchase",
+         kShop + "/Scroll/Content/Offer 6",
+         "BuyHeart",
+         "BuySomeHeart",
+         {},
+         "CURRENT_HEART_AMOUNT",
+         6,
+         kMenuHearts.c_str()},
+        {"heart video", "/Main Canvas/Heart Top-up", "AddHeartPanelController", "PayHearts", 2.0,
+         "CURRENT_HEART_AMOUNT", 2, kMenuHearts.c_str()},
+    };
+    SetPref("QuizCash", 100);
+    SetPref("CURRENT_HEART_AMOUNT", 2);
+    WaitForTheMenu();
+    for (const Payout& p : payouts) {
+        SCOPED_TRACE(p.name);
+        const int before = Pref(p.key, -1);
+        const std::string shown = Text(p.counter);
+        json call = {{"cmd", "invoke"}, {"path", p.path}, {"component", p.component}, {"method", p.method}};
+        if (p.arg) call["arg"] = *p.arg;
+        ASSERT_TRUE(Run(call)["ok"]) << Run(call).dump();
+        EXPECT_EQ(Pref(p.key, -1), before + p.paid) << "saved at the call";
+        Frames(1);
+        EXPECT_EQ(Text(p.counter), shown) << "the old amount while the icons fly";
+        if (p.advert) WatchTheAdvert();
+        Step(2.0);
+        EXPECT_EQ(Text(p.counter), std::to_string(before + p.paid));
     }
 }
 

@@ -78,8 +78,8 @@ protected:
 };
 
 TEST_F(SoundSwitchTest, SoundOffSilencesEveryEffectAndOnlyThem) {
-    const std::set<std::string> effects = {"sounds/click", "sounds/wrong",   "sounds/tick",
-                                           "sounds/close", "sounds/correct", "sounds/right"};
+    const std::set<std::string> effects = {"sounds/click",   "sounds/wrong", "sounds/tick",  "sounds/close",
+                                           "sounds/correct", "sounds/right", "sounds/payout"};
     for (const int sound : {0, 1}) {
         SCOPED_TRACE(sound ? "Sound on" : "Sound off");
         SetPref("PlaySound", sound);
