@@ -221,25 +221,25 @@ void Heart::CountUpFrom(int shown, float hold, float seconds) {
 }
 
 void Heart::RollTextTo(int shown) {
-    TextLabel* label = heartText.Get();
-    LayoutRect* textRect = label ? label->Owner().GetComponent<LayoutRect>() : nullptr;
-    if (!label || !textRect) {
-        LogError("no heartText to roll");
-        return;
-    }
-    TweenEngine& tweens = GetWorld().Tweens();
-    tweens.To(*textRect, kAnchoredY, -kRollDistance, kHalfRoll);
-    tweens.To(*label, kTextAlpha, 0.0f, kHalfRoll).SetLink(*this).OnComplete([this, shown, label, textRect] {
-        label->text = std::to_string(shown);
-        AutofitText();
-        textRect->anchoredPosition.y = kRollDistance;
-        TweenEngine& t = GetWorld().Tweens();
-        t.To(*textRect, kAnchoredY, 0.0f, kHalfRoll);
-        t.To(*label, kTextAlpha, 1.0f, kHalfRoll).SetLink(*this);
-    });
+    Roll([shown] { return shown; }, {});
 }
 
 void Heart::ChangeTextAnimation(bool isAdd, std::function<void()> completion) {
+    Roll(
+        [this, isAdd] {
+            int amount = Informations::HeartAmount() + (isAdd ? 1 : -1);
+            if (amount < 0) {
+                // Two spends raced for the last heart; the count stays at zero.
+                LogError("no heart left to spend; the count stays at 0");
+                amount = 0;
+            }
+            Informations::SetHeartAmount(amount);
+            return Informations::HeartAmount();
+        },
+        std::move(completion));
+}
+
+void Heart::Roll(std::function<int()> numberAtTurn, std::function<void()> completion) {
     TextLabel* label = heartText.Get();
     LayoutRect* textRect = label ? label->Owner().GetComponent<LayoutRect>() : nullptr;
     if (!label || !textRect) {
@@ -250,15 +250,8 @@ void Heart::ChangeTextAnimation(bool isAdd, std::function<void()> completion) {
     tweens.To(*textRect, kAnchoredY, -kRollDistance, kHalfRoll);
     tweens.To(*label, kTextAlpha, 0.0f, kHalfRoll)
         .SetLink(*this)
-        .OnComplete([this, isAdd, label, textRect, done = std::move(completion)]() mutable {
-            int amount = Informations::HeartAmount() + (isAdd ? 1 : -1);
-            if (amount < 0) {
-                // Two spends raced for the last heart; the count stays at zero.
-                LogError("no heart left to spend; the count stays at 0");
-                amount = 0;
-            }
-            Informations::SetHeartAmount(amount);
-            label->text = std::to_string(Informations::HeartAmount());
+        .OnComplete([this, label, textRect, number = std::move(numberAtTurn), done = std::move(completion)]() mutable {
+            label->text = std::to_string(number());
             AutofitText();
             textRect->anchoredPosition.y = kRollDistance;
             TweenEngine& t = GetWorld().Tweens();

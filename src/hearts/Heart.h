@@ -92,6 +92,8 @@ private:
     void ChangeTextAnimation(bool isAdd, std::function<void()> completion);
     /// One roll of the number to `shown` (0.4 s); the saved amount is not touched.
     void RollTextTo(int shown);
+    /// The roll both of them are: out, the number `numberAtTurn` gives at the turn, back in.
+    void Roll(std::function<int()> numberAtTurn, std::function<void()> completion);
     /// The wait for the next heart, or its label switched off when none is on its way.
     void ShowWait();
     /// The fit rule for the number now shown.
