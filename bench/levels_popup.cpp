@@ -31,6 +31,8 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/services/AudioDevice.h"
+#include "engine/services/FocusNavigator.h"
+#include "engine/services/InputRouter.h"
 #include "engine/services/Prefs.h"
 #include "engine/widgets/LayoutRect.h"
 #include "screens/LevelsPopupController.h"
@@ -263,5 +265,25 @@ void BM_LevelsPopupOpenFrameUnchanged(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LevelsPopupOpenFrameUnchanged)->Unit(benchmark::kMicrosecond)->Arg(100)->Arg(1000)->Arg(10000);
+
+// One arrow key moving the focus between two stage buttons of the open popup: the focus looks for
+// what a press would reach now, which should not mean visiting every button of the list.
+void BM_LevelsPopupFocusKey(benchmark::State& state) {
+    Prepare(static_cast<int>(state.range(0)));
+    Menu menu;
+    auto renderer = OpenPopup(state, menu);
+    if (!renderer) return;
+    qd::InputRouter input(menu.world);
+    qd::FocusNavigator& focus = input.Focus();
+    focus.HandleKey("tab");
+    focus.HandleKey("tab");
+    bool right = true;
+    for (auto _ : state) {
+        focus.HandleKey(right ? "right" : "left");
+        right = !right;
+    }
+    if (!focus.Focused()) state.SkipWithError("nothing took the focus");
+}
+BENCHMARK(BM_LevelsPopupFocusKey)->Unit(benchmark::kMicrosecond)->Arg(1000)->Arg(10000)->Arg(100000);
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "content/Informations.h"
 #include "engine/core/World.h"
 #include "engine/services/PreferenceStore.h"
+#include "stage/DescriptionPanelController.h"
 #include "stage/GameCanvasController.h"
 #include "support/GameHarness.h"
 
@@ -157,6 +158,45 @@ TEST_P(AccessPlayTest, ThePopupsOfTheMenuAreUsedAndLeftWithoutAPointer) {
     const json log = Run({{"cmd", "log"}});
     ASSERT_TRUE(log["lines"].is_array());
     for (const json& line : log["lines"]) EXPECT_NE(line["level"], "error") << line.dump();
+}
+
+TEST_P(AccessPlayTest, AClearedStageOutOfViewInTheLevelsPopupIsReviewed) {
+    // Seven stages cleared: the popup opens on the row of stage 7, the first two rows above it.
+    Run({{"cmd", "setpref"}, {"key", "CURRENT_STAGE_INDEX"}, {"int", 7}});
+    MenuReady();
+    PressOn("/Main Canvas/Buttons/Levels");
+    const std::string content = "/Main Canvas/Levels Popup/Scroll/Content/";
+    const std::string seventh = content + "Level Button[6]/Clear";
+    ASSERT_TRUE(UntilTarget(seventh)) << FocusNow().dump();
+    Frames(31);
+    EXPECT_EQ(Focused(), seventh) << "the popup's first button in view takes the focus";
+    EXPECT_FALSE(IsTarget(content + "Level Button[0]/Clear")) << "the first stage starts out of view";
+    // Leaving the list past its last cleared stage keeps the list where the cleared ones are.
+    Send("down");
+    EXPECT_EQ(Focused(), "/Main Canvas/Levels Popup/Practice");
+    EXPECT_TRUE(IsTarget(seventh));
+    Send("up");
+    EXPECT_EQ(Focused(), seventh);
+    const std::string first = content + "Level Button[0]/Clear";
+    for (int moves = 0; moves < 6 && Focused() != first; ++moves) Send(moves % 2 ? "left" : "up");
+    ASSERT_EQ(Focused(), first) << FocusNow().dump();
+    const json rect = Run({{"cmd", "get"}, {"path", first}})["rect"];
+    const json view = Run({{"cmd", "get"}, {"path", "/Main Canvas/Levels Popup/Scroll"}})["rect"];
+    EXPECT_LE(rect[1].get<float>() + rect[3].get<float>(), view[1].get<float>() + view[3].get<float>() + 0.5f)
+        << "the list scrolled the whole of the focused button into view";
+
+    std::optional<std::vector<Quiz>> quizzes = CSVReader::Instance()->Read(0);
+    ASSERT_TRUE(quizzes && !quizzes->empty() && quizzes->front().description);
+    EXPECT_EQ(Press()["handled"], true);
+    GameObject* game = session->GetWorld().Find("/Game Canvas");
+    ASSERT_NE(game, nullptr);
+    std::string shown;
+    for (int frame = 0; frame < 900 && shown != *quizzes->front().description; ++frame) {
+        Frames(1);
+        const auto* panel = game->GetComponentInChildren<DescriptionPanelController>();
+        shown = panel && panel->descriptionText ? panel->descriptionText->text : std::string();
+    }
+    EXPECT_EQ(shown, *quizzes->front().description) << "the first stage's review card is dealt";
 }
 
 INSTANTIATE_TEST_SUITE_P(KeysAndPad, AccessPlayTest, testing::Values(By::KEYS, By::PAD),

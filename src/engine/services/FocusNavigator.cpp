@@ -11,6 +11,7 @@
 #include "engine/widgets/FocusHint.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
+#include "engine/widgets/ListLayout.h"
 #include "engine/widgets/PointerClickTrigger.h"
 #include "engine/widgets/ScrollView.h"
 #include "engine/widgets/TextEntry.h"
@@ -52,6 +53,45 @@ ScrollView* ScrollViewAround(const GameObject* object) {
         if (auto* view = const_cast<GameObject*>(o)->GetComponent<ScrollView>()) return view;
     }
     return nullptr;
+}
+
+/// The children [first, end) of `object` that can lie inside the scroll view around it, when it is
+/// a view's content laid out by a ListLayout: a long list's rows out of view are never pressable,
+/// and a key should not have to visit every one of them. False: every child is to be looked at.
+bool ChildrenInView(const GameObject& object, std::size_t& first, std::size_t& end) {
+    const GameObject* parent = object.Parent();
+    const auto* view = parent ? parent->GetComponent<ScrollView>() : nullptr;
+    const LayoutRect* content = view ? view->content.Get() : nullptr;
+    const auto* layout = object.GetComponent<ListLayout>();
+    if (!layout || !content || &content->Owner() != &object) return false;
+    const Placement placement = LayoutRect::PlacementOf(object);
+    Affine toContent;
+    if (!placement.toCanvas.Invert(toContent)) return false;
+    const Rect window = LayoutRect::CanvasBounds(*parent);
+    const Vec2 corners[4] = {toContent.Apply({window.x, window.y}), toContent.Apply({window.x + window.w, window.y}),
+                             toContent.Apply({window.x, window.y + window.h}),
+                             toContent.Apply({window.x + window.w, window.y + window.h})};
+    float bottom = corners[0].y, top = corners[0].y;
+    for (const Vec2& c : corners) {
+        bottom = std::min(bottom, c.y);
+        top = std::max(top, c.y);
+    }
+    if (!std::isfinite(bottom) || !std::isfinite(top)) return false;
+    return layout->ChildrenInBand(placement.size, bottom, top, first, end);
+}
+
+/// Scrolls the view around `object` so that all of it shows, when it fits.
+void ScrollIntoView(GameObject& object) {
+    ScrollView* view = ScrollViewAround(&object);
+    if (!view) return;
+    const Rect window = LayoutRect::CanvasBounds(view->Owner());
+    const Rect bounds = LayoutRect::CanvasBounds(object);
+    if (bounds.h > window.h) return;
+    // Canvas y grows upwards; a positive scroll moves the content up.
+    if (bounds.y + bounds.h > window.y + window.h)
+        view->ScrollBy(window.y + window.h - (bounds.y + bounds.h));
+    else if (bounds.y < window.y)
+        view->ScrollBy(window.y - bounds.y);
 }
 
 // How many wheel steps a key may scroll a list to bring its next button into view.
@@ -105,11 +145,22 @@ bool FocusNavigator::IsTarget(GameObject& object) const {
     return input.ClickBlocker(object).empty();
 }
 
+void FocusNavigator::Collect(GameObject& object, std::vector<GameObject*>& found) const {
+    if (!object.IsAlive() || !object.ActiveSelf()) return;
+    if (CarriesButton(object) && IsTarget(object)) found.push_back(&object);
+    std::size_t first = 0, end = 0;
+    if (ChildrenInView(object, first, end)) {
+        for (std::size_t i = first; i < end; ++i) {
+            if (GameObject* child = object.Child(i)) Collect(*child, found);
+        }
+        return;
+    }
+    object.ForEachChild([&](GameObject& child) { Collect(child, found); });
+}
+
 std::vector<GameObject*> FocusNavigator::Targets() const {
     std::vector<GameObject*> found;
-    input.GetWorld().ForEachObject([&](GameObject& o) {
-        if (CarriesButton(o) && o.ActiveInHierarchy() && IsTarget(o)) found.push_back(&o);
-    });
+    for (GameObject* root : input.GetWorld().Roots()) Collect(*root, found);
     std::vector<ReadingItem> items;
     items.reserve(found.size());
     for (std::size_t i = 0; i < found.size(); ++i) {
@@ -256,15 +307,26 @@ bool FocusNavigator::HandleKey(std::string_view key, bool fromPad) {
         ScrollView* view = ScrollViewAround(now);
         const bool onward = key == "down" || key == "tab";
         if (view && (onward || key == "up" || key == "backtab")) {
+            const float start = view->NormalizedPosition();
+            bool found = false;
             for (int steps = 0; steps < kMaxScrollSteps && (!next || ScrollViewAround(next) != view); ++steps) {
                 const float before = view->NormalizedPosition();
                 view->ScrollBy(onward ? view->wheelStep : -view->wheelStep);
                 if (view->NormalizedPosition() == before) break;
                 GameObject* again = find();
-                if (again && ScrollViewAround(again) == view) next = again;
+                if (again && ScrollViewAround(again) == view) next = again, found = true;
+            }
+            // Nothing more to press in it (a list ending in locked rows): the list stays where it
+            // was, with the buttons the focus may come back to.
+            if (!found && view->NormalizedPosition() != start) {
+                view->SetNormalizedPosition(start);
+                next = find();
             }
         }
-        if (next) Focus(next);
+        if (next) {
+            ScrollIntoView(*next);
+            Focus(next);
+        }
         return true;
     }
     if (!press) return false;  // a pad's "back" and the like go on to the screens

@@ -71,6 +71,8 @@ public:
     void Focus(GameObject* object);
 
 private:
+    /// Adds the targets in and under `object`, in sibling order.
+    void Collect(GameObject& object, std::vector<GameObject*>& found) const;
     GameObject* Move(std::string_view direction) const;
     GameObject* Step(int by) const;
     GameObject* Nearest(Vec2 from) const;

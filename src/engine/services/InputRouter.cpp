@@ -12,6 +12,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
+#include "engine/widgets/ListLayout.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "engine/widgets/PointerClickTrigger.h"
 #include "engine/widgets/ScrollView.h"
@@ -105,6 +106,18 @@ bool TakesPress(const GameObject& object, Vec2 p) {
     return takes;
 }
 
+/// The children [first, end) of a ListLayout's object that can lie under the canvas point `p`.
+bool RowsAt(const GameObject& object, Vec2 p, std::size_t& first, std::size_t& end) {
+    const auto* layout = object.GetComponent<ListLayout>();
+    if (!layout) return false;
+    const Placement placement = LayoutRect::PlacementOf(object);
+    Affine toOwn;
+    if (!placement.toCanvas.Invert(toOwn)) return false;
+    const Vec2 q = toOwn.Apply(p);
+    if (!std::isfinite(q.y)) return false;
+    return layout->ChildrenInBand(placement.size, q.y, q.y, first, end);
+}
+
 // Reverse draw order: later siblings are drawn over earlier ones and children over their parent,
 // so they are asked first.
 GameObject* HitIn(GameObject& object, Vec2 p) {
@@ -113,6 +126,16 @@ GameObject* HitIn(GameObject& object, Vec2 p) {
     // A scroll view clips its children: nothing of its content outside its rectangle is there to press.
     const bool clipped = object.GetComponent<ScrollView>() && !LayoutRect::Contains(object, p);
     if (!clipped) {
+        // A long list tells by its own arithmetic which rows can be under the point: the others
+        // are not even drawn, and a press should not visit them all.
+        std::size_t first = 0, end = 0;
+        if (RowsAt(object, p, first, end)) {
+            for (std::size_t i = end; i-- > first;) {
+                if (GameObject* child = object.Child(i))
+                    if (GameObject* hit = HitIn(*child, p)) return hit;
+            }
+            return TakesPress(object, p) ? &object : nullptr;
+        }
         // Last drawn is on top: try the children from the last one back.
         std::vector<GameObject*> children;
         object.ForEachChild([&](GameObject& child) { children.push_back(&child); });
