@@ -45,16 +45,17 @@ void LevelButton::Show(LevelButtonType buttonType, std::int32_t index) {
 void LevelButton::OnClickNormalButton() {}
 
 void LevelButton::OnClickClearButton() {
-    // Reached by path and type name so the stage buttons need nothing of the menu but its scene.
-    GameObject* menu = GetWorld().Find("/Main Canvas");
+    // The controller is reached by type name so the stage buttons need nothing of the menu but
+    // its scene.
+    GameObject* menu = mainCanvas.Get();
     if (!menu) {
-        LogError("no menu screen at \"/Main Canvas\" to open stage " + std::to_string(currentIndex));
+        LogError("no menu screen (mainCanvas) to open stage " + std::to_string(currentIndex));
         return;
     }
     TypeRegistry& registry = TypeRegistry::Get();
     Component* controller = registry.FindOn(*menu, "MainCanvasController");
     if (!controller) {
-        LogError("\"/Main Canvas\" has no MainCanvasController to open stage " + std::to_string(currentIndex));
+        LogError("\"" + menu->Name() + "\" has no MainCanvasController to open stage " + std::to_string(currentIndex));
         return;
     }
     std::string error;
@@ -67,6 +68,7 @@ void LevelButton::Reflect(TypeBuilder<LevelButton>& type) {
     type.Field("normalButton", &LevelButton::normalButton)
         .Field("clearButton", &LevelButton::clearButton)
         .Field("lockButton", &LevelButton::lockButton)
+        .Field("mainCanvas", &LevelButton::mainCanvas)
         .Field("levelIndexTexts", &LevelButton::levelIndexTexts)
         .Field("currentIndex", &LevelButton::currentIndex)
         .Method("OnClickNormalButton", &LevelButton::OnClickNormalButton)

@@ -2,7 +2,7 @@
 // One stage button of the levels popup, made from an object template. It has three looks
 // (normal, cleared, locked) as child objects, exactly one of them on; every look shows the stage
 // number (index + 1). A cleared button opens its stage again for review through the menu screen
-// at "/Main Canvas"; the other looks do nothing.
+// (mainCanvas, authored as "/Main Canvas"); the other looks do nothing.
 
 #include <cstdint>
 #include <vector>
@@ -22,6 +22,9 @@ public:
     Ref<GameObject> normalButton;
     Ref<GameObject> clearButton;
     Ref<GameObject> lockButton;
+    /// The menu screen that reviews a cleared stage: authored, so that a renamed menu fails the
+    /// load of the button's template rather than the press.
+    Ref<GameObject> mainCanvas;
     /// The stage number labels, one per look.
     std::vector<Ref<TextLabel>> levelIndexTexts;
     /// The stage this button stands for, counted from 0.

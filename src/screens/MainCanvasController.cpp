@@ -219,10 +219,9 @@ void MainCanvasController::OnClickPracticeButton() {
         LogError("OnClickPracticeButton", "no stage is cleared yet; nothing to practise");
         return;
     }
-    GameObject* managerObject = GetWorld().Find("/Canvas Manager");
-    auto* manager = managerObject ? managerObject->GetComponent<CanvasManager>() : nullptr;
+    CanvasManager* manager = canvasManager.Get();
     if (!manager) {
-        LogError("OnClickPracticeButton", "no CanvasManager at \"/Canvas Manager\"");
+        LogError("OnClickPracticeButton", "no canvasManager was handed over");
         return;
     }
     SetBusy();
@@ -300,10 +299,9 @@ void MainCanvasController::ShowDescriptions(int index) {
 }
 
 void MainCanvasController::ShowGame(int levelIndex) {
-    GameObject* managerObject = GetWorld().Find("/Canvas Manager");
-    auto* manager = managerObject ? managerObject->GetComponent<CanvasManager>() : nullptr;
+    CanvasManager* manager = canvasManager.Get();
     if (!manager) {
-        LogError("no CanvasManager at \"/Canvas Manager\" to open stage " + std::to_string(levelIndex + 1));
+        LogError("no canvasManager was handed over to open stage " + std::to_string(levelIndex + 1));
         state = State::IDLE;
         return;
     }
@@ -340,6 +338,7 @@ void MainCanvasController::Reflect(TypeBuilder<MainCanvasController>& type) {
         .Field("dailyBonusPopup", &MainCanvasController::dailyBonusPopup)
         .Field("luckySpinPopup", &MainCanvasController::luckySpinPopup)
         .Field("noHeartHint", &MainCanvasController::noHeartHint)
+        .Field("canvasManager", &MainCanvasController::canvasManager)
         .Method("StartMainCanvas", &MainCanvasController::StartMainCanvas)
         .Method("OnClickPlayButton", &MainCanvasController::OnClickPlayButton)
         .Method("OnClickLevelsButton", &MainCanvasController::OnClickLevelsButton)

@@ -34,6 +34,8 @@
 
 namespace qd {
 
+class CanvasManager;
+
 class MainCanvasController : public Component {
     QD_COMPONENT(MainCanvasController)
 public:
@@ -73,6 +75,9 @@ public:
     Ref<PopupController> luckySpinPopup;
     /// Says where hearts come from, after the shake of a refused play.
     Ref<Element> noHeartHint;
+    /// The screens' root, which opens the stage and practice screens: authored ("/Canvas
+    /// Manager") so that a renamed root fails the load rather than the press of play.
+    Ref<CanvasManager> canvasManager;
     /// The open popup, or absent.
     Ref<PopupController> currentPopupController;
     State state = State::NONE;
@@ -121,7 +126,7 @@ private:
     void Initialize(DidFinishedInitialize callback);
     /// Opens `popup` unless one is open already.
     void OpenPopup(PopupController* popup, const char* which);
-    /// CanvasManager::ShowGame(levelIndex) on "/Canvas Manager".
+    /// CanvasManager::ShowGame(levelIndex) on canvasManager.
     void ShowGame(int levelIndex);
     bool OnKey(std::string_view key);
     /// Whether the open popup must stay open now (the lucky spin while its wheel turns).

@@ -54,9 +54,8 @@ void CardController::OnCreate() {
     }
     if (canvasGroup) canvasGroup->alpha = 0.0f;
     Owner().SetSiblingIndex(0);
-    if (GameObject* stage = GetWorld().Find("/Game Canvas"))
-        gameCanvasController = stage->GetComponent<GameCanvasController>();
-    if (!gameCanvasController) LogError("no GameCanvasController at \"/Game Canvas\"");
+    if (!gameCanvasController)
+        LogError("no gameCanvasController was handed over (the stage screen at \"/Game Canvas\")");
     audioSource = Owner().GetComponent<AudioPlayer>();
 }
 
@@ -258,7 +257,8 @@ void CardController::Shake() {
 }
 
 void CardController::Reflect(TypeBuilder<CardController>& type) {
-    type.Field("confirmPopupPanelTemplate", &CardController::confirmPopupPanelTemplate);
+    type.Field("confirmPopupPanelTemplate", &CardController::confirmPopupPanelTemplate)
+        .Field("gameCanvasController", &CardController::gameCanvasController);
 }
 
 }  // namespace qd

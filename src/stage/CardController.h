@@ -48,7 +48,8 @@ public:
     /// The card's own layout rectangle and opacity group, found at creation.
     Ref<LayoutRect> rectTransform;
     Ref<OpacityGroup> canvasGroup;
-    /// The stage controller at "/Game Canvas", found at creation.
+    /// The stage controller, authored ("/Game Canvas") so that a renamed stage screen fails the
+    /// load of the card's template instead of the first answer.
     Ref<GameCanvasController> gameCanvasController;
     /// The quiz the card carries, its zero-based place in the stage and the stage's quiz count.
     Quiz quiz;
@@ -79,7 +80,7 @@ public:
     static void Reflect(TypeBuilder<CardController>& type);
 
 protected:
-    /// Finds the rectangle, opacity group, stage controller and audio player and puts the card at
+    /// Finds the rectangle, opacity group and audio player and puts the card at
     /// the front anchor box, transparent, beneath its siblings. Overrides run this first.
     void OnCreate() override;
 

@@ -16,8 +16,6 @@
 
 namespace qd {
 namespace {
-// The wrong-answer offer lives on the stage screen, not on the card: one panel for every card.
-constexpr const char* kWrongAnswerOfferPath = "/Game Canvas/Wrong Answer Offer";
 constexpr float kLifelineNoteSeconds = 1.8f;
 }  // namespace
 
@@ -132,11 +130,9 @@ void QuizCardController::OnClickContinueButton() {
 }
 
 void QuizCardController::OnClickContinueAfterAdsButton() {
-    GameObject* offerObject = GetWorld().Find(kWrongAnswerOfferPath);
-    incorrectanswer* offer = offerObject ? offerObject->GetComponent<incorrectanswer>() : nullptr;
+    incorrectanswer* offer = wrongAnswerOffer.Get();
     if (!offer) {
-        LogError("OnClickContinueAfterAdsButton",
-                 std::string("no wrong-answer offer at \"") + kWrongAnswerOfferPath + "\"");
+        LogError("OnClickContinueAfterAdsButton", "no wrongAnswerOffer was handed over");
         return;
     }
     // The result panel's buttons stay inert while the offer is up: a press that came with this
@@ -167,6 +163,7 @@ void QuizCardController::Reflect(TypeBuilder<QuizCardController>& type) {
         .Field("lifelineButton", &QuizCardController::lifelineButton)
         .Field("lifelinePriceText", &QuizCardController::lifelinePriceText)
         .Field("lifelineNote", &QuizCardController::lifelineNote)
+        .Field("wrongAnswerOffer", &QuizCardController::wrongAnswerOffer)
         .Method("OnClickLifeline", &QuizCardController::OnClickLifeline)
         .Method("OnClickContinueAfterAdsButton", &QuizCardController::OnClickContinueAfterAdsButton);
 }

@@ -17,6 +17,8 @@
 
 namespace qd {
 
+class incorrectanswer;
+
 /// The 50:50 lifeline's rule: of a four-choice quiz's three wrong choices (zero-based indexes,
 /// `answer` is 1-4), the two to remove; `keep` (0-2, taken modulo 3) chooses the wrong one kept.
 std::array<int, 2> LifelineRemovals(int answer, int keep);
@@ -31,6 +33,9 @@ public:
     Ref<Button> lifelineButton;
     Ref<TextLabel> lifelinePriceText;
     Ref<GameObject> lifelineNote;
+    /// The stage screen's one wrong-answer offer for every card ("/Game Canvas/Wrong Answer
+    /// Offer"), authored so that its absence fails the load rather than the press that needs it.
+    Ref<incorrectanswer> wrongAnswerOffer;
 
     /// The lifeline: for its price, two wrong choices go; once per card. The countdown goes on.
     /// Without enough coins the note says so and nothing is charged.
@@ -40,7 +45,7 @@ public:
 
     /// Try again for one heart, or the refusal when none is left.
     void OnClickContinueButton() override;
-    /// No heart left: opens the wrong-answer offer ("/Game Canvas/Wrong Answer Offer"); once its
+    /// No heart left: opens wrongAnswerOffer; once its
     /// video has paid a heart, the result panel offers its continue again.
     void OnClickContinueAfterAdsButton();
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "StageTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneLoader.h"
@@ -31,7 +32,8 @@ const Look kNormal{kLightGrey, kDarkBlue};
 const Look kCorrect{kDarkBlue, kLightGrey};
 const Look kIncorrect{kPink, kLightGrey};
 
-class AnswerButtonsTest : public WorldTest {
+// On the stage screen, whose controller and wrong-answer offer the card templates name.
+class AnswerButtonsTest : public stagetest::StageTest {
 protected:
     /// A four-choice area as the quiz card's template builds it: each button object carries an
     /// image, a button and the answer-button look, with its label on a child.

@@ -29,6 +29,8 @@ protected:
         rect = object->AddComponent<LayoutRect>();
         group = object->AddComponent<OpacityGroup>();
         card = object->AddComponent<RecordingCard>();
+        // As the card templates hand it over.
+        card->gameCanvasController = controller;
     }
     /// Runs a motion and gives the frame its callback came in (limit + 1 when it never came).
     int Move(const std::function<void(CardController::FinishedMove)>& motion, int limit = 120) {

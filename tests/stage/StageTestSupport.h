@@ -2,7 +2,8 @@
 // Shared set-up of the stage-screen tests: on top of the shared world fixture (types registered,
 // a fresh process state, 1/60 s frames), the language switch at "/Canvas Manager" with a stand-in
 // for the canvas manager that counts the way back to the menu, and the stage screen "/Game Canvas"
-// with its game panel and controller wired to the real templates.
+// with its game panel, controller wired to the real templates and the wrong-answer offer the cards
+// name.
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ protected:
         controller->stageClearTemplate = {"templates/StageClear"};
         controller->confirmPopupTemplate = {"templates/ConfirmPopup"};
         controller->SetShowMain([this] { ++canvasManager->showMainCalls; });
+        wrongAnswerOffer = Instantiate("templates/WrongAnswerOffer", stage);
     }
     /// The assets folder the test reads; a test with its own quiz table overrides it.
     virtual std::string AssetRoot() { return QD_TEST_ASSETS; }
@@ -68,6 +70,7 @@ protected:
     LayoutRect* panelRect = nullptr;
     Image* panelImage = nullptr;
     GameCanvasController* controller = nullptr;
+    GameObject* wrongAnswerOffer = nullptr;
 };
 
 }  // namespace qd::stagetest
