@@ -1,14 +1,17 @@
 #include "engine/services/AudioDevice.h"
 
 #include <SDL.h>
+// Types and prototypes only on the desktop: the library is opened when sound is first asked for.
 #include <SDL_mixer.h>
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Resources.h"
+#include "engine/services/SharedLibrary.h"
 
 namespace qd {
 namespace {
@@ -46,24 +49,89 @@ private:
     int nextVoice = 0;
 };
 
+// Each function is bound as the header declares it, so a call through a wrong prototype does not
+// compile.
+#define QD_MIXER_FUNCTIONS(X)                 \
+    X(Mix_Init, Init)                         \
+    X(Mix_Quit, Quit)                         \
+    X(Mix_OpenAudio, OpenAudio)               \
+    X(Mix_CloseAudio, CloseAudio)             \
+    X(Mix_AllocateChannels, AllocateChannels) \
+    X(Mix_GroupAvailable, GroupAvailable)     \
+    X(Mix_LoadWAV, LoadWAV)                   \
+    X(Mix_FreeChunk, FreeChunk)               \
+    X(Mix_PlayChannel, PlayChannel)           \
+    X(Mix_HaltChannel, HaltChannel)           \
+    X(Mix_Playing, Playing)                   \
+    X(Mix_Volume, Volume)                     \
+    X(Mix_Pause, Pause)                       \
+    X(Mix_Resume, Resume)
+
+/// SDL_mixer's functions. On the desktop they come from the library opened when a device is first
+/// asked for: linked, it and its decoders' libraries (fluidsynth and GLib among them) would be
+/// loaded by every run, headless ones included, which never play a sound. The browser links its
+/// static mixer.
+struct MixerApi {
+#define QD_MIXER_MEMBER(symbol, member) decltype(&::symbol) member = nullptr;
+    QD_MIXER_FUNCTIONS(QD_MIXER_MEMBER)
+#undef QD_MIXER_MEMBER
+
+#ifdef __EMSCRIPTEN__
+    MixerApi() {
+#define QD_MIXER_LINKED(symbol, member) member = &::symbol;
+        QD_MIXER_FUNCTIONS(QD_MIXER_LINKED)
+#undef QD_MIXER_LINKED
+    }
+    bool Usable() const { return true; }
+    std::string Problem() const { return {}; }
+#else
+    explicit MixerApi(const char* file) : library(file) {
+#define QD_MIXER_BIND(symbol, member) library.Bind(member, #symbol);
+        QD_MIXER_FUNCTIONS(QD_MIXER_BIND)
+#undef QD_MIXER_BIND
+    }
+    bool Usable() const { return library.Usable(); }
+    const std::string& Problem() const { return library.Problem(); }
+
+    SharedLibrary library;
+#endif
+};
+
+#undef QD_MIXER_FUNCTIONS
+
+/// The mixer's functions from `file` (the browser's linked ones whatever it says), opened once per
+/// process; null (logged) when they cannot all be had.
+const MixerApi* LoadMixer(const std::string& file) {
+    static std::map<std::string, std::unique_ptr<MixerApi>> opened;
+    std::unique_ptr<MixerApi>& api = opened[file];
+#ifdef __EMSCRIPTEN__
+    if (!api) api = std::make_unique<MixerApi>();
+#else
+    if (!api) api = std::make_unique<MixerApi>(file.c_str());
+#endif
+    if (api->Usable()) return api.get();
+    Log::Error("audio: the mixer's library cannot be used (" + api->Problem() + "); playing silently");
+    return nullptr;
+}
+
 // Voices are mixer channels. A handle also carries the channel's generation, so a handle kept
 // after its sound ended never stops or re-levels whatever plays on that channel next.
 constexpr int kChannels = 32;
 
 class SdlMixerDevice final : public AudioDevice {
 public:
-    SdlMixerDevice() { Mix_AllocateChannels(kChannels); }
+    explicit SdlMixerDevice(const MixerApi& api) : mix(api) { mix.AllocateChannels(kChannels); }
 
     ~SdlMixerDevice() override {
         // NOTE: when SDL was shut down first, the mixer cannot be closed any more; the process is
         // ending, so the chunks are left to it.
         if (!SDL_WasInit(SDL_INIT_AUDIO)) return;
-        Mix_HaltChannel(-1);
+        mix.HaltChannel(-1);
         for (auto& [path, chunk] : chunks) {
-            if (chunk) Mix_FreeChunk(chunk);
+            if (chunk) mix.FreeChunk(chunk);
         }
-        Mix_CloseAudio();
-        Mix_Quit();
+        mix.CloseAudio();
+        mix.Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -75,13 +143,13 @@ public:
         Record(clip, loop, volume);
         Mix_Chunk* chunk = Load(clip.path);
         if (!chunk) return -1;
-        int channel = Mix_GroupAvailable(-1);
+        int channel = mix.GroupAvailable(-1);
         if (channel < 0) {
             Log::Error("audio: every voice is busy; \"" + clip.path + "\" is not played");
             return -1;
         }
-        Mix_Volume(channel, ToMixer(volume));
-        if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+        mix.Volume(channel, ToMixer(volume));
+        if (mix.PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
             Log::Error("audio: cannot play \"" + clip.path + "\": " + Mix_GetError());
             return -1;
         }
@@ -91,23 +159,23 @@ public:
     }
 
     void Stop(int voice) override {
-        if (int channel = ChannelOf(voice); channel >= 0) Mix_HaltChannel(channel);
+        if (int channel = ChannelOf(voice); channel >= 0) mix.HaltChannel(channel);
     }
 
     bool IsPlaying(int voice) const override {
         int channel = ChannelOf(voice);
-        return channel >= 0 && Mix_Playing(channel) != 0;
+        return channel >= 0 && mix.Playing(channel) != 0;
     }
 
     void SetVolume(int voice, float volume) override {
-        if (int channel = ChannelOf(voice); channel >= 0) Mix_Volume(channel, ToMixer(volume));
+        if (int channel = ChannelOf(voice); channel >= 0) mix.Volume(channel, ToMixer(volume));
     }
 
     void PauseAll(bool paused) override {
         if (paused)
-            Mix_Pause(-1);
+            mix.Pause(-1);
         else
-            Mix_Resume(-1);
+            mix.Resume(-1);
     }
 
 private:
@@ -141,7 +209,7 @@ private:
                        Resources::Root().string() + ")");
         } else if (file.extension() == ".ogg" && !OggReady()) {
             Log::Error("audio: cannot load \"" + file.string() + "\": no Ogg codec (" + Mix_GetError() + ")");
-        } else if (chunk = Mix_LoadWAV(file.string().c_str()); !chunk) {
+        } else if (chunk = mix.LoadWAV(file.string().c_str()); !chunk) {
             Log::Error("audio: cannot load \"" + file.string() + "\": " + Mix_GetError());
         }
         chunks[path] = chunk;
@@ -151,11 +219,12 @@ private:
     /// The Ogg decoder, started when the first Ogg clip loads: a game of WAV clips alone never
     /// asks for it, so a build without one stays quiet.
     bool OggReady() {
-        if (!oggTried) oggReady = (Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) != 0;
+        if (!oggTried) oggReady = (mix.Init(MIX_INIT_OGG) & MIX_INIT_OGG) != 0;
         oggTried = true;
         return oggReady;
     }
 
+    const MixerApi& mix;
     std::map<std::string, Mix_Chunk*> chunks;
     int generation[kChannels] = {};
     bool oggTried = false;
@@ -177,18 +246,20 @@ AudioDevice& AudioDevice::Get() {
 
 void AudioDevice::Install(std::unique_ptr<AudioDevice> device) { Installed() = std::move(device); }
 
-std::unique_ptr<AudioDevice> AudioDevice::OpenSdl() {
+std::unique_ptr<AudioDevice> AudioDevice::OpenSdl(const std::string& mixerLibrary) {
+    const MixerApi* api = LoadMixer(mixerLibrary);
+    if (!api) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Error(std::string("audio: no sound device (") + SDL_GetError() + "); playing silently");
         return nullptr;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (api->OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         Log::Error(std::string("audio: cannot open the mixer (") + Mix_GetError() + "); playing silently");
-        Mix_Quit();
+        api->Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    return std::make_unique<SdlMixerDevice>();
+    return std::make_unique<SdlMixerDevice>(*api);
 }
 
 const std::vector<PlayedSound>& AudioDevice::History() { return HistoryList(); }

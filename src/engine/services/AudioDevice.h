@@ -32,8 +32,9 @@ public:
     /// The device in use; the silent one until another is installed.
     static AudioDevice& Get();
     static void Install(std::unique_ptr<AudioDevice> device);
-    /// Opens the SDL_mixer device, or returns null (logged) when there is no sound device.
-    static std::unique_ptr<AudioDevice> OpenSdl();
+    /// Opens the SDL_mixer device, or returns null (logged) when there is no sound device or the
+    /// mixer's library (`mixerLibrary`, opened now rather than at start-up) cannot be used.
+    static std::unique_ptr<AudioDevice> OpenSdl(const std::string& mixerLibrary = "libSDL2_mixer-2.0.so.0");
 
     /// Every Play since the last ClearHistory (the latest 10000 at most), whichever device is installed.
     static const std::vector<PlayedSound>& History();

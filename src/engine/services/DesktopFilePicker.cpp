@@ -1,5 +1,6 @@
 #include "engine/services/DesktopFilePicker.h"
 
+// Types and prototypes only: the library itself is opened at the first pick that asks the portal.
 #include <libportal/portal.h>
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <memory>
 #include <optional>
 #include <signal.h>
 #include <spawn.h>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/services/SharedLibrary.h"
 
 extern char** environ;
 
@@ -75,6 +79,61 @@ std::string PatternsFor(const std::string& mimeTypes) {
     return patterns.empty() ? "*" : patterns;
 }
 
+// Each function is bound as the header declares it, so a call through a wrong prototype does not
+// compile. The members drop the g_ prefix: GLib may define some names as function-like macros.
+#define QD_PORTAL_FUNCTIONS(X)                                    \
+    X(g_bus_get, bus_get)                                         \
+    X(g_bus_get_finish, bus_get_finish)                           \
+    X(g_dbus_connection_call, dbus_connection_call)               \
+    X(g_dbus_connection_call_finish, dbus_connection_call_finish) \
+    X(g_cancellable_new, cancellable_new)                         \
+    X(g_cancellable_cancel, cancellable_cancel)                   \
+    X(g_object_unref, object_unref)                               \
+    X(g_error_free, error_free)                                   \
+    X(g_error_matches, error_matches)                             \
+    X(g_io_error_quark, io_error_quark)                           \
+    X(g_variant_unref, variant_unref)                             \
+    X(g_variant_lookup, variant_lookup)                           \
+    X(g_variant_builder_init, variant_builder_init)               \
+    X(g_variant_builder_add, variant_builder_add)                 \
+    X(g_variant_builder_end, variant_builder_end)                 \
+    X(g_filename_from_uri, filename_from_uri)                     \
+    X(g_free, free)                                               \
+    X(g_main_context_iteration, main_context_iteration)           \
+    X(xdp_portal_new, portal_new)                                 \
+    X(xdp_portal_open_file, portal_open_file)                     \
+    X(xdp_portal_open_file_finish, portal_open_file_finish)
+
+/// libportal and the GLib it brings, reached through the library opened at the first portal pick:
+/// linked, they would be loaded by every run, headless ones included.
+struct PortalApi {
+#define QD_PORTAL_MEMBER(symbol, member) decltype(&::symbol) member = nullptr;
+    QD_PORTAL_FUNCTIONS(QD_PORTAL_MEMBER)
+#undef QD_PORTAL_MEMBER
+
+    SharedLibrary library;
+
+    explicit PortalApi(const char* file) : library(file) {
+#define QD_PORTAL_BIND(symbol, member) library.Bind(member, #symbol);
+        QD_PORTAL_FUNCTIONS(QD_PORTAL_BIND)
+#undef QD_PORTAL_BIND
+    }
+};
+
+#undef QD_PORTAL_FUNCTIONS
+
+/// The portal's functions from `file`, opened once per process; null when they cannot all be had
+/// (logged each time: a pick is rare, and the reason belongs next to the chooser used instead).
+const PortalApi* LoadPortal(const std::string& file) {
+    static std::map<std::string, std::unique_ptr<PortalApi>> opened;
+    std::unique_ptr<PortalApi>& api = opened[file];
+    if (!api) api = std::make_unique<PortalApi>(file.c_str());
+    if (api->library.Usable()) return api.get();
+    Log::Info("FilePicker: the desktop portal's library cannot be used (" + api->library.Problem() +
+              "); trying zenity or kdialog");
+    return nullptr;
+}
+
 bool SessionBusReachable() {
     // Without an address GIO would try to autolaunch a bus (an X11 helper process): not for a game.
     if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return true;
@@ -93,6 +152,8 @@ struct DesktopFilePicker::State {
     std::vector<Done> refused;
 
     // The portal's part.
+    std::string portalLibrary;
+    const PortalApi* api = nullptr;  // set before any of the portal's objects below
     GCancellable* cancellable = nullptr;
     GDBusConnection* bus = nullptr;
     XdpPortal* portal = nullptr;
@@ -106,11 +167,11 @@ struct DesktopFilePicker::State {
 
     ~State() {
         if (cancellable) {
-            g_cancellable_cancel(cancellable);
-            g_object_unref(cancellable);
+            api->cancellable_cancel(cancellable);
+            api->object_unref(cancellable);
         }
-        if (portal) g_object_unref(portal);
-        if (bus) g_object_unref(bus);
+        if (portal) api->object_unref(portal);
+        if (bus) api->object_unref(bus);
         EndChild();
     }
 
@@ -221,107 +282,118 @@ namespace {
 using PickerState = DesktopFilePicker::State;
 
 /// GLib callbacks carry a weak handle: a reply arriving after the picker is gone finds nothing.
+/// It also carries the functions, which outlive any picker.
 struct Token {
     std::weak_ptr<PickerState> state;
+    const PortalApi* api;
 };
 
-std::shared_ptr<PickerState> Take(gpointer data) {
+std::shared_ptr<PickerState> Take(gpointer data, const PortalApi*& api) {
     auto* token = static_cast<Token*>(data);
     std::shared_ptr<PickerState> state = token->state.lock();
+    api = token->api;
     delete token;
     return state;
 }
 
 void OnOpened(GObject* source, GAsyncResult* result, gpointer data) {
+    const PortalApi* api = nullptr;
+    std::shared_ptr<PickerState> state = Take(data, api);
     GError* error = nullptr;
-    GVariant* reply = xdp_portal_open_file_finish(XDP_PORTAL(source), result, &error);
-    std::shared_ptr<PickerState> state = Take(data);
+    // XDP_PORTAL() would check the type through GObject's registry: the source is the portal the
+    // request was made on.
+    GVariant* reply = api->portal_open_file_finish(reinterpret_cast<XdpPortal*>(source), result, &error);
     if (!state) {
-        if (error) g_error_free(error);
-        if (reply) g_variant_unref(reply);
+        if (error) api->error_free(error);
+        if (reply) api->variant_unref(reply);
         return;
     }
     if (!reply) {
-        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+        if (api->error_matches(error, api->io_error_quark(), G_IO_ERROR_CANCELLED)) {
             state->Finish({});
         } else {
             Log::Info(std::string("FilePicker: the portal's chooser failed (") +
                       (error ? error->message : "no reason") + "); trying another chooser");
             state->StartTool();
         }
-        if (error) g_error_free(error);
+        if (error) api->error_free(error);
         return;
     }
     PickResult picked;
     const gchar** uris = nullptr;
-    if (g_variant_lookup(reply, "uris", "^a&s", &uris) && uris && uris[0]) {
-        gchar* file = g_filename_from_uri(uris[0], nullptr, nullptr);
+    if (api->variant_lookup(reply, "uris", "^a&s", &uris) && uris && uris[0]) {
+        gchar* file = api->filename_from_uri(uris[0], nullptr, nullptr);
         if (file) {
             picked = {PickResult::Kind::PICKED, fs::path(file), {}};
-            g_free(file);
+            api->free(file);
         } else {
             Log::Error(std::string("FilePicker: the portal chose \"") + uris[0] + "\", which is not a local file");
         }
     }
-    g_free(uris);
-    g_variant_unref(reply);
+    api->free(uris);
+    api->variant_unref(reply);
     state->Finish(std::move(picked));
 }
 
 void OnPing(GObject* source, GAsyncResult* result, gpointer data) {
+    const PortalApi* api = nullptr;
+    std::shared_ptr<PickerState> state = Take(data, api);
     GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-    std::shared_ptr<PickerState> state = Take(data);
-    if (reply) g_variant_unref(reply);
+    GVariant* reply = api->dbus_connection_call_finish(reinterpret_cast<GDBusConnection*>(source), result, &error);
+    if (reply) api->variant_unref(reply);
     if (!state) {
-        if (error) g_error_free(error);
+        if (error) api->error_free(error);
         return;
     }
     if (error) {
         Log::Info(std::string("FilePicker: no desktop portal (") + error->message + ")");
-        g_error_free(error);
+        api->error_free(error);
         state->StartTool();
         return;
     }
-    if (!state->portal) state->portal = xdp_portal_new();
+    if (!state->portal) state->portal = api->portal_new();
     // (label, [(0 = glob, pattern), (1 = MIME type, type)]) as the portal's filters want them.
     GVariantBuilder patterns;
-    g_variant_builder_init(&patterns, G_VARIANT_TYPE("a(us)"));
+    api->variant_builder_init(&patterns, reinterpret_cast<const GVariantType*>("a(us)"));
     for (const std::string& type : MimeTypesOf(state->request.mimeType)) {
-        g_variant_builder_add(&patterns, "(us)", 1u, type.c_str());
+        api->variant_builder_add(&patterns, "(us)", 1u, type.c_str());
     }
     GVariantBuilder filters;
-    g_variant_builder_init(&filters, G_VARIANT_TYPE("a(sa(us))"));
-    g_variant_builder_add(&filters, "(sa(us))", state->request.mimeType.c_str(), &patterns);
-    xdp_portal_open_file(state->portal, nullptr, state->request.title.c_str(), g_variant_builder_end(&filters), nullptr,
-                         nullptr, XDP_OPEN_FILE_FLAG_NONE, state->cancellable, OnOpened, new Token{state});
+    api->variant_builder_init(&filters, reinterpret_cast<const GVariantType*>("a(sa(us))"));
+    api->variant_builder_add(&filters, "(sa(us))", state->request.mimeType.c_str(), &patterns);
+    api->portal_open_file(state->portal, nullptr, state->request.title.c_str(), api->variant_builder_end(&filters),
+                          nullptr, nullptr, XDP_OPEN_FILE_FLAG_NONE, state->cancellable, OnOpened,
+                          new Token{state, api});
 }
 
 void OnBus(GObject*, GAsyncResult* result, gpointer data) {
+    const PortalApi* api = nullptr;
+    std::shared_ptr<PickerState> state = Take(data, api);
     GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_finish(result, &error);
-    std::shared_ptr<PickerState> state = Take(data);
+    GDBusConnection* bus = api->bus_get_finish(result, &error);
     if (!state) {
-        if (bus) g_object_unref(bus);
-        if (error) g_error_free(error);
+        if (bus) api->object_unref(bus);
+        if (error) api->error_free(error);
         return;
     }
     if (!bus) {
         Log::Info(std::string("FilePicker: no session bus (") + (error ? error->message : "no reason") + ")");
-        if (error) g_error_free(error);
+        if (error) api->error_free(error);
         state->StartTool();
         return;
     }
-    if (state->bus) g_object_unref(state->bus);
+    if (state->bus) api->object_unref(state->bus);
     state->bus = bus;
-    g_dbus_connection_call(bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
-                           "org.freedesktop.DBus.Peer", "Ping", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE,
-                           kPortalProbeMs, state->cancellable, OnPing, new Token{state});
+    api->dbus_connection_call(bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+                              "org.freedesktop.DBus.Peer", "Ping", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE,
+                              kPortalProbeMs, state->cancellable, OnPing, new Token{state, api});
 }
 
 }  // namespace
 
-DesktopFilePicker::DesktopFilePicker() : state(std::make_shared<State>()) {}
+DesktopFilePicker::DesktopFilePicker(std::string portalLibrary) : state(std::make_shared<State>()) {
+    state->portalLibrary = std::move(portalLibrary);
+}
 
 DesktopFilePicker::~DesktopFilePicker() = default;
 
@@ -341,16 +413,22 @@ void DesktopFilePicker::Pick(const PickRequest& request, Done done) {
         state->StartTool();
         return;
     }
-    if (!state->cancellable) state->cancellable = g_cancellable_new();
+    if (!state->api) state->api = LoadPortal(state->portalLibrary);
+    const PortalApi* api = state->api;
+    if (!api) {
+        state->StartTool();
+        return;
+    }
+    if (!state->cancellable) state->cancellable = api->cancellable_new();
     state->waitingOnGlib = true;
     if (state->bus) {
         // A later pick asks the portal again: it may have gone or come since.
-        g_dbus_connection_call(state->bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
-                               "org.freedesktop.DBus.Peer", "Ping", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE,
-                               kPortalProbeMs, state->cancellable, OnPing, new Token{state});
+        api->dbus_connection_call(state->bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+                                  "org.freedesktop.DBus.Peer", "Ping", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE,
+                                  kPortalProbeMs, state->cancellable, OnPing, new Token{state, api});
         return;
     }
-    g_bus_get(G_BUS_TYPE_SESSION, state->cancellable, OnBus, new Token{state});
+    api->bus_get(G_BUS_TYPE_SESSION, state->cancellable, OnBus, new Token{state, api});
 }
 
 void DesktopFilePicker::Pump() {
@@ -358,7 +436,8 @@ void DesktopFilePicker::Pump() {
     std::vector<Done> cancelled = std::exchange(state->refused, {});
     for (Done& d : cancelled) d(PickResult{});
     if (state->waitingOnGlib) {
-        for (int i = 0; i < kMaxIterationsPerPump && g_main_context_iteration(nullptr, FALSE); ++i) {}
+        const PortalApi* api = state->api;
+        for (int i = 0; i < kMaxIterationsPerPump && api->main_context_iteration(nullptr, FALSE); ++i) {}
     }
     if (state->child > 0) state->PumpChild();
     if (state->ready && state->done) {

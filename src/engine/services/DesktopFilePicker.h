@@ -1,7 +1,8 @@
 #pragma once
 // The desktop's file chooser, tried in this order:
-//  1. the XDG desktop portal's file chooser (libportal), where a portal answers on the session
-//     bus: it works inside sandboxes and on every desktop;
+//  1. the XDG desktop portal's file chooser (libportal, opened at the first pick that finds a
+//     session bus, not linked), where a portal answers on the bus: it works inside sandboxes and
+//     on every desktop;
 //  2. zenity, then kdialog, started directly (posix_spawn, no shell) with the title as one
 //     argument;
 //  3. none of them: the pick is answered UNAVAILABLE with a short reason and a log line.
@@ -16,6 +17,7 @@
 // portal request without calling back.
 
 #include <memory>
+#include <string>
 
 #include "engine/services/FilePicker.h"
 
@@ -23,7 +25,9 @@ namespace qd {
 
 class DesktopFilePicker final : public FilePicker {
 public:
-    DesktopFilePicker();
+    /// `portalLibrary` is opened at the first pick that finds a session bus; when it cannot be,
+    /// the tools serve (logged).
+    explicit DesktopFilePicker(std::string portalLibrary = "libportal.so.1");
     ~DesktopFilePicker() override;
     DesktopFilePicker(const DesktopFilePicker&) = delete;
     DesktopFilePicker& operator=(const DesktopFilePicker&) = delete;

@@ -148,6 +148,12 @@ TEST_F(AudioTest, APlayerSilentForFramesStillMutesItsNextSound) {
     EXPECT_FLOAT_EQ(device->volumes[0], 0.0f) << "the sound woke the frame step that mutes it";
 }
 
+TEST_F(AudioTest, WithoutTheMixerLibraryThereIsNoDeviceAndTheLogSaysWhy) {
+    LogCapture log;
+    EXPECT_FALSE(AudioDevice::OpenSdl("libqd-no-such-mixer.so.0"));
+    EXPECT_TRUE(log.HasError("libqd-no-such-mixer.so.0"));
+}
+
 // The real mixer on SDL's dummy output: clips load from the assets, voices are channels.
 class SdlAudioTest : public AudioTest {
 protected:

@@ -97,8 +97,8 @@ protected:
         fs::permissions(file, fs::perms::owner_all);
     }
     /// Picks and pumps until the answer arrives (or five seconds pass).
-    std::optional<PickResult> PickAndWait() {
-        DesktopFilePicker picker;
+    std::optional<PickResult> PickAndWait(std::string portalLibrary = "libportal.so.1") {
+        DesktopFilePicker picker(std::move(portalLibrary));
         std::optional<PickResult> result;
         picker.Pick({"Select a PNG image", "image/png"}, [&](const PickResult& r) { result = r; });
         EXPECT_FALSE(result);  // never inside Pick
@@ -139,6 +139,20 @@ TEST_F(DesktopPickerTest, AChooserToolAnswersWithTheFileItPrintsOrACancel) {
     auto fromKdialog = PickAndWait();
     ASSERT_TRUE(fromKdialog);
     EXPECT_EQ(fromKdialog->file, "/tmp/k.png");
+}
+
+TEST_F(DesktopPickerTest, WithoutThePortalLibraryOrItsBusTheToolsServe) {
+    Tool("zenity", "echo /tmp/z.png");
+    // A bus that is said to be there, so the portal's library is asked for.
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (bin / "no-bus").string()).c_str(), 1);
+    auto withoutLibrary = PickAndWait("libqd-no-such-portal.so.1");
+    ASSERT_TRUE(withoutLibrary);
+    EXPECT_EQ(withoutLibrary->file, "/tmp/z.png");
+
+    // The real library, whose bus does not answer: its functions are reached and its failure heard.
+    auto withoutBus = PickAndWait();
+    ASSERT_TRUE(withoutBus);
+    EXPECT_EQ(withoutBus->file, "/tmp/z.png");
 }
 
 }  // namespace
