@@ -72,21 +72,28 @@ describe('the page as an installed app', { timeout: 300000 }, () => {
         execFileSync('python3', [join(repo, 'web/offline.py'), folder], { stdio: 'ignore' });
         await tab.open();
         assert.equal(await tab.page.evaluate(() => window.QuizDeck.version), first, 'a running version is not swapped');
-        const waiting = () => tab.page.evaluate(async () => !!(await navigator.serviceWorker.getRegistration())?.waiting);
-        for (let tries = 0; !(await waiting()); ++tries) {
-            assert.ok(tries < 300, 'the rebuilt version was found and installed within a minute');
+        // The load just made finds the new version in the background; once its copy is complete
+        // it takes over, and the next start runs it.
+        // (A copy is listed from the moment its install starts: done is when nothing installs.)
+        const copies = () =>
+            tab.page.evaluate(async () => {
+                const registration = await navigator.serviceWorker.getRegistration();
+                return registration.installing || registration.waiting ? [] : caches.keys();
+            });
+        let newer;
+        for (let tries = 0; !(newer = (await copies()).find((n) => n !== `quizdeck-${first}`)); ++tries) {
+            assert.ok(tries < 300, 'the rebuilt version was found and copied within a minute');
             await tab.page.waitForTimeout(200);
         }
-        await tab.page.reload();
-        // The page reloads itself once the new version has taken over; a loaded machine may take
-        // a while to start the game twice.
-        await tab.page.waitForFunction((old) => window.QuizDeck?.version && window.QuizDeck.version !== old, first, {
-            timeout: 150000,
-            polling: 250,
-        });
+        await tab.open();
         const second = await tab.page.evaluate(() => window.QuizDeck.version);
+        assert.equal(`quizdeck-${second}`, newer, 'the next start runs the rebuilt version');
+        const asked = await tab.page.evaluate(() =>
+            performance.getEntriesByType('resource').map((e) => e.name).filter((n) => /quizdeck\.(wasm|data)/.test(n)),
+        );
+        assert.ok(asked.length >= 2 && asked.every((n) => n.endsWith(`?v=${second}`)), `files of its own version: ${asked}`);
         const names = await tab.page.evaluate(() => caches.keys());
-        assert.deepEqual(names, [`quizdeck-${second}`], 'the old version\'s copy is gone');
+        assert.ok(names.includes(`quizdeck-${second}`) && names.length <= 2, `this copy and at most the one before: ${names}`);
         assert.deepEqual(tab.problems.filter((p) => !p.includes('ERR_INTERNET_DISCONNECTED')), []);
     });
 
