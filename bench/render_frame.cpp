@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Resources.h"
@@ -17,6 +16,7 @@
 #include "engine/widgets/OpacityGroup.h"
 #include "engine/widgets/ScrollView.h"
 #include "engine/widgets/TextLabel.h"
+#include "engine/widgets/TweenProperties.h"
 
 namespace {
 

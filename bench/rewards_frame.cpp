@@ -17,12 +17,12 @@
 
 #include "app/GameSession.h"
 #include "app/Options.h"
+#include "engine/ads/AdOverlay.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/SdlRenderer.h"
-#include "engine/widgets/AdOverlay.h"
 #include "rewards/luckyspin.h"
 #include "ui/PopupController.h"
 

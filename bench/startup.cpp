@@ -12,8 +12,8 @@
 #include "app/Options.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/InputRouter.h"
 #include "engine/render/Renderer.h"
-#include "engine/services/InputRouter.h"
 
 namespace {
 

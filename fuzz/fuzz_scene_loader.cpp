@@ -14,13 +14,14 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/loader/EngineTypes.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/scene/Resources.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/AudioDevice.h"
+#include "engine/widgets/Animator.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/PointerClickTrigger.h"
 

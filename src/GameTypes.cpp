@@ -2,6 +2,7 @@
 
 #include "ads/admanager.h"
 #include "content/ChangeLanguage.h"
+#include "engine/loader/EngineTypes.h"
 #include "engine/scene/TypeRegistry.h"
 #include "hearts/AddHeartPanelController.h"
 #include "hearts/BuyHeart.h"

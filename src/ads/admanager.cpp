@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "content/Constants.h"
+#include "engine/ads/AdOverlay.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/Prefs.h"
-#include "engine/widgets/AdOverlay.h"
 
 namespace qd {
 

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "content/Constants.h"
+#include "engine/ads/PlacementAdNetwork.h"
+#include "engine/ads/UnitAdNetwork.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/scene/Binding.h"
-#include "engine/services/PlacementAdNetwork.h"
-#include "engine/services/UnitAdNetwork.h"
 #include "ui/Element.h"
 
 namespace qd {

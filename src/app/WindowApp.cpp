@@ -16,14 +16,14 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/InputRouter.h"
+#include "engine/input/SdlInput.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/services/BackgroundWork.h"
 #include "engine/services/DesktopFilePicker.h"
 #include "engine/services/Device.h"
 #include "engine/services/FilePicker.h"
-#include "engine/services/InputRouter.h"
-#include "engine/services/SdlInput.h"
 
 namespace qd {
 namespace {

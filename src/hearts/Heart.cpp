@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "content/Informations.h"
-#include "engine/anim/TweenProperties.h"
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/TweenProperties.h"
 #include "hearts/HeartClock.h"
 #include "ui/PopupController.h"
 

@@ -8,7 +8,7 @@
 #include "content/Informations.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene/TypeRegistry.h"
-#include "engine/services/InputRouter.h"
+#include "engine/services/KeyHandlers.h"
 
 namespace qd {
 
@@ -21,7 +21,7 @@ void incorrectanswer::Reflect(TypeBuilder<incorrectanswer>& type) {
 
 void incorrectanswer::OnCreate() {
     // Back closes the offer, as its close button does (the router asks only while it is open).
-    InputRouter::AddKeyHandler(*this, [this](std::string_view key) {
+    KeyHandlers::Add(*this, [this](std::string_view key) {
         if (key != "back") return false;
         Close();
         return true;

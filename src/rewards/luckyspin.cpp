@@ -12,7 +12,7 @@
 #include "content/WordIDs.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
-#include "engine/services/InputRouter.h"
+#include "engine/services/KeyHandlers.h"
 #include "engine/services/Localization.h"
 #include "engine/services/Prefs.h"
 #include "ui/PayoutFlight.h"
@@ -87,8 +87,8 @@ void luckyspin::OnCreate() {
     }
     if (!prizeWheel) LogError("no prizeWheel");
     FillChances();
-    InputRouter::AddKeyHandler(
-        *this, [this](std::string_view key) { return key == "back" && prizeWheel && prizeWheel->IsSpinning(); });
+    KeyHandlers::Add(*this,
+                     [this](std::string_view key) { return key == "back" && prizeWheel && prizeWheel->IsSpinning(); });
 }
 
 void luckyspin::FillChances() {

@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/widgets/ScrollView.h"
 

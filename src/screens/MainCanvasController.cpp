@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
-#include "engine/services/InputRouter.h"
+#include "engine/services/KeyHandlers.h"
 #include "engine/services/Prefs.h"
 #include "engine/widgets/Button.h"
 #include "rewards/DailyBonus.h"
@@ -40,7 +40,7 @@ bool HasQuizContent() { return TotalStage() >= 1; }
 
 void MainCanvasController::OnCreate() {
     // The router skips the handler while the menu screen is switched off.
-    InputRouter::AddKeyHandler(*this, [this](std::string_view key) { return OnKey(key); });
+    KeyHandlers::Add(*this, [this](std::string_view key) { return OnKey(key); });
 }
 
 void MainCanvasController::OnStart() {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/anim/TweenProperties.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/widgets/TweenProperties.h"
 
 namespace qd {
 namespace {

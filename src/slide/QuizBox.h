@@ -20,11 +20,11 @@
 #include <functional>
 
 #include "content/Quiz.h"
-#include "engine/anim/Animator.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/widgets/Animator.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/OpacityGroup.h"

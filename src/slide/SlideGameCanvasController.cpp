@@ -9,16 +9,16 @@
 #include "content/CSVReader.h"
 #include "content/Informations.h"
 #include "content/WordIDs.h"
-#include "engine/anim/TweenProperties.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
-#include "engine/services/InputRouter.h"
+#include "engine/services/KeyHandlers.h"
 #include "engine/services/Localization.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/TextLabel.h"
+#include "engine/widgets/TweenProperties.h"
 
 namespace qd {
 namespace {
@@ -56,7 +56,7 @@ void SlideGameCanvasController::OnCreate() {
     if (gamePanel) gamePanelImage = gamePanel->Owner().GetComponent<Image>();
     if (!gamePanel || !gamePanelImage) LogError("gamePanel with an Image is required");
     // Skipped by the router while the practice screen is switched off.
-    InputRouter::AddKeyHandler(*this, [this](std::string_view key) { return OnKey(key); });
+    KeyHandlers::Add(*this, [this](std::string_view key) { return OnKey(key); });
 }
 
 void SlideGameCanvasController::SetShowMain(std::function<void()> showMainCallback) {

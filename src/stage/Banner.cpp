@@ -1,8 +1,8 @@
 #include "stage/Banner.h"
 
-#include "engine/anim/TweenProperties.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/widgets/TweenProperties.h"
 
 namespace qd {
 

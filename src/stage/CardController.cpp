@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "content/ChangeLanguage.h"
-#include "engine/anim/TweenProperties.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/widgets/TweenProperties.h"
 #include "stage/GameCanvasController.h"
 #include "ui/ConfirmPopupController.h"
 

@@ -8,15 +8,15 @@
 #include "content/CSVReader.h"
 #include "content/ChangeLanguage.h"
 #include "content/Informations.h"
-#include "engine/anim/TweenProperties.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
-#include "engine/services/InputRouter.h"
+#include "engine/services/KeyHandlers.h"
 #include "engine/services/PreferenceBatch.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/TweenProperties.h"
 #include "stage/StageClear.h"
 #include "stage/StageRewards.h"
 #include "ui/ConfirmPopupController.h"
@@ -45,7 +45,7 @@ void GameCanvasController::OnCreate() {
         LogError("gamePanel with an Image is required");
     }
     // Skipped by the router while the stage screen is switched off.
-    InputRouter::AddKeyHandler(*this, [this](std::string_view key) { return OnKey(key); });
+    KeyHandlers::Add(*this, [this](std::string_view key) { return OnKey(key); });
     if (quitButton) {
         quitGroup = quitButton->Owner().GetComponent<OpacityGroup>();
         if (!quitGroup) LogError("quitButton needs an OpacityGroup on its object; the button stays as authored");

@@ -4,11 +4,11 @@
 
 #include "content/ChangeLanguage.h"
 #include "content/Informations.h"
-#include "engine/anim/TweenProperties.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/widgets/LayoutRect.h"
+#include "engine/widgets/TweenProperties.h"
 
 namespace qd {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "content/Quiz.h"
-#include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/widgets/Animator.h"
 #include "engine/widgets/CountdownRing.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/TextLabel.h"

@@ -4,11 +4,11 @@
 
 #include "content/Informations.h"
 #include "content/WordIDs.h"
-#include "engine/anim/TweenProperties.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/widgets/TweenProperties.h"
 #include "ui/PayoutFlight.h"
 
 namespace qd {

@@ -1,10 +1,10 @@
 #include "ui/CircleEffect.h"
 
 #include "content/Informations.h"
-#include "engine/anim/TweenProperties.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/widgets/TweenProperties.h"
 #include "ui/Palette.h"
 
 namespace qd {

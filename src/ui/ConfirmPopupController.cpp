@@ -1,9 +1,9 @@
 #include "ui/ConfirmPopupController.h"
 
-#include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
-#include "engine/services/InputRouter.h"
+#include "engine/services/KeyHandlers.h"
+#include "engine/widgets/TweenProperties.h"
 
 namespace qd {
 namespace {
@@ -13,7 +13,7 @@ constexpr float kFadeOutSeconds = 0.3f;
 
 void ConfirmPopupController::OnCreate() {
     // Newer than the screens' handlers, so the open box answers keys first.
-    InputRouter::AddKeyHandler(*this, [this](std::string_view key) { return OnKey(key); });
+    KeyHandlers::Add(*this, [this](std::string_view key) { return OnKey(key); });
     opacityGroup = Owner().GetComponent<OpacityGroup>();
     if (!opacityGroup) LogError("the object has no OpacityGroup");
     Hide(false);

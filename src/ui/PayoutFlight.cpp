@@ -9,7 +9,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/widgets/AudioPlayer.h"
 #include "engine/widgets/LayoutRect.h"

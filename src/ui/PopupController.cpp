@@ -1,9 +1,9 @@
 #include "ui/PopupController.h"
 
-#include "engine/anim/TweenProperties.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/widgets/TweenProperties.h"
 
 namespace qd {
 namespace {

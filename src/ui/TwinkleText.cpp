@@ -1,9 +1,9 @@
 #include "ui/TwinkleText.h"
 
 #include "content/Informations.h"
-#include "engine/anim/TweenProperties.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/widgets/TweenProperties.h"
 
 namespace qd {
 

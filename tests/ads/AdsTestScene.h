@@ -10,12 +10,12 @@
 #include <string>
 
 #include "ads/admanager.h"
+#include "engine/ads/AdOverlay.h"
 #include "engine/core/World.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/scene/Resources.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/services/Prefs.h"
-#include "engine/widgets/AdOverlay.h"
 #include "engine/widgets/Button.h"
 #include "support/WorldTest.h"
 

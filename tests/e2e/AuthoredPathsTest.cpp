@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/scene/Resources.h"
-#include "engine/scene/SceneLoader.h"
 #include "support/GameHarness.h"
 #include "support/WorldTest.h"
 

@@ -15,16 +15,16 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/anim/Animator.h"
-#include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
-#include "engine/services/InputRouter.h"
+#include "engine/services/KeyHandlers.h"
+#include "engine/widgets/Animator.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "engine/widgets/TextLabel.h"
+#include "engine/widgets/TweenProperties.h"
 #include "support/GameHarness.h"
 
 namespace qd {
@@ -107,14 +107,14 @@ public:
 
 protected:
     void OnActivate() override {
-        keys = InputRouter::AddKeyHandler(*this, [this](std::string_view key) {
+        keys = KeyHandlers::Add(*this, [this](std::string_view key) {
             std::vector<GameObject*> cards = Cards();
             if (key != "back" || cards.empty()) return false;
             GetWorld().Destroy(cards.back());
             return true;
         });
     }
-    void OnDeactivate() override { InputRouter::RemoveKeyHandler(keys); }
+    void OnDeactivate() override { KeyHandlers::Remove(keys); }
 
 private:
     std::vector<GameObject*> Cards() const {
@@ -135,13 +135,13 @@ class SoakBackCloser : public Component {
 
 protected:
     void OnActivate() override {
-        keys = InputRouter::AddKeyHandler(*this, [this](std::string_view key) {
+        keys = KeyHandlers::Add(*this, [this](std::string_view key) {
             if (key != "back") return false;
             Owner().SetActive(false);
             return true;
         });
     }
-    void OnDeactivate() override { InputRouter::RemoveKeyHandler(keys); }
+    void OnDeactivate() override { KeyHandlers::Remove(keys); }
 
 private:
     int keys = 0;

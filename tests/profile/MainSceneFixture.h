@@ -14,7 +14,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/services/BackgroundWork.h"
 #include "engine/services/FilePicker.h"
 #include "engine/services/PreferenceStore.h"

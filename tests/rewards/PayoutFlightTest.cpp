@@ -12,7 +12,7 @@
 #include "content/Constants.h"
 #include "content/Informations.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/widgets/LayoutRect.h"
 #include "hearts/Heart.h"

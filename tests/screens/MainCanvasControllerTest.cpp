@@ -17,11 +17,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/scene/Resources.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/services/Device.h"
-#include "engine/services/InputRouter.h"
+#include "engine/services/KeyHandlers.h"
 #include "engine/services/Localization.h"
 #include "engine/services/Prefs.h"
 #include "engine/widgets/Button.h"
@@ -198,7 +198,7 @@ TEST_F(MainCanvasControllerTest, PlayWithoutAHeartShakesTheCounterAndStaysOnTheM
 
 TEST_F(MainCanvasControllerTest, OnePopupAtATimeOverTheDarkPanelAndBackClosesIt) {
     LoadUsable();
-    EXPECT_FALSE(InputRouter::DispatchKey("back")) << "the bare menu leaves back alone";
+    EXPECT_FALSE(KeyHandlers::Dispatch("back")) << "the bare menu leaves back alone";
     EXPECT_FALSE(menu->currentPopupController);
 
     menu->OnClickLevelsButton();
@@ -210,7 +210,7 @@ TEST_F(MainCanvasControllerTest, OnePopupAtATimeOverTheDarkPanelAndBackClosesIt)
     EXPECT_FALSE(Shown("/Main Canvas/Settings Popup"));
     EXPECT_EQ(Alpha("/Main Canvas/Dark Panel"), 1.0f);
 
-    EXPECT_TRUE(InputRouter::DispatchKey("back"));
+    EXPECT_TRUE(KeyHandlers::Dispatch("back"));
     EXPECT_FALSE(menu->currentPopupController);
     Frames(23);
     EXPECT_TRUE(Shown("/Main Canvas/Levels Popup")) << "still sliding away";

@@ -7,8 +7,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/scene/Resources.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/ScrollView.h"

@@ -12,7 +12,7 @@
 
 #include "content/Constants.h"
 #include "engine/core/Log.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/services/Device.h"
 #include "engine/widgets/AudioPlayer.h"

@@ -12,7 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/services/Prefs.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/OpacityGroup.h"

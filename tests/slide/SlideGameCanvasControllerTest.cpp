@@ -15,7 +15,7 @@
 #include "content/WordIDs.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Resources.h"
-#include "engine/services/InputRouter.h"
+#include "engine/services/KeyHandlers.h"
 #include "engine/services/Localization.h"
 #include "engine/widgets/TextLabel.h"
 #include "slide/SlideTestSupport.h"
@@ -231,7 +231,7 @@ TEST_F(SlideGameCanvasControllerTest, AnswersAreJudgedTurnedToTheirResultAndCoun
     EXPECT_FALSE(Prefs::HasKey("CURRENT_HEART_AMOUNT")) << "practice spends no heart";
     EXPECT_EQ(Informations::StageIndex(), 3);
 
-    InputRouter::DispatchKey("enter");  // the score box's way back
+    KeyHandlers::Dispatch("enter");  // the score box's way back
     EXPECT_EQ(showMainCalls, 1);
 }
 
@@ -239,11 +239,11 @@ TEST_F(SlideGameCanvasControllerTest, KeysAnswerTheCentreBoxAndBackLeavesOnce) {
     Open(2);
     QuizBox& box = *controller->currentQuizBox;
     const int right = AnswerIndex(box, true);
-    EXPECT_TRUE(InputRouter::DispatchKey(std::to_string(right + 1)));
+    EXPECT_TRUE(KeyHandlers::Dispatch(std::to_string(right + 1)));
     EXPECT_EQ(box.quizBoxType, QuizBox::QuizBoxType::RESULT);
     EXPECT_EQ(controller->rightAnswers, 1);
-    EXPECT_FALSE(InputRouter::DispatchKey("1")) << "the judged box takes no further answer";
-    EXPECT_TRUE(InputRouter::DispatchKey("back"));
+    EXPECT_FALSE(KeyHandlers::Dispatch("1")) << "the judged box takes no further answer";
+    EXPECT_TRUE(KeyHandlers::Dispatch("back"));
     controller->OnClickExitButton();
     EXPECT_EQ(showMainCalls, 1);
 }

@@ -14,7 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
 #include "slide/QuizBox.h"

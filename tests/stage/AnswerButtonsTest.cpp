@@ -9,7 +9,7 @@
 #include "StageTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/loader/SceneLoader.h"
 #include "stage/ExampleButtonAreaPanelController.h"
 #include "stage/OXButtonAreaPanelController.h"
 #include "stage/OXExampleButton.h"

@@ -6,7 +6,7 @@
 
 #include "StageTestSupport.h"
 #include "content/Informations.h"
-#include "engine/services/InputRouter.h"
+#include "engine/services/KeyHandlers.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/OpacityGroup.h"
 #include "stage/DescriptionCardController.h"
@@ -289,23 +289,23 @@ TEST_F(GameCanvasControllerTest, AMissingCanvasManagerIsAnErrorNotACrash) {
 
 TEST_F(GameCanvasControllerTest, KeysPressTheFrontCardsButtonsOnlyWhenTheyCouldBeClicked) {
     StartAndDeal(0);  // a true/false quiz whose answer is 1
-    EXPECT_FALSE(InputRouter::DispatchKey("3")) << "no third button on a true/false quiz";
-    EXPECT_FALSE(InputRouter::DispatchKey("enter"));
-    EXPECT_TRUE(InputRouter::DispatchKey("1"));
-    EXPECT_FALSE(InputRouter::DispatchKey("2")) << "one answer only";
+    EXPECT_FALSE(KeyHandlers::Dispatch("3")) << "no third button on a true/false quiz";
+    EXPECT_FALSE(KeyHandlers::Dispatch("enter"));
+    EXPECT_TRUE(KeyHandlers::Dispatch("1"));
+    EXPECT_FALSE(KeyHandlers::Dispatch("2")) << "one answer only";
     Frames(3 * 60 + 26);
     // The correct face has no finish button; back asks there as finish does elsewhere.
-    EXPECT_TRUE(InputRouter::DispatchKey("back"));
+    EXPECT_TRUE(KeyHandlers::Dispatch("back"));
     Frames(13);
     GameObject* popup = controller->Owner().Find("Game Panel/Confirm Popup");
     ASSERT_NE(popup, nullptr);
     popup->GetComponent<ConfirmPopupController>()->OnClickCancel();
     Frames(19);
     Ref<CardController> card = controller->firstQuizCard;
-    EXPECT_TRUE(InputRouter::DispatchKey("enter"));
+    EXPECT_TRUE(KeyHandlers::Dispatch("enter"));
     EXPECT_EQ(card->currentPositionType, PositionType::NONE) << "next: the card falls away";
     controller->Owner().SetActive(false);
-    EXPECT_FALSE(InputRouter::DispatchKey("1")) << "not while the stage screen is off";
+    EXPECT_FALSE(KeyHandlers::Dispatch("1")) << "not while the stage screen is off";
 }
 
 TEST_F(GameCanvasControllerTest, StepsWithoutACardToStepAndStopCanvasDoNothingElse) {

@@ -18,8 +18,9 @@
 #include <functional>
 
 #include "engine/core/World.h"
+#include "engine/loader/EngineTypes.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/scene/Resources.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/services/Device.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/anim/TweenProperties.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/widgets/TweenProperties.h"
 #include "support/WorldTest.h"
 #include "ui/CircleEffect.h"
 

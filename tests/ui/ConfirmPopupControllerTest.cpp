@@ -11,9 +11,9 @@
 #include "content/WordIDs.h"
 #include "engine/anim/Ease.h"
 #include "engine/core/World.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/scene/Resources.h"
-#include "engine/scene/SceneLoader.h"
-#include "engine/services/InputRouter.h"
+#include "engine/services/KeyHandlers.h"
 #include "engine/services/Localization.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
@@ -128,15 +128,15 @@ TEST_F(ConfirmPopupControllerTest, EnterConfirmsAndBackCancelsOrConfirmsABoxWith
         SCOPED_TRACE(std::string(c.key) + (c.withCancel ? " with cancel" : " without cancel"));
         SetUp();
         confirmed = cancelled = 0;
-        EXPECT_FALSE(InputRouter::DispatchKey(c.key)) << "nothing asked yet: the key goes on";
+        EXPECT_FALSE(KeyHandlers::Dispatch(c.key)) << "nothing asked yet: the key goes on";
         box->Show("Quit?", ConfirmType::NORMAL, false, onConfirm, c.withCancel ? onCancel : nullptr);
-        EXPECT_TRUE(InputRouter::DispatchKey(c.key));
-        EXPECT_TRUE(InputRouter::DispatchKey(c.key)) << "swallowed while it fades out";
+        EXPECT_TRUE(KeyHandlers::Dispatch(c.key));
+        EXPECT_TRUE(KeyHandlers::Dispatch(c.key)) << "swallowed while it fades out";
         Step(0.35);
         EXPECT_EQ(confirmed, c.confirmed);
         EXPECT_EQ(cancelled, c.cancelled);
         EXPECT_FALSE(ref) << "gone after its one answer";
-        EXPECT_FALSE(InputRouter::DispatchKey("1")) << "other keys are not the box's";
+        EXPECT_FALSE(KeyHandlers::Dispatch("1")) << "other keys are not the box's";
     }
 }
 

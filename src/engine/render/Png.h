@@ -11,14 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace qd {
+#include "engine/core/Pixels.h"
 
-/// 8-bit RGBA pixels, rows top to bottom.
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-};
+namespace qd {
 
 /// How large a decoded picture may be. The decoder refuses anything beyond these from the header
 /// alone, before it allocates the pixels, so a small file that inflates to gigabytes costs nothing.

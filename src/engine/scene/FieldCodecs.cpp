@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/anim/Animator.h"
+#include "engine/anim/AnimationClip.h"
 #include "engine/anim/Ease.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"

@@ -4,8 +4,8 @@
 // methods (no argument, or one int, float or bool).
 //
 // A component class declares `static void Reflect(TypeBuilder<Self>& type)` and lists its fields
-// and methods there. One central list registers them all: RegisterEngineTypes() (scene/
-// EngineTypes.cpp) for the engine's widgets, and the program's own list (one
+// and methods there. One central list registers them all: RegisterEngineTypes() (loader/
+// EngineTypes.h) for the engine's widgets, and the program's own list (one
 // TypeRegistry::Register<Self>() call per type) for everything built on the engine.
 
 #include <nlohmann/json_fwd.hpp>
@@ -345,9 +345,6 @@ private:
     TypeInfo& Entry(std::string_view name);
     std::vector<std::unique_ptr<TypeInfo>> types;
 };
-
-/// Registers the engine's own widget types (LayoutRect, OpacityGroup, Image, Text, Button, ...).
-void RegisterEngineTypes();
 
 // ---- implementation details of the templates above ----
 

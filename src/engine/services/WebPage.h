@@ -16,7 +16,7 @@
 
 #include "engine/core/Affine.h"
 #include "engine/core/Math.h"
-#include "engine/services/InputRouter.h"
+#include "engine/services/InputEvent.h"
 #include "engine/services/PreferenceStore.h"
 
 namespace qd {

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "engine/render/Png.h"
+#include "engine/core/Pixels.h"
 #include "engine/widgets/Image.h"
 
 namespace qd {

@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Utf8.h"
 #include "engine/core/World.h"
-#include "engine/services/InputRouter.h"
+#include "engine/services/KeyHandlers.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/TextLabel.h"
 
@@ -90,7 +90,7 @@ void TextEntry::Focus() {
     if (TextEntry* other = FocusedRef().Get()) other->Blur();
     FocusedRef() = this;
     // Newest handlers hear keys first: while focused, this entry edits before anything else acts.
-    keyHandler = InputRouter::AddKeyHandler(*this, [this](std::string_view key) { return HandleKey(key); });
+    keyHandler = KeyHandlers::Add(*this, [this](std::string_view key) { return HandleKey(key); });
     SetSystemTextInput(true, Owner());
     Show();
 }
@@ -98,7 +98,7 @@ void TextEntry::Focus() {
 void TextEntry::Blur() {
     if (!IsFocused()) return;
     FocusedRef().Reset();
-    if (keyHandler) InputRouter::RemoveKeyHandler(keyHandler);
+    if (keyHandler) KeyHandlers::Remove(keyHandler);
     keyHandler = 0;
     composition.clear();
     SetSystemTextInput(false, Owner());

@@ -16,7 +16,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/TextCache.h"
 #include "engine/scene/Resources.h"
-#include "engine/services/InputRouter.h"
+#include "engine/services/KeyHandlers.h"
 #include "engine/widgets/LayoutRect.h"
 #include "engine/widgets/RawImage.h"
 #include "engine/widgets/TextEntry.h"
@@ -307,7 +307,7 @@ TEST_F(PictureDrawTest, ALongEntryScrollsInItsBoxAndKeepsTheCaretInView) {
     for (const Step& step : {Step{"", 0, false, "W|"}, Step{"home", 1, true, ""}, Step{"right", 3, true, ""},
                              Step{"end", 1, false, "W|"}, Step{"left", 3, false, "|WWW"}}) {
         SCOPED_TRACE(std::string(step.key) + " x" + std::to_string(step.presses));
-        for (int i = 0; i < step.presses; ++i) ASSERT_TRUE(InputRouter::DispatchKey(step.key));
+        for (int i = 0; i < step.presses; ++i) ASSERT_TRUE(KeyHandlers::Dispatch(step.key));
         const std::string text = shown();
         ASSERT_LT(text.size(), label->text.size()) << "only a part fits";
         EXPECT_EQ(label->text.rfind(text, 0) == 0, step.fromStart) << text;
@@ -316,7 +316,7 @@ TEST_F(PictureDrawTest, ALongEntryScrollsInItsBoxAndKeepsTheCaretInView) {
             EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << "the run moves no further than it must";
         }
     }
-    for (int i = 0; i < 20; ++i) ASSERT_TRUE(InputRouter::DispatchKey("backspace"));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(KeyHandlers::Dispatch("backspace"));
     EXPECT_EQ(shown(), label->text) << "a text that fits again shows whole";
     entry->Blur();
     entry->SetText("WWWWWWWWWWWWWWWWWWWWWWWW");

@@ -10,11 +10,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/InputRouter.h"
 #include "engine/render/Png.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/TextCache.h"
 #include "engine/scene/Resources.h"
-#include "engine/services/InputRouter.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CachedLayer.h"
 #include "engine/widgets/Image.h"

@@ -9,9 +9,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/scene/ObjectCopy.h"
 #include "engine/scene/Resources.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"

@@ -8,13 +8,13 @@
 #include <set>
 #include <stdexcept>
 
-#include "engine/anim/Animator.h"
 #include "engine/anim/Ease.h"
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/scene/Binding.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/widgets/Animator.h"
 
 namespace qd {
 namespace {

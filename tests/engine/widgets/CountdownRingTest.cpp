@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/World.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/widgets/CountdownRing.h"

@@ -12,8 +12,8 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/scene/Resources.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/AudioDevice.h"
 #include "engine/widgets/PrizeWheel.h"

@@ -6,7 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/services/InputRouter.h"
+#include "engine/services/KeyHandlers.h"
 #include "engine/widgets/TextEntry.h"
 #include "engine/widgets/TextLabel.h"
 
@@ -33,15 +33,15 @@ TEST_F(TextEntryTest, TypedTextIsKeptAsTypedAndBackspaceTakesWholeCodePoints) {
     EXPECT_EQ(entry->text, "Ğüşİöç 🦊");
     EXPECT_EQ(entry->Caret(), 8);
     EXPECT_EQ(label->text, "Ğüşİöç 🦊|");
-    EXPECT_TRUE(InputRouter::DispatchKey("backspace"));
+    EXPECT_TRUE(KeyHandlers::Dispatch("backspace"));
     EXPECT_EQ(entry->text, "Ğüşİöç ");
-    EXPECT_TRUE(InputRouter::DispatchKey("left"));
-    EXPECT_TRUE(InputRouter::DispatchKey("backspace"));
+    EXPECT_TRUE(KeyHandlers::Dispatch("left"));
+    EXPECT_TRUE(KeyHandlers::Dispatch("backspace"));
     EXPECT_EQ(entry->text, "Ğüşİö ");
-    EXPECT_TRUE(InputRouter::DispatchKey("home"));
-    EXPECT_TRUE(InputRouter::DispatchKey("delete"));
+    EXPECT_TRUE(KeyHandlers::Dispatch("home"));
+    EXPECT_TRUE(KeyHandlers::Dispatch("delete"));
     EXPECT_EQ(entry->text, "üşİö ");
-    EXPECT_TRUE(InputRouter::DispatchKey("backspace"));  // at the start: nothing to take
+    EXPECT_TRUE(KeyHandlers::Dispatch("backspace"));  // at the start: nothing to take
     EXPECT_EQ(entry->text, "üşİö ");
 }
 
@@ -90,22 +90,22 @@ TEST_F(TextEntryTest, CompositionShowsAtTheCaretUntilItIsCommitted) {
 
 TEST_F(TextEntryTest, TheFocusedEntryTakesItsKeysFirstAndEscapeLetsGo) {
     int backs = 0, submits = 0, cancels = 0;
-    InputRouter::AddKeyHandler(*world.CreateObject("Popup"), [&](std::string_view key) {
+    KeyHandlers::Add(*world.CreateObject("Popup"), [&](std::string_view key) {
         backs += key == "back";
         return true;
     });
     entry->submitted = [&] { ++submits; };
     entry->cancelled = [&] { ++cancels; };
     entry->Focus();
-    EXPECT_TRUE(InputRouter::DispatchKey("1"));  // typed as text, not an answer key
-    EXPECT_TRUE(InputRouter::DispatchKey("enter"));
+    EXPECT_TRUE(KeyHandlers::Dispatch("1"));  // typed as text, not an answer key
+    EXPECT_TRUE(KeyHandlers::Dispatch("enter"));
     EXPECT_EQ(submits, 1);
-    EXPECT_TRUE(InputRouter::DispatchKey("back"));
+    EXPECT_TRUE(KeyHandlers::Dispatch("back"));
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(backs, 0);
     EXPECT_FALSE(entry->IsFocused());
     EXPECT_EQ(label->text, "");
-    InputRouter::DispatchKey("back");
+    KeyHandlers::Dispatch("back");
     EXPECT_EQ(backs, 1);
 }
 
@@ -119,7 +119,7 @@ TEST_F(TextEntryTest, SwitchingTheEntryOffOrFocusingAnotherTakesTheFocusAway) {
     EXPECT_EQ(TextEntry::Focused(), second);
     other->SetActive(false);
     EXPECT_EQ(TextEntry::Focused(), nullptr);
-    EXPECT_FALSE(InputRouter::DispatchKey("backspace"));
+    EXPECT_FALSE(KeyHandlers::Dispatch("backspace"));
 }
 
 }  // namespace

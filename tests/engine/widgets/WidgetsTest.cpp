@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/scene/Resources.h"
 #include "engine/services/Localization.h"
+#include "engine/widgets/Animator.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"

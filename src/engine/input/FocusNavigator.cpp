@@ -1,4 +1,4 @@
-#include "engine/services/FocusNavigator.h"
+#include "engine/input/FocusNavigator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/services/InputRouter.h"
+#include "engine/input/InputRouter.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/FocusHint.h"
 #include "engine/widgets/Image.h"

@@ -1,11 +1,13 @@
 // The engine's widgets as scene files and the automation driver name them. Fields go under their
 // member names, enumerations by their value names.
 
-#include "engine/anim/Animator.h"
+#include "engine/loader/EngineTypes.h"
+
+#include "engine/ads/AdOverlay.h"
+#include "engine/ads/SimulatedPlacementNetwork.h"
+#include "engine/ads/SimulatedUnitNetwork.h"
 #include "engine/scene/TypeRegistry.h"
-#include "engine/services/SimulatedPlacementNetwork.h"
-#include "engine/services/SimulatedUnitNetwork.h"
-#include "engine/widgets/AdOverlay.h"
+#include "engine/widgets/Animator.h"
 #include "engine/widgets/AudioPlayer.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CachedLayer.h"

@@ -1,4 +1,4 @@
-#include "engine/scene/SceneLoader.h"
+#include "engine/loader/SceneLoader.h"
 
 #include <nlohmann/json.hpp>
 

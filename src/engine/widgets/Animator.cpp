@@ -1,4 +1,4 @@
-#include "engine/anim/Animator.h"
+#include "engine/widgets/Animator.h"
 
 #include <algorithm>
 #include <cmath>

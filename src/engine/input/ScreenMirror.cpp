@@ -1,4 +1,4 @@
-#include "engine/services/ScreenMirror.h"
+#include "engine/input/ScreenMirror.h"
 
 #include <nlohmann/json.hpp>
 
@@ -8,8 +8,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/services/FocusNavigator.h"
-#include "engine/services/InputRouter.h"
+#include "engine/input/FocusNavigator.h"
+#include "engine/input/InputRouter.h"
 #include "engine/services/Localization.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/FocusHint.h"

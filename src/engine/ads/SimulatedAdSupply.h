@@ -14,9 +14,9 @@
 #include <random>
 #include <string>
 
+#include "engine/ads/AdOverlay.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
-#include "engine/widgets/AdOverlay.h"
 
 namespace qd {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/services/SdlInput.h"
+#include "engine/input/SdlInput.h"
 
 namespace qd {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <SDL.h>
 
-#include "engine/services/InputRouter.h"
+#include "engine/input/InputRouter.h"
 
 namespace qd {
 

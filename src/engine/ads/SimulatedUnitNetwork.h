@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/services/SimulatedAdSupply.h"
-#include "engine/services/UnitAdNetwork.h"
+#include "engine/ads/SimulatedAdSupply.h"
+#include "engine/ads/UnitAdNetwork.h"
 
 namespace qd {
 

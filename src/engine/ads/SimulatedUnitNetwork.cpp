@@ -1,4 +1,4 @@
-#include "engine/services/SimulatedUnitNetwork.h"
+#include "engine/ads/SimulatedUnitNetwork.h"
 
 #include <utility>
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "engine/services/InputRouter.h"
+#include "engine/input/InputRouter.h"
+#include "engine/services/KeyHandlers.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
@@ -346,11 +347,11 @@ TEST_F(ScrollInputTest, ContentOutsideTheViewTakesNoPress) {
 class KeyInputTest : public InputRouterTest {
 protected:
     void TearDown() override {
-        for (int id : ids) InputRouter::RemoveKeyHandler(id);
+        for (int id : ids) KeyHandlers::Remove(id);
     }
     /// A handler writing `name` to the journal and answering `handled`.
     int Listen(const Object& owner, std::string name, bool handled = true) {
-        int id = InputRouter::AddKeyHandler(owner, [this, name, handled](std::string_view key) {
+        int id = KeyHandlers::Add(owner, [this, name, handled](std::string_view key) {
             journal.push_back(name + ":" + std::string(key));
             return handled;
         });
@@ -370,23 +371,23 @@ TEST_F(KeyInputTest, HandlersRunNewestFirstAndSkipOwnersThatAreNotListening) {
     Listen(*popup, "popup-pass", false);
     const int popupId = Listen(*popupPart, "popup");
 
-    EXPECT_TRUE(InputRouter::DispatchKey("back"));
+    EXPECT_TRUE(KeyHandlers::Dispatch("back"));
     EXPECT_EQ(journal, (std::vector<std::string>{"popup:back"})) << "the newest handler took it";
 
     journal.clear();
-    InputRouter::RemoveKeyHandler(popupId);
-    EXPECT_TRUE(InputRouter::DispatchKey("back"));
+    KeyHandlers::Remove(popupId);
+    EXPECT_TRUE(KeyHandlers::Dispatch("back"));
     EXPECT_EQ(journal, (std::vector<std::string>{"popup-pass:back", "menu:back"})) << "false passes it on";
 
     journal.clear();
     popup->SetActive(false);  // an inactive object and the components on it do not listen
     Listen(*popupPart, "hidden popup part");
-    InputRouter::DispatchKey("back");
+    KeyHandlers::Dispatch("back");
     EXPECT_EQ(journal, (std::vector<std::string>{"menu:back"}));
 
     journal.clear();
     world.Destroy(menu);
-    EXPECT_FALSE(InputRouter::DispatchKey("back")) << "nobody left to take it";
+    EXPECT_FALSE(KeyHandlers::Dispatch("back")) << "nobody left to take it";
     EXPECT_TRUE(journal.empty());
 
     // Queued keys reach the handlers in the input phase.
@@ -402,17 +403,17 @@ TEST_F(KeyInputTest, AHandlerMayRemoveItselfAndAddOthersWhileItRuns) {
     GameObject* owner = world.CreateObject("Owner", canvas);
     Listen(*owner, "older");
     int self = 0;
-    self = InputRouter::AddKeyHandler(*owner, [&](std::string_view) {
-        InputRouter::RemoveKeyHandler(self);
+    self = KeyHandlers::Add(*owner, [&](std::string_view) {
+        KeyHandlers::Remove(self);
         Listen(*owner, "added meanwhile", false);
         journal.push_back("once");
         return false;
     });
-    EXPECT_TRUE(InputRouter::DispatchKey("back"));
+    EXPECT_TRUE(KeyHandlers::Dispatch("back"));
     EXPECT_EQ(journal, (std::vector<std::string>{"once", "older:back"}))
         << "a handler added meanwhile waits for the next key";
     journal.clear();
-    EXPECT_TRUE(InputRouter::DispatchKey("back"));
+    EXPECT_TRUE(KeyHandlers::Dispatch("back"));
     EXPECT_EQ(journal, (std::vector<std::string>{"added meanwhile:back", "older:back"}));
 }
 

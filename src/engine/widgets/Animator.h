@@ -10,29 +10,12 @@
 
 #include <map>
 #include <string>
-#include <vector>
 
+#include "engine/anim/AnimationClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
 namespace qd {
-
-struct AnimationKey {
-    float time = 0.0f;
-    std::vector<float> value;
-};
-
-struct AnimationTrack {
-    std::string path;  ///< relative to the animator's object; "" is the object itself
-    std::string property;
-    std::vector<AnimationKey> keys;
-};
-
-struct AnimationClip {
-    float duration = 0.0f;
-    bool loop = false;
-    std::vector<AnimationTrack> tracks;
-};
 
 class Animator : public Component {
     QD_COMPONENT(Animator)

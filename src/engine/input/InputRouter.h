@@ -19,23 +19,13 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/services/InputEvent.h"
 
 namespace qd {
 
 class FocusNavigator;
 class GameObject;
 class World;
-
-struct InputEvent {
-    enum class Kind { POINTER_DOWN, POINTER_MOVE, POINTER_UP, WHEEL, KEY, TEXT, COMPOSITION };
-    Kind kind = Kind::POINTER_DOWN;
-    Vec2 position;    ///< canvas units, lower-left origin
-    float wheel = 0;  ///< notches, positive away from the user (scrolls content down)
-    /// KEY: "back", "enter", "1".."4", "backspace", ...; TEXT: committed UTF-8 for the focused
-    /// text entry; COMPOSITION: the text an input method is composing (empty: none).
-    std::string key;
-    bool pad = false;  ///< KEY: it came from a gamepad's button or stick
-};
 
 class InputRouter {
 public:
@@ -59,14 +49,8 @@ public:
     /// Clicks it as a player would (press and release at its centre); false with the reason.
     bool Click(GameObject& object, std::string& error);
 
-    /// Key handlers run newest first until one returns true; a handler whose owner is gone or
-    /// inactive is skipped. Returns an id for RemoveKeyHandler.
-    static int AddKeyHandler(const Object& owner, std::function<bool(std::string_view key)> handler);
-    static void RemoveKeyHandler(int id);
-    /// Dispatches a key at once to the key handlers.
-    static bool DispatchKey(std::string_view key);
     /// A key as a player presses it (the input phase calls it for queued keys): the focus first,
-    /// then the key handlers.
+    /// then the key handlers (KeyHandlers).
     bool PressKey(std::string_view key, bool fromPad = false);
 
     /// The keyboard and gamepad focus over this router's world.

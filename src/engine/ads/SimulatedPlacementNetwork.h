@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/PlacementAdNetwork.h"
-#include "engine/services/SimulatedAdSupply.h"
+#include "engine/ads/PlacementAdNetwork.h"
+#include "engine/ads/SimulatedAdSupply.h"
 
 namespace qd {
 

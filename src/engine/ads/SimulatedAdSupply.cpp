@@ -1,12 +1,12 @@
-#include "engine/services/SimulatedAdSupply.h"
+#include "engine/ads/SimulatedAdSupply.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 
+#include "engine/ads/SimulatedPlacementNetwork.h"
+#include "engine/ads/SimulatedUnitNetwork.h"
 #include "engine/scene/TypeRegistry.h"
-#include "engine/services/SimulatedPlacementNetwork.h"
-#include "engine/services/SimulatedUnitNetwork.h"
 
 namespace qd {
 

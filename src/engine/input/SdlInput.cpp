@@ -1,4 +1,4 @@
-#include "engine/services/SdlInput.h"
+#include "engine/input/SdlInput.h"
 
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "engine/services/InputRouter.h"
+#include "engine/input/InputRouter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,8 @@
 #include "engine/core/Affine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/services/FocusNavigator.h"
+#include "engine/input/FocusNavigator.h"
+#include "engine/services/KeyHandlers.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutRect.h"
@@ -24,33 +25,6 @@ namespace {
 // How far (canvas units) a pointer may wander from its press before the press becomes a drag
 // of the scroll view under it. Below this a shaky finger still clicks.
 constexpr float kDragThreshold = 20.0f;
-
-struct KeyHandlerEntry {
-    int id = 0;
-    ObjectId owner;
-    std::function<bool(std::string_view)> handler;
-};
-
-struct KeyHandlers {
-    std::vector<KeyHandlerEntry> entries;  // oldest first
-    int nextId = 1;
-};
-
-KeyHandlers& Handlers() {
-    static KeyHandlers handlers;
-    return handlers;
-}
-
-void PruneDeadOwners(KeyHandlers& h) {
-    std::erase_if(h.entries, [](const KeyHandlerEntry& e) { return Object::Resolve(e.owner) == nullptr; });
-}
-
-bool OwnerListens(const Object& owner) {
-    if (const auto* component = dynamic_cast<const Component*>(&owner)) return component->IsActiveAndEnabled();
-    if (const auto* object = dynamic_cast<const GameObject*>(&owner))
-        return object->IsAlive() && object->ActiveInHierarchy();
-    return owner.IsAlive();
-}
 
 bool IsButtonObject(const GameObject& object) {
     return object.GetComponent<Button>() != nullptr || object.GetComponent<PointerClickTrigger>() != nullptr;
@@ -168,7 +142,7 @@ InputRouter::~InputRouter() = default;
 
 bool InputRouter::PressKey(std::string_view key, bool fromPad) {
     if (focus->HandleKey(key, fromPad)) return true;
-    return DispatchKey(key);
+    return KeyHandlers::Dispatch(key);
 }
 
 void InputRouter::Process() {
@@ -237,38 +211,6 @@ bool InputRouter::Click(GameObject& object, std::string& error) {
     PointerDown(centre);
     PointerUp(centre);
     return true;
-}
-
-int InputRouter::AddKeyHandler(const Object& owner, std::function<bool(std::string_view key)> handler) {
-    KeyHandlers& h = Handlers();
-    PruneDeadOwners(h);
-    const int id = h.nextId++;
-    h.entries.push_back({id, owner.Id(), std::move(handler)});
-    return id;
-}
-
-void InputRouter::RemoveKeyHandler(int id) {
-    std::erase_if(Handlers().entries, [id](const KeyHandlerEntry& e) { return e.id == id; });
-}
-
-bool InputRouter::DispatchKey(std::string_view key) {
-    KeyHandlers& h = Handlers();
-    PruneDeadOwners(h);
-    // Handlers may add or remove handlers while they run: walk a snapshot of ids, newest first,
-    // and look each one up again before calling it.
-    std::vector<int> ids;
-    ids.reserve(h.entries.size());
-    for (auto it = h.entries.rbegin(); it != h.entries.rend(); ++it) ids.push_back(it->id);
-    for (int id : ids) {
-        auto entry =
-            std::find_if(h.entries.begin(), h.entries.end(), [id](const KeyHandlerEntry& e) { return e.id == id; });
-        if (entry == h.entries.end()) continue;
-        const Object* owner = Object::Resolve(entry->owner);
-        if (!owner || !OwnerListens(*owner)) continue;
-        auto handler = entry->handler;  // the entry may go away while it runs
-        if (handler && handler(key)) return true;
-    }
-    return false;
 }
 
 void InputRouter::PointerDown(Vec2 p) {

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/AdOverlay.h"
+#include "engine/ads/SimulatedPlacementNetwork.h"
+#include "engine/ads/SimulatedUnitNetwork.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/AudioDevice.h"
-#include "engine/services/InputRouter.h"
-#include "engine/services/SimulatedPlacementNetwork.h"
-#include "engine/services/SimulatedUnitNetwork.h"
-#include "engine/widgets/AdOverlay.h"
+#include "engine/services/KeyHandlers.h"
 #include "engine/widgets/LayoutRect.h"
 #include "support/WorldTest.h"
 
@@ -119,7 +119,7 @@ TEST_F(AdOverlayTest, ARewardedVideoEarnsAtItsEndWithTimeStoppedAndClosesOnClose
 TEST_F(AdOverlayTest, LeavingAVideoEarlyAsksFirstWaitsMeanwhileAndPaysNothing) {
     int heardBehind = 0;
     GameObject* behind = world.CreateObject("Behind");
-    InputRouter::AddKeyHandler(*behind, [&](std::string_view) { return ++heardBehind, true; });
+    KeyHandlers::Add(*behind, [&](std::string_view) { return ++heardBehind, true; });
     auto ad = LoadedRewarded();
     ad->Show();
     Seconds(4);
@@ -138,7 +138,7 @@ TEST_F(AdOverlayTest, LeavingAVideoEarlyAsksFirstWaitsMeanwhileAndPaysNothing) {
     ad.reset();  // the caller may drop its ad object: the advert stays up, its events are dropped
     overlay->Close();
     overlay->Resume();
-    EXPECT_TRUE(InputRouter::DispatchKey("back"));
+    EXPECT_TRUE(KeyHandlers::Dispatch("back"));
     EXPECT_TRUE(ConfirmShown());
     EXPECT_EQ(heardBehind, 0);
     overlay->Skip();

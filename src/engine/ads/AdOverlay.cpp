@@ -1,15 +1,15 @@
-#include "engine/widgets/AdOverlay.h"
+#include "engine/ads/AdOverlay.h"
 
 #include <cmath>
 #include <string>
 #include <utility>
 
 #include "engine/anim/Tween.h"
-#include "engine/anim/TweenProperties.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/services/AudioDevice.h"
-#include "engine/services/InputRouter.h"
+#include "engine/services/KeyHandlers.h"
+#include "engine/widgets/TweenProperties.h"
 
 namespace qd {
 namespace {
@@ -63,7 +63,7 @@ bool AdOverlay::Show(AdShowing next) {
     world.SetTimeScale(0.0f);
     AudioDevice::Get().PauseAll(true);
     // Added last, so it runs before every other handler while the advert is up.
-    keyHandler = InputRouter::AddKeyHandler(*this, [this](std::string_view key) {
+    keyHandler = KeyHandlers::Add(*this, [this](std::string_view key) {
         if (key == "back") Close();
         return true;
     });
@@ -158,7 +158,7 @@ void AdOverlay::Restore() {
     if (!showing) return;
     showing = false;
     --showingCount;
-    InputRouter::RemoveKeyHandler(keyHandler);
+    KeyHandlers::Remove(keyHandler);
     keyHandler = 0;
     if (LayoutRect* rect = shownAdvert.Get()) {
         GetWorld().Tweens().Kill(*rect);

@@ -1,4 +1,4 @@
-#include "engine/services/SimulatedPlacementNetwork.h"
+#include "engine/ads/SimulatedPlacementNetwork.h"
 
 #include <nlohmann/json.hpp>
 

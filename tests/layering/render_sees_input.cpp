@@ -1,0 +1,2 @@
+// Must not compile: drawing does not route input.
+#include "engine/input/InputRouter.h"
