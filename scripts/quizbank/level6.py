@@ -2,8 +2,7 @@
 English).
 
 Each quiz names its topic and level; make-quizzes orders them (topics take turns) after stage 304.
-New quizzes go at the end of this file: the stages before it are fixed now that players have met
-them.
+These stages have shipped: nothing is added here; new quizzes go into a new file (see make-quizzes).
 """
 
 from .forms import F, T, mc, tf  # noqa: F401
