@@ -782,11 +782,12 @@ bool SdlRenderer::Reach(const DrawItem& item, PixelBox& box) {
 void SdlRenderer::Covers(const DrawItem& item, std::vector<SDL_Rect>& out) const {
     const Image* image = item.image;
     if (!image || (image->shape != ImageShape::RECT && image->shape != ImageShape::ROUNDED_RECT)) return;
-    // A picture may hold transparent pixels; the placeholder shape it replaces does not count.
-    if (const auto* raw = dynamic_cast<const RawImage*>(image); raw && raw->HasPicture()) return;
     if (ItemColor(item).a != 255) return;
     const Affine& m = item.toPixels;
     if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f) return;  // turned
+    // A picture may hold transparent pixels; the placeholder shape it replaces does not count.
+    // (Asked last: every item of every frame comes here, and the cast costs the most.)
+    if (const auto* raw = dynamic_cast<const RawImage*>(image); raw && raw->HasPicture()) return;
     const PixelBox b = BoundsOf(m, item.size);
     // Inside the feathered rim every pixel is the shape's own colour, whatever lay below; with
     // round corners that is two bands, one the corners cut short at the sides, one at the ends.
