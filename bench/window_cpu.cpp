@@ -522,29 +522,25 @@ bool ClickInWindow(pid_t pid, int x, int y) {
     for (int tries = 0; tries < 100 && !(window = WindowOf(display, pid)); ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (window) {
-        const Window root = DefaultRootWindow(display);
+        // The pointer's events share their first fields: where, on which window, sent by us.
+        const auto at = [&](auto& event, int type) {
+            event.type = type;
+            event.send_event = True;
+            event.display = display;
+            event.window = window;
+            event.root = DefaultRootWindow(display);
+            event.x = event.x_root = x;
+            event.y = event.y_root = y;
+            event.same_screen = True;
+        };
         XEvent e{};
-        e.xmotion.type = MotionNotify;
-        e.xmotion.send_event = True;
-        e.xmotion.display = display;
-        e.xmotion.window = window;
-        e.xmotion.root = root;
-        e.xmotion.x = e.xmotion.x_root = x;
-        e.xmotion.y = e.xmotion.y_root = y;
-        e.xmotion.same_screen = True;
+        at(e.xmotion, MotionNotify);
         XSendEvent(display, window, True, PointerMotionMask, &e);
         for (const int type : {ButtonPress, ButtonRelease}) {
             e = XEvent{};
-            e.xbutton.type = type;
-            e.xbutton.send_event = True;
-            e.xbutton.display = display;
-            e.xbutton.window = window;
-            e.xbutton.root = root;
-            e.xbutton.x = e.xbutton.x_root = x;
-            e.xbutton.y = e.xbutton.y_root = y;
+            at(e.xbutton, type);
             e.xbutton.state = type == ButtonPress ? 0u : Button1Mask;
             e.xbutton.button = Button1;
-            e.xbutton.same_screen = True;
             XSendEvent(display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
             XFlush(display);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
