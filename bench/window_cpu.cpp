@@ -6,6 +6,9 @@
 //  - an animated screen (the same panel with a spinner) and a bare SDL loop that only clears and
 //    presents at the same frame rate: goal at most 1.2 times the bare loop;
 //  - the real title screen, for reference;
+//  - the menu under an opaque popup (the levels popup, the settings popup, the lucky spin waiting
+//    for its turn), opened by a click sent to the window: the menu's pulsing behind it is covered,
+//    so these are static screens too. Goal under 0.5% of a core, as the still result panel;
 //  - a turning prize wheel (820 units across, 410 pixels, on a panel) against a bare loop that
 //    fills and sends a square of the area the wheel redraws each frame: goal at most 1.5 times
 //    that bare loop.
@@ -32,13 +35,17 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+#include <nlohmann/json.hpp>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <poll.h>
 #include <signal.h>
@@ -48,6 +55,11 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#include "app/Driver.h"
+#include "app/GameSession.h"
+#include "app/Options.h"
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -133,9 +145,10 @@ struct Usage {
     double server = 0.0;  ///< the X server's share
 };
 
-/// Runs `child` in a process of its own on the virtual display and measures it once it settled.
+/// Runs `child` in a process of its own on the virtual display and measures it once it settled;
+/// `before` (given the child's pid) brings it to the screen to measure first, false when it could not.
 template <class F>
-std::optional<Usage> Measure(F child) {
+std::optional<Usage> Measure(F child, const std::function<bool(pid_t)>& before = {}) {
     VirtualDisplay& display = VirtualDisplay::Get();
     pid_t pid = fork();
     if (pid == 0) {
@@ -145,6 +158,11 @@ std::optional<Usage> Measure(F child) {
         _exit(127);
     }
     if (pid < 0) return std::nullopt;
+    if (before && !before(pid)) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        return std::nullopt;
+    }
     std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
     const auto start = std::chrono::steady_clock::now();
     const double game0 = CpuSeconds(pid), server0 = CpuSeconds(display.Pid());
@@ -395,10 +413,10 @@ void BM_WindowFrameRate(benchmark::State& state) {
 BENCHMARK(BM_WindowFrameRate)->Iterations(1)->Unit(benchmark::kSecond);
 
 template <class F>
-void Report(benchmark::State& state, F child) {
+void Report(benchmark::State& state, F child, const std::function<bool(pid_t)>& before = {}) {
     if (!VirtualDisplay::Get().Ok()) return state.SkipWithError("no Xvfb on the PATH (apt-get install xvfb)");
     std::optional<Usage> usage;
-    for (auto _ : state) usage = Measure(child);
+    for (auto _ : state) usage = Measure(child, before);
     if (!usage) return state.SkipWithError("the window did not stay open");
     state.counters["game_cpu_%"] = usage->game * 100.0;
     state.counters["xvfb_cpu_%"] = usage->server * 100.0;
@@ -447,5 +465,112 @@ void BM_WindowTitleScreen(benchmark::State& state) {
     Report(state, [] { RunGame(nullptr); });
 }
 BENCHMARK(BM_WindowTitleScreen)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The menu under a popup: the game is started on the main scene and a button is clicked in its
+// window as a player's mouse would, through events sent to it by the X server.
+
+/// Where a button of the main scene is in a 540 x 960 window, in pixels from the top left: its
+/// centre on the canvas as the driver answers it, halved, with y turned downwards.
+std::optional<std::pair<int, int>> WindowPoint(const std::string& path) {
+    qd::Log::SetEchoInfo(false);
+    qd::Options options;
+    options.mode = qd::Options::Mode::DRIVE;
+    options.prefs = ":memory:";
+    options.assets = QD_TEST_ASSETS;
+    std::string error;
+    auto session = qd::GameSession::Start(options, nullptr, error);
+    if (!session) return std::nullopt;
+    qd::Driver driver(*session, qd::Driver::Echo::QUIET);
+    const auto answer =
+        nlohmann::json::parse(driver.Handle(R"({"cmd":"get","path":")" + path + R"("})"), nullptr, false);
+    if (!answer.is_object() || !answer.value("ok", false) || !answer.contains("rect")) return std::nullopt;
+    const auto& rect = answer["rect"];
+    const double height = answer["canvas"][1].get<double>();
+    const double x = rect[0].get<double>() + rect[2].get<double>() / 2;
+    const double y = rect[1].get<double>() + rect[3].get<double>() / 2;
+    const double scale = 540.0 / 1080.0;
+    return std::make_pair(static_cast<int>(x * scale), static_cast<int>((height - y) * scale));
+}
+
+/// The top-level window of process `pid` on the virtual display (SDL names its process on it).
+Window WindowOf(Display* display, pid_t pid) {
+    const Atom wmPid = XInternAtom(display, "_NET_WM_PID", True);
+    if (wmPid == None) return 0;
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr, found = 0;
+    unsigned int count = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], wmPid, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &data) == Success &&
+            data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
+            found = children[i];
+        if (data) XFree(data);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+/// Moves the pointer to (x, y) in the window of `pid` and clicks there with the left button.
+bool ClickInWindow(pid_t pid, int x, int y) {
+    Display* display = XOpenDisplay(VirtualDisplay::Get().Name().c_str());
+    if (!display) return false;
+    Window window = 0;
+    for (int tries = 0; tries < 100 && !(window = WindowOf(display, pid)); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (window) {
+        // The pointer's events share their first fields: where, on which window, sent by us.
+        const auto at = [&](auto& event, int type) {
+            event.type = type;
+            event.send_event = True;
+            event.display = display;
+            event.window = window;
+            event.root = DefaultRootWindow(display);
+            event.x = event.x_root = x;
+            event.y = event.y_root = y;
+            event.same_screen = True;
+        };
+        XEvent e{};
+        at(e.xmotion, MotionNotify);
+        XSendEvent(display, window, True, PointerMotionMask, &e);
+        for (const int type : {ButtonPress, ButtonRelease}) {
+            e = XEvent{};
+            at(e.xbutton, type);
+            e.xbutton.state = type == ButtonPress ? 0u : Button1Mask;
+            e.xbutton.button = Button1;
+            XSendEvent(display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+            XFlush(display);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    XCloseDisplay(display);
+    return window != 0;
+}
+
+constexpr double kMenuEntranceSeconds = 6.0;  // the menu's buttons take presses once it is in
+
+/// The main menu with the popup that `button` opens in front of it.
+void MenuUnderPopup(benchmark::State& state, const std::string& button) {
+    const auto point = WindowPoint(button);
+    if (!point) return state.SkipWithError(("no button " + button).c_str());
+    Report(
+        state, [] { RunGame(nullptr); },
+        [point](pid_t pid) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(kMenuEntranceSeconds));
+            return ClickInWindow(pid, point->first, point->second);
+        });
+}
+
+void BM_WindowLevelsPopup(benchmark::State& state) { MenuUnderPopup(state, "/Main Canvas/Buttons/Levels"); }
+BENCHMARK(BM_WindowLevelsPopup)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_WindowSettingsPopup(benchmark::State& state) { MenuUnderPopup(state, "/Main Canvas/Buttons/Settings"); }
+BENCHMARK(BM_WindowSettingsPopup)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_WindowSpinWaiting(benchmark::State& state) { MenuUnderPopup(state, "/Main Canvas/Buttons/Spin"); }
+BENCHMARK(BM_WindowSpinWaiting)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

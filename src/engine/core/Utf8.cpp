@@ -1,6 +1,7 @@
 #include "engine/core/Utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace qd::utf8 {
 namespace {
@@ -86,6 +87,13 @@ std::size_t SequenceLength(std::string_view s, std::size_t i) {
 
 std::size_t FirstInvalid(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
+        // Scenes, templates and tables are mostly ASCII: eight bytes at a time while no byte has
+        // its top bit set.
+        for (std::uint64_t word = 0; i + sizeof word <= s.size(); i += sizeof word) {
+            std::memcpy(&word, s.data() + i, sizeof word);
+            if (word & 0x8080808080808080ULL) break;
+        }
+        if (i >= s.size()) break;
         const std::size_t n = SequenceLength(s, i);
         if (n == 0) return i;
         i += n;

@@ -735,6 +735,18 @@ bool Within(const PixelBox& box, const SDL_Rect& r) {
 // Covers kept while looking back through a frame's items: a screen has a few opaque panels.
 constexpr std::size_t kMaxCovers = 16;
 
+/// Keeps `cover` among the largest kMaxCovers seen: a popup's panel is met after the many opaque
+/// buttons drawn on it, and it is the panel that hides the screen behind.
+void KeepCover(std::vector<SDL_Rect>& covers, const SDL_Rect& cover) {
+    if (covers.size() < kMaxCovers) {
+        covers.push_back(cover);
+        return;
+    }
+    auto smallest = std::min_element(covers.begin(), covers.end(),
+                                     [](const SDL_Rect& a, const SDL_Rect& b) { return RectArea(a) < RectArea(b); });
+    if (RectArea(*smallest) < RectArea(cover)) *smallest = cover;
+}
+
 }  // namespace
 
 bool SdlRenderer::Reach(const DrawItem& item, PixelBox& box) {
@@ -770,11 +782,12 @@ bool SdlRenderer::Reach(const DrawItem& item, PixelBox& box) {
 void SdlRenderer::Covers(const DrawItem& item, std::vector<SDL_Rect>& out) const {
     const Image* image = item.image;
     if (!image || (image->shape != ImageShape::RECT && image->shape != ImageShape::ROUNDED_RECT)) return;
-    // A picture may hold transparent pixels; the placeholder shape it replaces does not count.
-    if (const auto* raw = dynamic_cast<const RawImage*>(image); raw && raw->HasPicture()) return;
     if (ItemColor(item).a != 255) return;
     const Affine& m = item.toPixels;
     if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f) return;  // turned
+    // A picture may hold transparent pixels; the placeholder shape it replaces does not count.
+    // (Asked last: every item of every frame comes here, and the cast costs the most.)
+    if (const auto* raw = dynamic_cast<const RawImage*>(image); raw && raw->HasPicture()) return;
     const PixelBox b = BoundsOf(m, item.size);
     // Inside the feathered rim every pixel is the shape's own colour, whatever lay below; with
     // round corners that is two bands, one the corners cut short at the sides, one at the ends.
@@ -794,6 +807,7 @@ void SdlRenderer::Covers(const DrawItem& item, std::vector<SDL_Rect>& out) const
 
 void SdlRenderer::DropCovered() {
     covers.clear();
+    std::vector<SDL_Rect> found;  // one item's: two bands at most
     std::size_t kept = items.size();
     // From the last item drawn to the first: an item lying wholly under an opaque shape drawn
     // after it never shows, so it neither makes a frame differ nor costs a draw.
@@ -803,7 +817,9 @@ void SdlRenderer::DropCovered() {
         if (!covers.empty() && Reach(item, box) &&
             std::any_of(covers.begin(), covers.end(), [&](const SDL_Rect& c) { return Within(box, c); }))
             continue;
-        if (covers.size() < kMaxCovers) Covers(item, covers);
+        found.clear();
+        Covers(item, found);
+        for (const SDL_Rect& cover : found) KeepCover(covers, cover);
         items[--kept] = item;
     }
     items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(kept));

@@ -905,6 +905,7 @@ TEST_F(RendererTextTest, WhatLiesWhollyUnderAnOpaqueShapeDrawnLaterNeitherDirtie
         return want && got && want->rgba == got->rgba;
     };
 
+    int buttons = 0;  // drawn on the panel, by the last case
     struct Case {
         const char* what;
         std::function<void()> setUp;  // the cover as this case has it, from the one above
@@ -951,6 +952,17 @@ TEST_F(RendererTextTest, WhatLiesWhollyUnderAnOpaqueShapeDrawnLaterNeitherDirtie
          true},
         {"the panel drawn last again", [&] { panel->SetSiblingIndex(100); }, false},
         {"the panel gone", [&] { panel->SetActive(false); }, true},
+        {"the panel back, under more opaque buttons of its own than covers are kept",
+         [&] {
+             panel->SetActive(true);
+             for (int i = 0; i < 20; ++i) {
+                 const float x = 0.02f + 0.048f * static_cast<float>(i);
+                 Fill(Box(panel, {x, 0.05f}, {x + 0.04f, 0.1f}, "Button"), kPink, ImageShape::ROUNDED_RECT)
+                     ->cornerRadius = 8;
+                 ++buttons;
+             }
+         },
+         false},
     };
     for (const Case& c : cases) {
         c.setUp();
@@ -964,7 +976,7 @@ TEST_F(RendererTextTest, WhatLiesWhollyUnderAnOpaqueShapeDrawnLaterNeitherDirtie
         EXPECT_EQ(renderer->RenderIfChanged(world), c.shows) << c.what;
         EXPECT_TRUE(sameAsWhole()) << c.what;
         if (!c.shows) {
-            EXPECT_LE(drawn, 2) << c.what << ": the backdrop and the panel only";
+            EXPECT_LE(drawn, 2 + buttons) << c.what << ": the backdrop and the panel only";
         }
     }
 }
