@@ -320,13 +320,89 @@ void Rasterizer::DrawTriangles(const Bitmap& texture, const SDL_Vertex* vertices
 
 namespace {
 
-/// Between two premultiplied ARGB words, `w` (0..256) of the way from `p` to `q`: red with blue
-/// and alpha with green, two channels a multiply.
-inline std::uint32_t LerpPixel(std::uint32_t p, std::uint32_t q, std::uint32_t w) {
-    const std::uint32_t keep = 256u - w;
-    const std::uint32_t rb = (((p & kRedBlue) * keep + (q & kRedBlue) * w) >> 8) & kRedBlue;
-    const std::uint32_t ag = ((((p >> 8) & kRedBlue) * keep + ((q >> 8) & kRedBlue) * w) >> 8) & kRedBlue;
-    return rb | (ag << 8);
+/// What the two ways of reading a texture share for one triangle: the texture position as planes
+/// over the pixel position (in texels, `shift` added), the edges and the rows within `area`.
+/// Not `ok`: nothing to draw.
+struct TexturedRows {
+    Planes planes;
+    Plane pu, pv;
+    TriangleEdges edges;
+    int rowStart = 0, rowEnd = 0;
+    bool ok = false;
+
+    TexturedRows(const Bitmap& texture, const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2, float shift,
+                 const SDL_Rect& area)
+        : planes(v0, v1, v2), edges(Sorted(v0, v1, v2)) {
+        if (area.w <= 0 || area.h <= 0 || !planes.ok) return;
+        const float tw = static_cast<float>(texture.width), th = static_cast<float>(texture.height);
+        pu = planes.Of(v0.tex_coord.x * tw + shift, v1.tex_coord.x * tw + shift, v2.tex_coord.x * tw + shift);
+        pv = planes.Of(v0.tex_coord.y * th + shift, v1.tex_coord.y * th + shift, v2.tex_coord.y * th + shift);
+        CentreRange(edges.top, edges.bottom, area.y, area.y + area.h, rowStart, rowEnd);
+        ok = rowEnd > rowStart;
+    }
+
+    /// Calls `span(y, yc, xs, from, xe)` for each row with pixels to write: [xs, xe) within the
+    /// clip, written from `from` on (see LimitedSpan).
+    template <class Span>
+    void ForEachSpan(const SDL_Rect& clip, const SDL_Rect& area, Span&& span) const {
+        for (int y = rowStart; y < rowEnd; ++y) {
+            const float yc = static_cast<float>(y) + 0.5f;
+            float left = 0, right = 0;
+            edges.SpanAt(yc, left, right);
+            int xs = 0, xe = 0, from = 0;
+            if (LimitedSpan(left, right, clip, area, xs, from, xe)) span(y, yc, xs, from, xe);
+        }
+    }
+
+private:
+    static TriangleEdges Sorted(const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2) {
+        const SDL_Vertex *a = &v0, *b = &v1, *c = &v2;
+        SortByY(a, b, c);
+        return {a->position, b->position, c->position};
+    }
+};
+
+// Linear sampling steps texture positions in 16.16 fixed point along a row, offset by 1024
+// texels so that they stay positive and a shift floors them: no float conversion a pixel.
+constexpr float kFixedOne = 65536.0f;
+constexpr std::int64_t kFixedOffset = std::int64_t{1024} << 16;
+
+inline std::int64_t ToFixed(float f) { return static_cast<std::int64_t>(std::clamp(f * kFixedOne, -1.0e12f, 1.0e12f)); }
+
+inline std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+/// Narrows the steps [first, end) to those k where lo <= start + k * step < hi.
+void KeepWithin(std::int64_t start, std::int64_t step, std::int64_t lo, std::int64_t hi, std::int64_t& first,
+                std::int64_t& end) {
+    std::int64_t low = 0, high = 0;
+    if (step == 0) {
+        if (start >= lo && start < hi) return;
+        high = first;
+        low = first;
+    } else if (step > 0) {
+        low = FloorDiv(lo - start + step - 1, step);
+        high = FloorDiv(hi - 1 - start, step) + 1;
+    } else {
+        low = FloorDiv(start - hi, -step) + 1;
+        high = FloorDiv(start - lo, -step) + 1;
+    }
+    first = std::max(first, low);
+    end = std::max(first, std::min(end, high));
+}
+
+/// A premultiplied ARGB word with its channels 16 bits apart (blue, red, green, alpha from the
+/// low end), so that one multiply weighs all four: the same sums as two channels a multiply.
+inline std::uint64_t Spread(std::uint32_t p) { return (p & kRedBlue) | (std::uint64_t{(p >> 8) & kRedBlue} << 32); }
+inline std::uint32_t Gather(std::uint64_t s) {
+    return static_cast<std::uint32_t>(s & kRedBlue) | (static_cast<std::uint32_t>(s >> 32) << 8);
+}
+constexpr std::uint64_t kLanes = 0x00FF00FF00FF00FFull;
+
+/// Between two spread pixels, `w` (0..256) of the way from `p` to `q`.
+inline std::uint64_t LerpSpread(std::uint64_t p, std::uint64_t q, std::uint32_t w) {
+    return ((p * (256u - w) + q * w) >> 8) & kLanes;
 }
 
 inline std::uint32_t PremultipliedOf(std::uint32_t t) {
@@ -334,6 +410,14 @@ inline std::uint32_t PremultipliedOf(std::uint32_t t) {
     if (a == 255u) return t;
     const std::uint32_t a256 = Alpha256(a);
     return (a << 24) | ((((t & kRedBlue) * a256) >> 8) & kRedBlue) | ((((t & kGreen) * a256) >> 8) & kGreen);
+}
+
+/// The four texels around a position, weighed by its fraction in 1/256 texel (premultiplied).
+inline std::uint32_t Bilinear(std::uint32_t t00, std::uint32_t t10, std::uint32_t t01, std::uint32_t t11,
+                              std::int64_t u, std::int64_t v) {
+    if (t00 == t10 && t00 == t01 && t00 == t11) return t00;
+    const auto wu = static_cast<std::uint32_t>((u >> 8) & 0xFF), wv = static_cast<std::uint32_t>((v >> 8) & 0xFF);
+    return Gather(LerpSpread(LerpSpread(Spread(t00), Spread(t10), wu), LerpSpread(Spread(t01), Spread(t11), wu), wv));
 }
 
 /// A premultiplied ARGB pixel blended over an opaque one.
@@ -344,13 +428,112 @@ inline std::uint32_t OverPremultiplied(std::uint32_t dst, std::uint32_t p) {
     return Over(dst, s);
 }
 
+// In the plain-block table: a block whose texels differ. No premultiplied pixel has colour
+// without alpha, so no block of one colour reads as this.
+constexpr std::uint32_t kMixedBlock = 0x00FFFFFFu;
+
+// A plain block's side as a shift of a 16.16 position.
+constexpr int kBlockShift = 16 + 3;
+static_assert(kPlainBlock == 1 << (kBlockShift - 16));
+
+/// A texture read linearly, premultiplied.
+struct LinearTexels {
+    const std::uint32_t* texels;
+    int stride, maxU, maxV;
+    bool convert;                 // straight alpha, made premultiplied as it is read
+    const std::uint32_t* blocks;  // null: none
+    int blocksWide;
+
+    explicit LinearTexels(const Bitmap& t)
+        : texels(t.pixels.data()),
+          stride(t.width),
+          maxU(t.width - 1),
+          maxV(t.height - 1),
+          convert(!t.premultiplied && !t.white),
+          blocks(!t.plainBlocks.empty() && t.premultiplied && !t.white ? t.plainBlocks.data() : nullptr),
+          blocksWide(t.blocksWide) {}
+
+    std::uint32_t Texel(int u, int v) const {
+        const std::uint32_t t = texels[std::clamp(v, 0, maxV) * stride + std::clamp(u, 0, maxU)];
+        return convert ? PremultipliedOf(t) : t;
+    }
+
+    /// Anywhere: texels beyond the edges repeat the edge.
+    std::uint32_t Clamped(std::int64_t u, std::int64_t v) const {
+        const auto iu = static_cast<int>(std::clamp<std::int64_t>((u - kFixedOffset) >> 16, -2, maxU + 1)),
+                   iv = static_cast<int>(std::clamp<std::int64_t>((v - kFixedOffset) >> 16, -2, maxV + 1));
+        return Bilinear(Texel(iu, iv), Texel(iu + 1, iv), Texel(iu, iv + 1), Texel(iu + 1, iv + 1), u, v);
+    }
+
+    /// Steps [first, end) of a row, every one of whose four texels lies inside the texture.
+    template <bool kBlocks, class Put>
+    void Inside(std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv, int first, int end, Put& put) const {
+        // Local copies: the pixels written may alias the fields for all the compiler knows.
+        const std::uint32_t* const t = texels;
+        const std::uint32_t* const table = blocks;
+        const auto rowStep = static_cast<std::uint32_t>(stride), blockRow = static_cast<std::uint32_t>(blocksWide);
+        const bool straight = convert;
+        // Inside, a position from the texture's corner fits in 32 bits.
+        auto pu = static_cast<std::uint32_t>(u - kFixedOffset), pv = static_cast<std::uint32_t>(v - kFixedOffset);
+        const auto su = static_cast<std::uint32_t>(du), sv = static_cast<std::uint32_t>(dv);
+        auto sample = [&](int k, std::uint32_t at_u, std::uint32_t at_v) {
+            const std::uint32_t* at = t + (at_v >> 16) * rowStep + (at_u >> 16);
+            std::uint32_t t00 = at[0], t10 = at[1], t01 = at[rowStep], t11 = at[rowStep + 1];
+            if (((t00 | t10 | t01 | t11) >> 24) == 0) return;
+            if (straight) {
+                t00 = PremultipliedOf(t00);
+                t10 = PremultipliedOf(t10);
+                t01 = PremultipliedOf(t01);
+                t11 = PremultipliedOf(t11);
+            }
+            const std::uint32_t p = Bilinear(t00, t10, t01, t11, at_u, at_v);
+            if ((p >> 24) != 0) put(k, p);
+        };
+        for (int k = first; k < end; ++k, pu += su, pv += sv) {
+            if constexpr (kBlocks) {
+                const std::uint32_t plain = table[(pv >> kBlockShift) * blockRow + (pu >> kBlockShift)];
+                if (plain != kMixedBlock) {
+                    if (plain != 0u) put(k, plain);
+                    continue;
+                }
+            }
+            sample(k, pu, pv);
+        }
+    }
+
+    /// The steps of a row whose four texels all lie inside the texture read them directly, and
+    /// those in a block of one colour that colour; the rest go through Clamped. `put(k, p)` gets
+    /// the samples that are not wholly transparent.
+    template <class Put>
+    void Row(std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv, int count, Put&& put) const {
+        std::int64_t first = 0, end = count;
+        KeepWithin(u, du, kFixedOffset, kFixedOffset + (std::int64_t{maxU} << 16), first, end);
+        KeepWithin(v, dv, kFixedOffset, kFixedOffset + (std::int64_t{maxV} << 16), first, end);
+        first = std::min<std::int64_t>(first, count);
+        end = std::clamp<std::int64_t>(end, first, count);
+        auto rim = [&](std::int64_t k0, std::int64_t k1) {
+            for (std::int64_t k = k0; k < k1; ++k) {
+                const std::uint32_t p = Clamped(u + k * du, v + k * dv);
+                if ((p >> 24) != 0) put(static_cast<int>(k), p);
+            }
+        };
+        rim(0, first);
+        if (blocks) {
+            Inside<true>(u + first * du, v + first * dv, du, dv, static_cast<int>(first), static_cast<int>(end), put);
+        } else {
+            Inside<false>(u + first * du, v + first * dv, du, dv, static_cast<int>(first), static_cast<int>(end), put);
+        }
+        rim(end, count);
+    }
+};
+
 }  // namespace
 
 void MarkPlainBlocks(Bitmap& bitmap) {
     const int wide = (bitmap.width + kPlainBlock - 1) / kPlainBlock,
               high = (bitmap.height + kPlainBlock - 1) / kPlainBlock;
     bitmap.blocksWide = wide;
-    bitmap.plainBlocks.assign(static_cast<std::size_t>(wide) * static_cast<std::size_t>(high), 0u);
+    bitmap.plainBlocks.assign(static_cast<std::size_t>(wide) * static_cast<std::size_t>(high), kMixedBlock);
     for (int by = 0; by < high; ++by) {
         for (int bx = 0; bx < wide; ++bx) {
             // The block and the row and column after it: every 2 x 2 a sample in it reads.
@@ -360,7 +543,9 @@ void MarkPlainBlocks(Bitmap& bitmap) {
             const std::uint32_t first =
                 bitmap.pixels[static_cast<std::size_t>(y0) * static_cast<std::size_t>(bitmap.width) +
                               static_cast<std::size_t>(x0)];
-            bool plain = first != 0u;
+            // A transparent texel is plain only as 0: bilinear weights would give its colour
+            // a share otherwise.
+            bool plain = first != kMixedBlock && ((first >> 24) != 0 || first == 0u);
             for (int y = y0; y <= y1 && plain; ++y) {
                 const std::uint32_t* row = bitmap.pixels.data() + static_cast<std::ptrdiff_t>(y) * bitmap.width;
                 for (int x = x0; x <= x1 && plain; ++x) plain = row[x] == first;
@@ -374,81 +559,32 @@ void MarkPlainBlocks(Bitmap& bitmap) {
 
 void Rasterizer::SmoothTriangle(const Bitmap& texture, const SDL_Vertex& v0, const SDL_Vertex& v1,
                                 const SDL_Vertex& v2) {
-    if (area.w <= 0 || area.h <= 0) return;
-    if (!Finite(v0.position) || !Finite(v1.position) || !Finite(v2.position)) return;
-    Planes planes(v0, v1, v2);
-    if (!planes.ok || v0.color.a == 0) return;
-    const float tw = static_cast<float>(texture.width), th = static_cast<float>(texture.height);
-    // Texel centres lie at half steps: the plane reads positions between them.
-    const Plane pu = planes.Of(v0.tex_coord.x * tw - 0.5f, v1.tex_coord.x * tw - 0.5f, v2.tex_coord.x * tw - 0.5f);
-    const Plane pv = planes.Of(v0.tex_coord.y * th - 0.5f, v1.tex_coord.y * th - 0.5f, v2.tex_coord.y * th - 0.5f);
-    const SDL_Vertex *a = &v0, *b = &v1, *c = &v2;
-    SortByY(a, b, c);
-    int rowStart = 0, rowEnd = 0;
-    CentreRange(a->position.y, c->position.y, area.y, area.y + area.h, rowStart, rowEnd);
-    if (rowEnd <= rowStart) return;
-    TriangleEdges edges(a->position, b->position, c->position);
-    const int maxU = texture.width - 1, maxV = texture.height - 1;
-    const std::uint32_t* texels = texture.pixels.data();
-    const int stride = texture.width;
+    if (!Finite(v0.position) || !Finite(v1.position) || !Finite(v2.position) || v0.color.a == 0) return;
+    // Texel centres lie at half steps: the planes read positions between them.
+    const TexturedRows rows(texture, v0, v1, v2, -0.5f, area);
+    if (!rows.ok) return;
+    const LinearTexels texels(texture);
     const std::uint32_t tint = Rgb(v0.color), tintAlpha = v0.color.a, tintAlpha256 = Alpha256(tintAlpha);
     const bool whiteTint = tint == 0xFFFFFFu;
-    const bool convert = !texture.premultiplied && !texture.white;
-    const bool blocks = !texture.plainBlocks.empty() && texture.premultiplied && whiteTint && tintAlpha == 255u;
-    const std::uint32_t* plainBlocks = texture.plainBlocks.data();
-    const int blocksWide = texture.blocksWide;
-    auto texel = [&](int u, int v) {
-        const std::uint32_t t = texels[std::clamp(v, 0, maxV) * stride + std::clamp(u, 0, maxU)];
-        return convert ? PremultipliedOf(t) : t;
-    };
-    // Positions step in 16.16 fixed point along a row: no conversion from float per pixel.
-    constexpr float kOne = 65536.0f;
-    const auto du = static_cast<std::int32_t>(pu.dx * kOne), dv = static_cast<std::int32_t>(pv.dx * kOne);
-    for (int y = rowStart; y < rowEnd; ++y) {
-        const float yc = static_cast<float>(y) + 0.5f;
-        float left = 0, right = 0;
-        edges.SpanAt(yc, left, right);
-        int xs = 0, xe = 0, from = 0;
-        if (!LimitedSpan(left, right, clip, area, xs, from, xe)) continue;
-        std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * pitch;
-        const float xc = static_cast<float>(from) + 0.5f;
-        // Offset by 1024 texels so that the positions stay positive and a shift floors them.
-        auto u = static_cast<std::int32_t>((pu.At(xc, yc) + 1024.0f) * kOne);
-        auto v = static_cast<std::int32_t>((pv.At(xc, yc) + 1024.0f) * kOne);
-        for (int x = from; x < xe; ++x, u += du, v += dv) {
-            const int iu = (u >> 16) - 1024, iv = (v >> 16) - 1024;
-            std::uint32_t t00, t10, t01, t11;
-            if (iu >= 0 && iv >= 0 && iu < maxU && iv < maxV && !convert) {
-                if (blocks) {
-                    const std::uint32_t plain = plainBlocks[(iv / kPlainBlock) * blocksWide + iu / kPlainBlock];
-                    if (plain != 0u) {
-                        row[x] = OverPremultiplied(row[x], plain);
-                        continue;
-                    }
-                }
-                const std::uint32_t* at = texels + iv * stride + iu;
-                t00 = at[0];
-                t10 = at[1];
-                t01 = at[stride];
-                t11 = at[stride + 1];
-            } else {
-                t00 = texel(iu, iv);
-                t10 = texel(iu + 1, iv);
-                t01 = texel(iu, iv + 1);
-                t11 = texel(iu + 1, iv + 1);
-            }
-            if (((t00 | t10 | t01 | t11) >> 24) == 0) continue;
-            std::uint32_t p = t00;
-            if (t00 != t10 || t00 != t01 || t00 != t11) {
-                const auto wu = static_cast<std::uint32_t>((u >> 8) & 0xFF),
-                           wv = static_cast<std::uint32_t>((v >> 8) & 0xFF);
-                p = LerpPixel(LerpPixel(t00, t10, wu), LerpPixel(t01, t11, wu), wv);
-            }
+    const std::int64_t du = ToFixed(rows.pu.dx), dv = ToFixed(rows.pv.dx);
+    rows.ForEachSpan(clip, area, [&](int y, float yc, int xs, int from, int xe) {
+        std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * pitch + from;
+        // Stepped from the clip's edge, as without a limit, so that a limit changes no pixel.
+        const float xc = static_cast<float>(xs) + 0.5f;
+        const std::int64_t u = ToFixed(rows.pu.At(xc, yc) + 1024.0f) + (from - xs) * du,
+                           v = ToFixed(rows.pv.At(xc, yc) + 1024.0f) + (from - xs) * dv;
+        const int count = xe - from;
+        if (!texture.white && whiteTint && tintAlpha == 255u) {
+            // A picture as it is (a cached layer at full opacity).
+            texels.Row(u, v, du, dv, count, [row](int k, std::uint32_t p) { row[k] = OverPremultiplied(row[k], p); });
+            return;
+        }
+        texels.Row(u, v, du, dv, count, [&](int k, std::uint32_t p) {
             if (texture.white) {
                 // Coverage only: the colour is the tint's.
                 const std::uint32_t alpha = Mul8(p >> 24, tintAlpha);
-                if (alpha != 0) row[x] = Over(row[x], Premultiply(tint, Alpha256(alpha)));
-                continue;
+                if (alpha != 0) row[k] = Over(row[k], Premultiply(tint, Alpha256(alpha)));
+                return;
             }
             if (!whiteTint) {
                 p = (p & 0xFF000000u) | (Mul8((p >> 16) & 0xFFu, v0.color.r) << 16) |
@@ -458,62 +594,34 @@ void Rasterizer::SmoothTriangle(const Bitmap& texture, const SDL_Vertex& v0, con
                 p = ((((p & kRedBlue) * tintAlpha256) >> 8) & kRedBlue) |
                     (((((p >> 8) & kRedBlue) * tintAlpha256) >> 8) & kRedBlue) << 8;
             }
-            if ((p >> 24) != 0) row[x] = OverPremultiplied(row[x], p);
-        }
-    }
+            if ((p >> 24) != 0) row[k] = OverPremultiplied(row[k], p);
+        });
+    });
 }
 
 void Rasterizer::TextureTriangle(const Bitmap& texture, const SDL_Vertex& v0, const SDL_Vertex& v1,
                                  const SDL_Vertex& v2) {
-    if (area.w <= 0 || area.h <= 0) return;
     if (!Finite(v0.position) || !Finite(v1.position) || !Finite(v2.position)) return;
-    float ox = v0.position.x, oy = v0.position.y;
-    float ex1 = v1.position.x - ox, ey1 = v1.position.y - oy;
-    float ex2 = v2.position.x - ox, ey2 = v2.position.y - oy;
-    float det = ex1 * ey2 - ex2 * ey1;
-    if (std::fabs(det) < 1e-6f) return;
-    float inv = 1.0f / det;
-    // Every attribute is an affine function of the pixel position over the triangle.
-    struct Plane {
-        float at0, dx, dy;
-        float At(float x, float y, float px, float py) const { return at0 + dx * (x - px) + dy * (y - py); }
-    };
-    auto plane = [&](float f0, float f1, float f2) {
-        float d1 = f1 - f0, d2 = f2 - f0;
-        return Plane{f0, (d1 * ey2 - d2 * ey1) * inv, (d2 * ex1 - d1 * ex2) * inv};
-    };
-    float tw = static_cast<float>(texture.width), th = static_cast<float>(texture.height);
-    Plane pu = plane(v0.tex_coord.x * tw, v1.tex_coord.x * tw, v2.tex_coord.x * tw);
-    Plane pv = plane(v0.tex_coord.y * th, v1.tex_coord.y * th, v2.tex_coord.y * th);
     auto same = [](SDL_Color p, SDL_Color q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; };
-    bool uniform = same(v0.color, v1.color) && same(v0.color, v2.color);
+    const bool uniform = same(v0.color, v1.color) && same(v0.color, v2.color);
     if (uniform && v0.color.a == 0) return;
-    Plane pr = plane(v0.color.r, v1.color.r, v2.color.r);
-    Plane pg = plane(v0.color.g, v1.color.g, v2.color.g);
-    Plane pb = plane(v0.color.b, v1.color.b, v2.color.b);
-    Plane pa = plane(v0.color.a, v1.color.a, v2.color.a);
-
-    const SDL_Vertex *a = &v0, *b = &v1, *c = &v2;
-    SortByY(a, b, c);
-    int rowStart = 0, rowEnd = 0;
-    CentreRange(a->position.y, c->position.y, area.y, area.y + area.h, rowStart, rowEnd);
-    if (rowEnd <= rowStart) return;
-    TriangleEdges edges(a->position, b->position, c->position);
+    const TexturedRows rows(texture, v0, v1, v2, 0.0f, area);
+    if (!rows.ok) return;
+    const Plane &pu = rows.pu, &pv = rows.pv;
+    const Plane pr = rows.planes.Of(v0.color.r, v1.color.r, v2.color.r);
+    const Plane pg = rows.planes.Of(v0.color.g, v1.color.g, v2.color.g);
+    const Plane pb = rows.planes.Of(v0.color.b, v1.color.b, v2.color.b);
+    const Plane pa = rows.planes.Of(v0.color.a, v1.color.a, v2.color.a);
     const int maxU = texture.width - 1, maxV = texture.height - 1;
     const std::uint32_t* texels = texture.pixels.data();
     const int stride = texture.width;
     const std::uint32_t tint = Rgb(v0.color);
     const std::uint32_t tintAlpha = v0.color.a;
     const bool plainTexels = uniform && tint == 0xFFFFFFu;  // no colour to multiply in
-    for (int y = rowStart; y < rowEnd; ++y) {
-        float yc = static_cast<float>(y) + 0.5f;
-        float left = 0, right = 0;
-        edges.SpanAt(yc, left, right);
-        int xs = 0, xe = 0, from = 0;
-        if (!LimitedSpan(left, right, clip, area, xs, from, xe)) continue;
+    rows.ForEachSpan(clip, area, [&](int y, float yc, int xs, int from, int xe) {
         std::uint32_t* row = target + static_cast<std::ptrdiff_t>(y) * pitch;
         float xc = static_cast<float>(xs) + 0.5f;
-        float u = pu.At(xc, yc, ox, oy), v = pv.At(xc, yc, ox, oy);
+        float u = pu.At(xc, yc), v = pv.At(xc, yc);
         if (uniform) {
             for (int x = xs; x < from; ++x) {
                 u += pu.dx;
@@ -553,8 +661,7 @@ void Rasterizer::TextureTriangle(const Bitmap& texture, const SDL_Vertex& v0, co
                 row[x] = Over(row[x], Premultiply(rgb, Alpha256(Mul8(ta, tintAlpha))));
             }
         } else {
-            float r = pr.At(xc, yc, ox, oy), g = pg.At(xc, yc, ox, oy), bl = pb.At(xc, yc, ox, oy),
-                  al = pa.At(xc, yc, ox, oy);
+            float r = pr.At(xc, yc), g = pg.At(xc, yc), bl = pb.At(xc, yc), al = pa.At(xc, yc);
             auto channel = [](float f) { return static_cast<std::uint32_t>(std::clamp(f, 0.0f, 255.0f) + 0.5f); };
             for (int x = xs; x < from; ++x) {
                 u += pu.dx;
@@ -574,7 +681,7 @@ void Rasterizer::TextureTriangle(const Bitmap& texture, const SDL_Vertex& v0, co
                 row[x] = Over(row[x], Premultiply(rgb, Alpha256(Mul8(ta, channel(al)))));
             }
         }
-    }
+    });
 }
 
 }  // namespace qd

@@ -25,10 +25,11 @@ struct Bitmap {
     /// Colours already multiplied by their alpha (a picture of drawn pixels, as a cached layer
     /// holds): such pixels blend and resample without the dark or light rims straight alpha gets.
     bool premultiplied = false;
-    /// For linear sampling, optional (MarkPlainBlocks): per block of kPlainBlock x kPlainBlock
-    /// texels, the one colour every texel of it and of its next row and column has, or 0 where
-    /// they differ. Inside a plain block a sample is that colour, read from a small table
-    /// instead of four texels from a large one.
+    /// For linear sampling of a premultiplied picture, optional (MarkPlainBlocks): per block of
+    /// kPlainBlock x kPlainBlock texels, the one colour every texel of it and of its next row
+    /// and column has (0: all transparent), or 0x00FFFFFF where they differ. Inside a plain
+    /// block a sample is that colour, read from a small table instead of four texels from a
+    /// large one, and a transparent block is passed over.
     std::vector<std::uint32_t> plainBlocks{};
     int blocksWide = 0;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -62,6 +63,56 @@ TEST(RasterizerTest, ALimitOnlyKeepsPixelsOutWithoutChangingThoseIn) {
         }
         EXPECT_EQ(wrongInside, 0) << "limit at x " << limit.x;
         EXPECT_EQ(touchedOutside, 0) << "limit at x " << limit.x;
+    }
+}
+
+/// A premultiplied picture of plain areas (opaque, see-through and clear) with speckled texels
+/// among them, as a cached layer holds.
+Bitmap Speckled(int width, int height) {
+    Bitmap picture{width, height, {}, false, true};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t p = x < width / 3 ? 0xFF2C3759u : (y < height / 2 ? 0u : 0x80400020u);
+            if ((x * 7 + y * 13) % 29 == 0) p = 0xC0A05010u;
+            picture.pixels.push_back(p);
+        }
+    }
+    return picture;
+}
+
+TEST(RasterizerTest, ATurnedPictureReadsTheSameWithItsPlainBlocksAndUnderALimit) {
+    // Turned and reaching past the picture's edges (read as the edge texels), tinted and not.
+    const SDL_Color tints[] = {{255, 255, 255, 255}, {200, 120, 255, 160}};
+    Bitmap marked = Speckled(97, 61);
+    const Bitmap unmarked = marked;
+    MarkPlainBlocks(marked);
+    for (const SDL_Color tint : tints) {
+        const SDL_Vertex turned[4] = {{{20.3f, 60.2f}, tint, {-0.1f, -0.2f}},
+                                      {{120.7f, 5.5f}, tint, {1.15f, -0.2f}},
+                                      {{75.1f, 190.8f}, tint, {-0.1f, 1.1f}},
+                                      {{185.4f, 140.9f}, tint, {1.15f, 1.1f}}};
+        const int indices[6] = {0, 1, 2, 1, 3, 2};
+        std::vector<std::uint32_t> plain(kSide * kSide), blocks(kSide * kSide), limited(kSide * kSide);
+        Rasterizer a(plain.data(), kSide, kSide, kSide), b(blocks.data(), kSide, kSide, kSide),
+            c(limited.data(), kSide, kSide, kSide);
+        const SDL_Rect limit{61, 40, 53, 77};
+        c.SetLimit(&limit);
+        for (Rasterizer* r : {&a, &b, &c}) r->Clear({10, 20, 30, 255});
+        a.DrawTriangles(unmarked, turned, indices, 6, Sampling::LINEAR);
+        b.DrawTriangles(marked, turned, indices, 6, Sampling::LINEAR);
+        c.DrawTriangles(marked, turned, indices, 6, Sampling::LINEAR);
+        EXPECT_EQ(plain, blocks) << "tint alpha " << int{tint.a};
+        int wrongInside = 0;
+        for (int y = limit.y; y < limit.y + limit.h; ++y)
+            for (int x = limit.x; x < limit.x + limit.w; ++x)
+                wrongInside +=
+                    limited[static_cast<std::size_t>(y * kSide + x)] != plain[static_cast<std::size_t>(y * kSide + x)];
+        EXPECT_EQ(wrongInside, 0) << "tint alpha " << int{tint.a};
+        // The picture shows, and not everywhere: untinted, its opaque part is its own colour.
+        if (tint.a == 255) {
+            EXPECT_GT(std::count(plain.begin(), plain.end(), 0xFF2C3759u), 1000);
+        }
+        EXPECT_GT(std::count(plain.begin(), plain.end(), 0xFF0A141Eu), 1000);
     }
 }
 
