@@ -1,8 +1,8 @@
 #include "engine/anim/Tween.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
-#include <typeinfo>
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -17,8 +17,6 @@ constexpr double kSlack = 1e-6;
 // Zero-length tweens that start more zero-length tweens from their completions could chain
 // forever inside one frame; past this many rounds the rest waits for the next frame.
 constexpr int kMaxStartRounds = 1000;
-// How many tweens ahead a frame asks the memory for.
-constexpr std::size_t kPrefetchAhead = 4;
 
 }  // namespace
 
@@ -41,57 +39,35 @@ void Tween::Finish(bool runCompletion) {
     (*callback)();
 }
 
-void Tween::Land() {
-    Object* o;
-    if (!Bound(o)) {
-        Finish(false);
-        return;
-    }
-    bool backwards = loopType == LoopType::YOYO && loops > 0 && loops % 2 == 0;
-    Apply(o, backwards ? 0.0f : 1.0f);
-    Finish(true);
+TweenSlot Tween::Slot() const {
+    TweenSlot slot;
+    slot.target = target;
+    slot.duration = duration;
+    slot.loops = loops;
+    slot.ease = static_cast<std::uint8_t>(ease);
+    slot.state = state;
+    if (killed) slot.flags |= TweenSlot::kKilled;
+    if (hasLink) slot.flags |= TweenSlot::kLinked;
+    if (loopType == LoopType::YOYO) slot.flags |= TweenSlot::kYoyo;
+    if (timeMode == TimeMode::UNSCALED) slot.flags |= TweenSlot::kUnscaled;
+    if (isCall) slot.flags |= TweenSlot::kCall;
+    return slot;
 }
 
-bool Tween::Step(double dt) {
-    Object* o;
-    if (!Bound(o)) {
-        Finish(false);
-        return true;
+void Tween::Bake(TweenSlot& slot) {
+    if (isCall) {
+        slot.draw = nullptr;
+        return;
     }
-    if (state == State::WAITING) {
-        waited += dt;
-        if (waited + kSlack < delay) return false;
-        dt = std::max(0.0, waited - delay);
-        state = State::RUNNING;
-        Begin(o);
-        if (duration <= 0.0f && loops != -1) {
-            Land();
-            return true;
-        }
-    }
-    if (duration <= 0.0f) {
-        // An endless zero-length tween sits at its end value.
-        Apply(o, 1.0f);
-        return false;
-    }
-    elapsed += dt;
-    if (loops > 0 && elapsed + kSlack >= static_cast<double>(duration) * loops) {
-        Land();
-        return true;
-    }
-    auto index = static_cast<long long>(elapsed / duration);
-    double fraction = (elapsed - static_cast<double>(index) * duration) / duration;
-    if (index != loopIndex) {
-        // Close the loop that just ended before the next one starts from its beginning.
-        bool wasBackwards = loopType == LoopType::YOYO && loopIndex % 2 == 1;
-        Apply(o, wasBackwards ? 0.0f : 1.0f);
-        loopIndex = index;
-        OnLoop();
-        if (killed || state == State::DONE || !Bound(o)) return true;
-    }
-    if (loopType == LoopType::YOYO && index % 2 == 1) fraction = 1.0 - fraction;
-    Apply(o, static_cast<float>(fraction));
-    return false;
+    Tween* self = this;
+    std::memcpy(slot.payload, &self, sizeof self);
+    slot.draw = &DrawThroughApply;
+}
+
+void Tween::DrawThroughApply(TweenSlot& slot, Object* o, float fraction) {
+    Tween* self;
+    std::memcpy(&self, slot.payload, sizeof self);
+    self->Apply(o, fraction);
 }
 
 Sequence& Sequence::Append(Tween& tween) {
@@ -198,6 +174,7 @@ std::unique_ptr<Tween> TweenEngine::Adopt(Tween& tween) {
 Tween& TweenEngine::DelayedCall(float seconds, std::function<void()> callback) {
     auto call = std::unique_ptr<Tween>(new Tween({}, seconds));
     call->ease = Ease::LINEAR;
+    call->isCall = true;
     call->OnComplete(std::move(callback));
     return Add(std::move(call));
 }
@@ -214,7 +191,15 @@ int TweenEngine::Kill(const Object& target) { return Kill(target.Id()); }
 int TweenEngine::Kill(ObjectId target) {
     if (!target) return 0;
     int count = 0;
-    for (auto* list : {&running, &pending, &starting}) {
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i].target == target && slots[i].Live()) {
+            slots[i].flags |= TweenSlot::kKilled;
+            running[i]->killed = true;
+            anyEnded = true;
+            ++count;
+        }
+    }
+    for (auto* list : {&pending, &starting}) {
         for (auto& t : *list) {
             if (t && t->target == target && !t->killed && t->state != Tween::State::DONE) {
                 t->killed = true;
@@ -226,7 +211,15 @@ int TweenEngine::Kill(ObjectId target) {
 }
 
 bool TweenEngine::KillTween(TweenId id) {
-    for (auto* list : {&running, &pending, &starting}) {
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (running[i]->id == id && slots[i].Live()) {
+            slots[i].flags |= TweenSlot::kKilled;
+            running[i]->killed = true;
+            anyEnded = true;
+            return true;
+        }
+    }
+    for (auto* list : {&pending, &starting}) {
         for (auto& t : *list) {
             if (t && t->id == id && !t->killed && t->state != Tween::State::DONE) {
                 t->killed = true;
@@ -238,39 +231,39 @@ bool TweenEngine::KillTween(TweenId id) {
 }
 
 bool TweenEngine::IsTweening(const Object& target) const {
-    for (const auto* list : {&running, &pending}) {
-        for (const auto& t : *list) {
-            if (t->target == target.Id() && !t->killed && t->state != Tween::State::DONE) return true;
-        }
+    const ObjectId id = target.Id();
+    for (const TweenSlot& s : slots) {
+        if (s.target == id && s.Live()) return true;
+    }
+    for (const auto& t : pending) {
+        if (t->target == id && !t->killed && t->state != Tween::State::DONE) return true;
     }
     return false;
 }
 
 std::size_t TweenEngine::ActiveCount() const {
     std::size_t count = 0;
-    for (const auto* list : {&running, &pending}) {
-        for (const auto& t : *list) {
-            if (!t->killed && t->state != Tween::State::DONE) ++count;
-        }
-    }
+    for (const TweenSlot& s : slots) count += s.Live() ? 1 : 0;
+    for (const auto& t : pending) count += !t->killed && t->state != Tween::State::DONE ? 1 : 0;
     return count;
 }
 
 double TweenEngine::NextDue(float timeScale) const {
     if (!pending.empty()) return 0.0;
     double due = std::numeric_limits<double>::infinity();
-    for (const auto& t : running) {
-        if (t->killed || t->state == Tween::State::DONE) continue;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const TweenSlot& s = slots[i];
+        if (!s.Live()) continue;
         double left = 0.0;
-        if (t->state == Tween::State::WAITING) {
-            left = t->delay - t->waited;
-        } else if (const Tween& tween = *t; typeid(tween) == typeid(Tween) && t->loops > 0) {
+        if (s.state == Tween::State::WAITING) {
+            left = running[i]->delay - running[i]->waited;
+        } else if ((s.flags & TweenSlot::kCall) && s.loops > 0) {
             // A delayed call (no target, nothing drawn): due only when it ends.
-            left = static_cast<double>(t->duration) * t->loops - t->elapsed;
+            left = static_cast<double>(s.duration) * s.loops - s.elapsed;
         } else {
             return 0.0;
         }
-        if (t->timeMode == TimeMode::SCALED) {
+        if (!(s.flags & TweenSlot::kUnscaled)) {
             if (!(timeScale > 0.0f)) continue;
             left /= timeScale;
         }
@@ -279,14 +272,86 @@ double TweenEngine::NextDue(float timeScale) const {
     return due;
 }
 
-void TweenEngine::Advance(float scaledDt, float unscaledDt) {
-    // Tweens started in earlier frames advance; new ones (pending) are not in this list yet.
-    for (std::size_t i = 0; i < running.size(); ++i) {
-        // Thousands of tweens lie all over the heap: ask for the next ones before they are due.
-        if (i + kPrefetchAhead < running.size()) __builtin_prefetch(running[i + kPrefetchAhead].get());
+void TweenEngine::Drop(TweenSlot& slot, Tween& tween) {
+    tween.Finish(false);
+    slot.state = Tween::State::DONE;
+    anyEnded = true;
+}
+
+void TweenEngine::Land(TweenSlot& slot, Tween& tween, Object* o) {
+    bool backwards = (slot.flags & TweenSlot::kYoyo) && slot.loops > 0 && slot.loops % 2 == 0;
+    Show(slot, o, backwards ? 0.0f : 1.0f);
+    slot.state = Tween::State::DONE;
+    anyEnded = true;
+    tween.Finish(true);
+}
+
+void TweenEngine::StepSlot(std::size_t i, double dt) {
+    TweenSlot& s = slots[i];
+    // The target is looked up every frame (it is written to), the link only when there is one.
+    Object* o = nullptr;
+    if (s.target) {
+        o = Object::Resolve(s.target);
+        if (!o) return Drop(s, *running[i]);
+    }
+    if ((s.flags & TweenSlot::kLinked) && !Object::Resolve(running[i]->link)) return Drop(s, *running[i]);
+
+    if (s.state == Tween::State::WAITING) [[unlikely]] {
         Tween& t = *running[i];
-        if (t.killed || t.state == Tween::State::DONE) continue;
-        t.Step(t.timeMode == TimeMode::SCALED ? scaledDt : unscaledDt);
+        t.waited += dt;
+        if (t.waited + kSlack < t.delay) return;
+        dt = std::max(0.0, t.waited - t.delay);
+        s.state = t.state = Tween::State::RUNNING;
+        t.Begin(o);
+        t.Bake(s);
+        if (s.duration <= 0.0f && s.loops != -1) return Land(s, t, o);
+    }
+    if (s.duration <= 0.0f) [[unlikely]] {
+        // An endless zero-length tween sits at its end value.
+        Show(s, o, 1.0f);
+        return;
+    }
+    s.elapsed += dt;
+    if (s.loops > 0 && s.elapsed + kSlack >= static_cast<double>(s.duration) * s.loops) {
+        return Land(s, *running[i], o);
+    }
+    if (s.loops == 1) {
+        // The common one-loop tween: the fraction with no loop counting.
+        Show(s, o, static_cast<float>(s.elapsed / s.duration));
+        return;
+    }
+    auto index = static_cast<long long>(s.elapsed / s.duration);
+    double fraction = (s.elapsed - static_cast<double>(index) * s.duration) / s.duration;
+    const bool yoyo = (s.flags & TweenSlot::kYoyo) != 0;
+    if (static_cast<std::int32_t>(index) != s.loopIndex) {
+        // Close the loop that just ended before the next one starts from its beginning.
+        bool wasBackwards = yoyo && (s.loopIndex & 1) != 0;
+        Show(s, o, wasBackwards ? 0.0f : 1.0f);
+        s.loopIndex = static_cast<std::int32_t>(index);
+        if (s.draw == &Tween::DrawThroughApply) {
+            // Only a tween drawn through Apply (a sequence) runs anything of the caller's here.
+            Tween& t = *running[i];
+            t.OnLoop();
+            if (t.killed || t.state == Tween::State::DONE || !t.Bound(o)) {
+                if (t.killed) s.flags |= TweenSlot::kKilled;
+                if (t.state == Tween::State::DONE) s.state = Tween::State::DONE;
+                anyEnded = true;
+                return;
+            }
+        }
+    }
+    if (yoyo && (index & 1)) fraction = 1.0 - fraction;
+    Show(s, o, static_cast<float>(fraction));
+}
+
+void TweenEngine::Advance(float scaledDt, float unscaledDt) {
+    // Tweens started in earlier frames advance; new ones (pending) are not in this list yet, and
+    // nothing run from here adds to it, so the slots stay where they are.
+    const std::size_t count = slots.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const TweenSlot& s = slots[i];
+        if (!s.Live()) continue;
+        StepSlot(i, (s.flags & TweenSlot::kUnscaled) ? unscaledDt : scaledDt);
     }
 
     // Tweens made this frame (also by the completions just run) take their start values now.
@@ -298,6 +363,7 @@ void TweenEngine::Advance(float scaledDt, float unscaledDt) {
         starting.swap(pending);
         for (auto& owned : starting) {
             Tween& t = *owned;
+            TweenSlot slot = t.Slot();
             if (!t.killed) {
                 Object* o;
                 if (!t.Bound(o)) {
@@ -305,17 +371,36 @@ void TweenEngine::Advance(float scaledDt, float unscaledDt) {
                 } else if (t.delay > 0.0f) {
                     t.state = Tween::State::WAITING;
                 } else {
-                    t.state = Tween::State::RUNNING;
+                    t.state = slot.state = Tween::State::RUNNING;
                     t.Begin(o);
-                    if (t.duration <= 0.0f && t.loops != -1) t.Land();
+                    t.Bake(slot);
+                    if (t.duration <= 0.0f && t.loops != -1) Land(slot, t, o);
                 }
             }
-            if (!t.killed && t.state != Tween::State::DONE) running.push_back(std::move(owned));
+            if (!t.killed && t.state != Tween::State::DONE) {
+                slot.state = t.state;
+                slots.push_back(slot);
+                running.push_back(std::move(owned));
+            }
         }
         starting.clear();
     }
 
-    std::erase_if(running, [](const auto& t) { return t->killed || t->state == Tween::State::DONE; });
+    if (anyEnded) {
+        // Closed up in order: the later of two tweens on one property must stay the later.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            if (!slots[i].Live()) continue;
+            if (kept != i) {
+                slots[kept] = slots[i];
+                running[kept] = std::move(running[i]);
+            }
+            ++kept;
+        }
+        slots.resize(kept);
+        running.resize(kept);
+        anyEnded = false;
+    }
 }
 
 // The world and its components reach their tweens through these two: core holds the engine only

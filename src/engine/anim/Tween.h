@@ -14,8 +14,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/anim/Ease.h"
@@ -41,6 +43,36 @@ struct TweenProperty {
 };
 
 using TweenId = std::uint64_t;
+
+enum class TweenState : std::uint8_t { PENDING, WAITING, RUNNING, DONE };
+
+/// What a frame reads of one running tween. The engine keeps these one after another in a plain
+/// array, apart from the Tween objects (completions, links, names of the caller's choosing):
+/// a frame of thousands of tweens is bound by memory, and walking one dense array in order is
+/// what the memory is fastest at. A value tween's property and end points sit in `payload`, so
+/// drawing one touches nothing but its slot and its target.
+struct TweenSlot {
+    /// Shows the tween at `fraction` of one loop (0..1, before easing); null draws nothing.
+    using Draw = void (*)(TweenSlot&, Object*, float fraction);
+    static constexpr std::uint8_t kKilled = 1;
+    static constexpr std::uint8_t kLinked = 2;
+    static constexpr std::uint8_t kYoyo = 4;
+    static constexpr std::uint8_t kUnscaled = 8;
+    static constexpr std::uint8_t kCall = 16;  // a delayed call: nothing to draw until it ends
+
+    ObjectId target;
+    double elapsed = 0.0;  // time since the wait ended
+    float duration = 0.0f;
+    std::int32_t loops = 1;
+    std::int32_t loopIndex = 0;  // wraps for endless loops; only its change and parity count
+    std::uint8_t ease = 0;
+    TweenState state = TweenState::PENDING;
+    std::uint8_t flags = 0;
+    Draw draw = nullptr;
+    alignas(8) unsigned char payload[40];
+
+    bool Live() const { return !(flags & kKilled) && state != TweenState::DONE; }
+};
 
 class Tween {
 public:
@@ -93,31 +125,31 @@ protected:
     virtual float Shape(float fraction) const { return Evaluate(ease, fraction); }
     /// Called when a new loop begins.
     virtual void OnLoop() {}
+    /// Fills the slot's drawing part once the start value is taken; by default drawing calls Apply.
+    virtual void Bake(TweenSlot& slot);
 
 private:
     friend class TweenEngine;
     friend class Sequence;
-    enum class State : std::uint8_t { PENDING, WAITING, RUNNING, DONE };
+    using State = TweenState;
 
     /// False when the target or the link is gone.
     bool Bound(Object*& targetObject) const;
-    /// Starts or advances; returns true when the tween has ended (completed or dropped).
-    bool Step(double dt);
-    void Land();  // shows the end and runs the completion
     void Finish(bool runCompletion);
+    /// The slot a running tween is stepped through, without its drawing part (see Bake).
+    TweenSlot Slot() const;
+    static void DrawThroughApply(TweenSlot& slot, Object* o, float fraction);
 
-    // What every frame reads comes first, so that a running tween and its property's part
-    // (right after these, in the derived tweens) share as few cache lines as can be: a frame of
-    // thousands of tweens is bound by memory. Completions are rare and sit behind a pointer.
+    // Once the tween runs, the frame reads its slot (TweenSlot) and comes here only for what is
+    // rare: a wait, a loop's end, the completion, a kill.
     ObjectId target;
-    double elapsed = 0.0;  // time since the wait ended
-    long long loopIndex = 0;
     float duration = 0.0f;
     int loops = 1;
     State state = State::PENDING;
     LoopType loopType = LoopType::RESTART;
     bool killed = false;
     bool hasLink = false;
+    bool isCall = false;
 
 protected:
     Ease ease = kDefaultEase;
@@ -211,15 +243,54 @@ private:
     friend class Sequence;
     Tween& Add(std::unique_ptr<Tween> tween);
     std::unique_ptr<Tween> Adopt(Tween& tween);
+    /// Advances running tween `i`; marks its slot when it ends.
+    void StepSlot(std::size_t i, double dt);
+    /// Shows the end and runs the completion.
+    void Land(TweenSlot& slot, Tween& tween, Object* o);
+    void Drop(TweenSlot& slot, Tween& tween);
+    static void Show(TweenSlot& slot, Object* o, float fraction) {
+        if (slot.draw) slot.draw(slot, o, fraction);
+    }
+
+    /// A value tween's part of its slot: copied in whole, read in whole each frame.
+    template <class T, class V>
+    struct ValuePayload {
+        void (*set)(T&, const V&);
+        V from;
+        V to;
+    };
+    template <class T, class V>
+    static constexpr bool kFitsSlot = std::is_trivially_copyable_v<V> &&
+                                      sizeof(ValuePayload<T, V>) <= sizeof(TweenSlot::payload) &&
+                                      alignof(ValuePayload<T, V>) <= alignof(TweenSlot);
+    template <class T, class V>
+    static void DrawValue(TweenSlot& slot, Object* o, float fraction) {
+        ValuePayload<T, V> p;
+        std::memcpy(&p, slot.payload, sizeof p);
+        p.set(*static_cast<T*>(o), p.from + (p.to - p.from) * Evaluate(static_cast<Ease>(slot.ease), fraction));
+    }
 
     template <class T, class V>
     class ValueTween final : public Tween {
     public:
         ValueTween(T& t, const TweenProperty<T, V>& p, V endValue, float seconds, bool isBlendable)
-            : Tween(t.Id(), seconds), property(p), to(endValue), blendable(isBlendable) {}
+            : Tween(t.Id(), seconds), property(p), to(endValue), blendable(isBlendable) {
+            killed = !Target();  // made for a destroyed target: it never starts
+        }
 
     protected:
         void Begin(Object* o) override { from = last = property.get(*static_cast<T*>(o)); }
+        void Bake(TweenSlot& slot) override {
+            if constexpr (kFitsSlot<T, V>) {
+                if (!blendable) {
+                    const ValuePayload<T, V> p{property.set, from, to};
+                    std::memcpy(slot.payload, &p, sizeof p);
+                    slot.draw = &DrawValue<T, V>;
+                    return;
+                }
+            }
+            Tween::Bake(slot);
+        }
         void Apply(Object* o, float fraction) override {
             V value = from + (to - from) * Shape(fraction);
             T& t = *static_cast<T*>(o);
@@ -249,6 +320,7 @@ private:
               vibrato(swings < 1 ? 1 : swings),
               elasticity(elastic < 0.0f ? 0.0f : (elastic > 1.0f ? 1.0f : elastic)) {
             ease = Ease::LINEAR;
+            killed = !Target();
         }
 
     protected:
@@ -272,7 +344,11 @@ private:
         float elasticity;
     };
 
+    // Running tweens, in the order they started (the later of two on one property wins): slots[i]
+    // is what the frame reads of running[i].
+    std::vector<TweenSlot> slots;
     std::vector<std::unique_ptr<Tween>> running;
+    bool anyEnded = false;  // a running tween ended this frame: the lists close up
     std::vector<std::unique_ptr<Tween>> pending;
     std::vector<std::unique_ptr<Tween>> starting;  // the batch being started, still killable
     TweenId nextId = 1;

@@ -178,6 +178,52 @@ TEST_F(TweenTest, NothingRunsAgainstADestroyedTargetOrLink) {
     EXPECT_EQ(calls, 0);
 }
 
+TEST_F(TweenTest, CompletionsKillAndStartTweensInTheFrameTheyRun) {
+    TweenDial& a = MakeDial("a");
+    TweenDial& b = MakeDial("b");
+    TweenDial& c = MakeDial("c");
+    TweenId later = 0;
+    bool laterDone = false;
+    tweens.To(a, kValue, 1.0f, 0.5f).OnComplete([&] {
+        EXPECT_TRUE(tweens.KillTween(later));
+        EXPECT_EQ(tweens.Kill(c), 1);
+        tweens.To(a, kPos, Vec2{3, 4}, 0.0f);
+    });
+    // Both started after the first, so they come after it in the frame it completes.
+    later = tweens.To(b, kValue, 1.0f, 1.0f).SetEase(Ease::LINEAR).OnComplete([&] { laterDone = true; }).Id();
+    tweens.To(c, kValue, 1.0f, 1.0f).SetEase(Ease::LINEAR);
+    Frames(1 + 30);
+    EXPECT_EQ(a.pos, (Vec2{3, 4})) << "a tween made by a completion starts in the same frame";
+    EXPECT_NEAR(b.value, 29.0f / 60, 1e-4) << "killed before its turn in that frame";
+    EXPECT_NEAR(c.value, 29.0f / 60, 1e-4);
+    Step(1.0);
+    EXPECT_NEAR(b.value, 29.0f / 60, 1e-4);
+    EXPECT_FALSE(laterDone);
+    EXPECT_FALSE(tweens.KillTween(later));
+    EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
+TEST_F(TweenTest, TheLaterOfTwoTweensOnAPropertyWinsAfterOthersEnd) {
+    TweenDial& other = MakeDial("other");
+    TweenDial& d = MakeDial();
+    tweens.To(other, kValue, 1.0f, 0.1f);  // ends first, ahead of both in the list
+    tweens.To(d, kValue, 10.0f, 1.0f).SetEase(Ease::LINEAR);
+    tweens.To(d, kValue, -10.0f, 1.0f).SetEase(Ease::LINEAR);
+    Frames(1 + 30);
+    EXPECT_NEAR(d.value, -5.0f, 1e-4);
+}
+
+TEST_F(TweenTest, ATweenForATargetDestroyedBeforeItWasMadeNeverStarts) {
+    TweenDial& d = MakeDial();
+    world.Destroy(&d.Owner());
+    bool done = false;
+    tweens.To(d, kValue, 1.0f, 0.0f).OnComplete([&] { done = true; });
+    tweens.Punch(d, kPos, Vec2{1, 0}, 0.5f);
+    Frames(2);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
 TEST_F(TweenTest, DelayedCallsAndDelaysCountFramesExactly) {
     TweenDial& d = MakeDial();
     std::vector<std::uint64_t> firedAt;
