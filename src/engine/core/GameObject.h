@@ -2,6 +2,7 @@
 // A scene object: a name, a parent, ordered children (sibling order is draw order), its own
 // active flag and a list of components. Owned by its parent (root objects by the World).
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -100,16 +101,18 @@ public:
         }
     }
     /// `component` as a T (its very type or one derived from it), or null: what a dynamic_cast
-    /// tells, without one for the types already found not to be T.
+    /// tells, asked once per dynamic type. A failed dynamic_cast compares type names all the way
+    /// up, and the renderer asks each component of the screen what it is every frame.
     template <class T>
     static T* As(Component* component) {
         const std::type_info& type = typeid(*component);
         // The very type (the same type_info object) needs no search of the bases.
         if (&type == &typeid(T)) return static_cast<T*>(component);
-        if (NotA<T>::Known(type)) return nullptr;
-        if (auto* t = dynamic_cast<T*>(component)) return t;
-        NotA<T>::Learn(type);
-        return nullptr;
+        return CastCache<T>::Cast(component, type);
+    }
+    template <class T>
+    static const T* As(const Component* component) {
+        return As<T>(const_cast<Component*>(component));
     }
     /// The first component of type T on this object or below it, in hierarchy order.
     template <class T>
@@ -137,23 +140,34 @@ private:
     friend class World;
     GameObject(World& world, std::string name);
 
-    /// The last component types found not to be T (as many as a screen commonly mixes): a lookup
-    /// passes over the other components without a dynamic_cast each (a failed one compares type
-    /// names all the way up).
+    /// Where the T inside a complete object of each dynamic type met so far lies (its offset from
+    /// the Component base, fixed for a given complete type), or that it has none. Kept per thread;
+    /// once full, further types are answered by dynamic_cast alone.
     template <class T>
-    struct NotA {
-        static constexpr std::size_t kSize = 16;
-        static inline thread_local const std::type_info* types[kSize] = {};
-        static inline thread_local std::size_t next = 0;
-        static bool Known(const std::type_info& type) {
-            for (const std::type_info* t : types) {
-                if (t == &type) return true;
+    struct CastCache {
+        static constexpr std::size_t kSize = 64;  // a power of two; a game mixes a few dozen types
+        static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+        struct Slot {
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t offset = kNotA;
+        };
+        static inline thread_local Slot slots[kSize] = {};
+        static T* Cast(Component* component, const std::type_info& type) {
+            std::size_t i = (reinterpret_cast<std::uintptr_t>(&type) >> 4) & (kSize - 1);
+            for (std::size_t n = 0; n < kSize; ++n, i = (i + 1) & (kSize - 1)) {
+                Slot& slot = slots[i];
+                if (slot.type == &type) {
+                    if (slot.offset == kNotA) return nullptr;
+                    return reinterpret_cast<T*>(reinterpret_cast<char*>(component) + slot.offset);
+                }
+                if (!slot.type) {
+                    T* t = dynamic_cast<T*>(component);
+                    slot.type = &type;
+                    slot.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(component) : kNotA;
+                    return t;
+                }
             }
-            return false;
-        }
-        static void Learn(const std::type_info& type) {
-            types[next] = &type;
-            next = (next + 1) % kSize;
+            return dynamic_cast<T*>(component);
         }
     };
 

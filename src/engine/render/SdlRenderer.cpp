@@ -389,7 +389,7 @@ void SdlRenderer::AppendItemPrint(std::vector<unsigned char>& out, const DrawIte
         Append(out, i->edgeWidth);
         Append(out, i->edgeColor);
         Append(out, i->sprite);
-        if (const auto* raw = dynamic_cast<const RawImage*>(i)) {
+        if (const auto* raw = GameObject::As<RawImage>(i)) {
             Append(out, raw->Picture().get());  // a picture's pixels never change: a new one is a new object
             Append(out, raw->circular);
         }
@@ -787,7 +787,7 @@ void SdlRenderer::Covers(const DrawItem& item, std::vector<SDL_Rect>& out) const
     if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f) return;  // turned
     // A picture may hold transparent pixels; the placeholder shape it replaces does not count.
     // (Asked last: every item of every frame comes here, and the cast costs the most.)
-    if (const auto* raw = dynamic_cast<const RawImage*>(image); raw && raw->HasPicture()) return;
+    if (const auto* raw = GameObject::As<RawImage>(image); raw && raw->HasPicture()) return;
     const PixelBox b = BoundsOf(m, item.size);
     // Inside the feathered rim every pixel is the shape's own colour, whatever lay below; with
     // round corners that is two bands, one the corners cut short at the sides, one at the ends.
@@ -849,21 +849,21 @@ void SdlRenderer::Collect(const GameObject& object, const Affine& toCanvas, Vec2
     for (const auto& c : object.Components()) {
         const Component* p = c.get();
         if (!p->IsAlive()) continue;
-        if (!rect && (rect = dynamic_cast<const LayoutRect*>(p))) continue;
-        if (const auto* i = dynamic_cast<const Image*>(p)) {
+        if (!rect && (rect = GameObject::As<LayoutRect>(p))) continue;
+        if (const auto* i = GameObject::As<Image>(p)) {
             severalParts = severalParts || image || i->HasInsets();
             if (!image) image = i;
             continue;
         }
-        if (const auto* l = dynamic_cast<const TextLabel*>(p)) {
+        if (const auto* l = GameObject::As<TextLabel>(p)) {
             severalParts = severalParts || label;
             if (!label) label = l;
             continue;
         }
-        if (!group && (group = dynamic_cast<const OpacityGroup*>(p))) continue;
-        if (!button && (button = dynamic_cast<const Button*>(p))) continue;
-        if (!scroll && (scroll = dynamic_cast<const ScrollView*>(p))) continue;
-        if (!layer && (layer = dynamic_cast<const CachedLayer*>(p))) continue;
+        if (!group && (group = GameObject::As<OpacityGroup>(p))) continue;
+        if (!button && (button = GameObject::As<Button>(p))) continue;
+        if (!scroll && (scroll = GameObject::As<ScrollView>(p))) continue;
+        if (!layer && (layer = GameObject::As<CachedLayer>(p))) continue;
     }
 
     Affine m = toCanvas;
@@ -1145,7 +1145,7 @@ SDL_Color SdlRenderer::ItemColor(const DrawItem& item) const {
 
 bool SdlRenderer::IsBackdrop(const DrawItem& item) const {
     if (!item.image || item.label || item.clip != 0 || item.image->shape != ImageShape::RECT) return false;
-    if (const auto* raw = dynamic_cast<const RawImage*>(item.image); raw && raw->HasPicture()) return false;
+    if (const auto* raw = GameObject::As<RawImage>(item.image); raw && raw->HasPicture()) return false;
     if (ItemColor(item).a != 255) return false;
     const Affine& m = item.toPixels;
     if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f) return false;  // turned
@@ -1162,7 +1162,7 @@ void SdlRenderer::DrawImage(const DrawItem& item) {
     SDL_Color c = ItemColor(item);
     if (c.a == 0) return;
     // A run-time picture replaces whatever the image draws as its placeholder.
-    if (const auto* raw = dynamic_cast<const RawImage*>(&image); raw && raw->HasPicture()) {
+    if (const auto* raw = GameObject::As<RawImage>(&image); raw && raw->HasPicture()) {
         // The colour belongs to the placeholder; the picture keeps its own, faded with it.
         DrawPicture(*raw, item, SDL_Color{255, 255, 255, c.a});
         return;

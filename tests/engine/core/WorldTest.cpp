@@ -465,6 +465,35 @@ TEST_F(WorldTest, GetComponentFindsTheFirstOfATypeOrDerivedAfterAnyMisses) {
     EXPECT_EQ(a->GetComponent<Base>(), derived);
 }
 
+// A lookup remembers where the found type lies inside each type it met: that place must be right
+// where the component is not the first base of its class.
+class Tagged {
+public:
+    virtual ~Tagged() = default;
+    int tag = 7;
+};
+class TaggedPart : public Tagged, public Component {
+    QD_COMPONENT(TaggedPart)
+public:
+    int count = 11;
+};
+class TaggedLeaf : public TaggedPart {
+    QD_COMPONENT(TaggedLeaf)
+};
+
+TEST_F(WorldTest, GetComponentFindsABaseThatLiesAwayFromTheComponentPart) {
+    GameObject* a = world.CreateObject("A");
+    a->AddComponent<Other>();
+    TaggedLeaf* leaf = a->AddComponent<TaggedLeaf>();
+    for (int round = 0; round < 2; ++round) {  // the second round from what the first learned
+        TaggedPart* part = a->GetComponent<TaggedPart>();
+        ASSERT_EQ(part, static_cast<TaggedPart*>(leaf));
+        EXPECT_EQ(part->tag, 7);
+        EXPECT_EQ(part->count, 11);
+        EXPECT_EQ(a->GetComponent<Base>(), nullptr);
+    }
+}
+
 // A type with no steps of its own, one that adds steps without declaring itself, and one that only
 // inherits its steps: the passes leave out the first alone.
 class Quiet : public Component {
