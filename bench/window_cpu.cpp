@@ -44,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -79,6 +80,21 @@ std::optional<std::string> FindOnPath(const std::string& program) {
 
 /// CPU seconds (user + system) a live process has used so far; negative when it is gone.
 double CpuSeconds(pid_t pid) {
+    // Nanoseconds on a core, summed over the process's threads: the clock-tick counts of
+    // /proc/PID/stat step in hundredths of a second, too coarse for a screen under one percent.
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    double ns = 0.0;
+    bool found = false;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        unsigned long long onCpu = 0;
+        if (schedstat >> onCpu) {
+            ns += static_cast<double>(onCpu);
+            found = true;
+        }
+    }
+    if (found) return ns / 1e9;
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const auto close = text.rfind(')');  // the command name may hold blanks

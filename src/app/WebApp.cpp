@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "app/Driver.h"
+#include "app/FrameGate.h"
 #include "app/GameSession.h"
 #include "content/Constants.h"
+#include "engine/anim/Tween.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -33,6 +35,8 @@ namespace {
 
 // The clock's clamp for a stalled tab, as in the window.
 constexpr double kMaxFrameDelta = 0.25;
+// The page's frames come a display frame apart, give or take: one a little early still runs.
+constexpr double kFrameSlack = 0.004;
 // How often (frames) the screen reader's copy of the screen is compared with the screen.
 constexpr int kMirrorEvery = 4;
 
@@ -58,9 +62,16 @@ public:
             // Driven: the driver's "step" moves time; the page only shows where it stands.
             drew = renderer->RenderIfChanged(world);
         } else if (!hidden) {
-            world.SetRenderPhase([this, &world, &drew] { drew = renderer->RenderIfChanged(world); });
-            world.Tick(clock);
-            world.SetRenderPhase({});
+            // The page calls at its display's rate; a frame runs only when the gate wants one, so a
+            // still screen (or one whose only motion is covered) costs a phone next to nothing.
+            const double now = emscripten_get_now() / 1000.0;
+            if (now - lastFrame + kFrameSlack >= gate.Gap(world.Tweens(), world.Time().timeScale, 0.0)) {
+                world.SetRenderPhase([this, &world, &drew] { drew = renderer->RenderIfChanged(world); });
+                world.Tick(clock);
+                world.SetRenderPhase({});
+                gate.Framed(drew, now);
+                lastFrame = now;
+            }
         }
         // The copy is sent only when it differs: a screen reader hears a change, not each frame.
         if (++frames % kMirrorEvery == 0) {
@@ -79,6 +90,7 @@ public:
 
     /// A button of the screen reader's copy was pressed: the game's button is, as a tap would.
     void PressMirrored(const char* id) {
+        gate.Woken();
         if (!pageInput) return;
         std::string error;
         if (!mirror.Press(id, error)) Log::Info("screen reader's press: " + error);
@@ -86,12 +98,14 @@ public:
 
     /// The page's back button and phone keyboard, as the window's keys and text would come.
     void FromPage(InputEvent event) {
+        gate.Woken();
         if (pageInput) session->Input().Queue(std::move(event));
     }
 
     // Time spent hidden is not game time, and the sound waits with it.
     void Visible(bool visible) {
         hidden = !visible;
+        gate.Woken();
         if (driver) return;
         AudioDevice::Get().PauseAll(hidden);
         if (visible) clock.Resync();
@@ -100,6 +114,7 @@ public:
 
 private:
     void Handle(const SDL_Event& e) {
+        gate.Woken();
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) renderer->Invalidate();
         // Driven, the page's own input stays out of the game unless the page asks for it: the
         // driver is the only player.
@@ -111,6 +126,8 @@ private:
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<Driver> driver;
     RealClock clock{kMaxFrameDelta};
+    FrameGate gate;
+    double lastFrame = 0.0;
     bool pageInput;
     bool hidden = false;
     bool shown = false;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/FrameGate.h"
 #include "app/GameSession.h"
 #include "app/WindowPause.h"
 #include "engine/anim/Tween.h"
@@ -33,9 +34,6 @@ constexpr double kMinFrameSeconds = 1.0 / 240.0;
 // A window whose frames do not wait for the display (drawn into its surface) runs at the display's
 // rate, or at this one when the display does not tell.
 constexpr int kDefaultRefreshRate = 60;
-// A screen where nothing moves still gets a frame this often, so that a frame step waiting for
-// something outside the game (a sound ending, a file picked) sees it soon.
-constexpr double kIdleFrameSeconds = 0.1;
 // How often --debug-log tells how many frames were drawn.
 constexpr double kRateReportSeconds = 10.0;
 // The clock's clamp for stalls, above the idle gap so that quiet frames keep exact time.
@@ -66,9 +64,9 @@ public:
     WindowLoop(GameSession& s, Renderer& r) : session(s), renderer(r), window(static_cast<SDL_Window*>(r.Window())) {}
 
     // A frame is drawn only when something drawn changed. Between frames the loop sleeps in the
-    // event queue: until the next frame while anything moves, else until the next due tween or
-    // delayed call (at most kIdleFrameSeconds); an event wakes it at once. Game time is real time
-    // either way: the frame after a wait advances by all of it.
+    // event queue for as long as the frame gate allows (FrameGate: the next frame while anything
+    // shown moves, else the next due tween or delayed call); an event wakes it at once. Game time
+    // is real time either way: the frame after a wait advances by all of it.
     int Run() {
         World& world = session.GetWorld();
         world.SetCanvasSize(renderer.CanvasSize());
@@ -105,12 +103,7 @@ public:
             if (!running || paused) continue;
             double deadline = scheduled + minFrame;
             for (;;) {
-                double gap = minFrame;
-                if (!drew && !woken) {
-                    const double due = world.Tweens().NextDue(world.Time().timeScale);
-                    gap = std::max(minFrame, std::min(due, kIdleFrameSeconds));
-                }
-                deadline = scheduled + gap;
+                deadline = scheduled + gate.Gap(world.Tweens(), world.Time().timeScale, minFrame);
                 const double wait = deadline - Now();
                 if (wait <= 0.0) break;
                 if (SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000.0)))) Handle(e);
@@ -121,9 +114,9 @@ public:
             if (Application::QuitRequested()) break;
             const double now = Now();
             scheduled = now - deadline < minFrame ? deadline : now;
-            woken = false;
             input.Repeat();
             world.Tick(clock);
+            gate.Framed(drew, now);
         }
         world.SetRenderPhase({});
         return 0;
@@ -167,7 +160,7 @@ private:
     }
 
     void Handle(const SDL_Event& e) {
-        woken = true;
+        gate.Woken();
         if (!input.Translate(e)) {
             switch (e.type) {
                 case SDL_QUIT:
@@ -203,8 +196,8 @@ private:
     SDL_Window* window;
     RealClock clock{kMaxFrameDelta};
     bool running = true;
-    bool drew = true;    // the last frame drew something: more may follow at once
-    bool woken = false;  // an event came since the last frame
+    bool drew = false;  // the last frame changed the screen
+    FrameGate gate;
     bool paused = false;
     bool shownOnce = false;
     long long framesDrawn = 0;

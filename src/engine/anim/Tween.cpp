@@ -51,6 +51,7 @@ TweenSlot Tween::Slot() const {
     if (loopType == LoopType::YOYO) slot.flags |= TweenSlot::kYoyo;
     if (timeMode == TimeMode::UNSCALED) slot.flags |= TweenSlot::kUnscaled;
     if (isCall) slot.flags |= TweenSlot::kCall;
+    if (isSequence) slot.flags |= TweenSlot::kSteps;
     return slot;
 }
 
@@ -248,7 +249,7 @@ std::size_t TweenEngine::ActiveCount() const {
     return count;
 }
 
-double TweenEngine::NextDue(float timeScale) const {
+double TweenEngine::NextDue(float timeScale, bool unseen) const {
     if (!pending.empty()) return 0.0;
     double due = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -259,6 +260,9 @@ double TweenEngine::NextDue(float timeScale) const {
             left = running[i]->delay - running[i]->waited;
         } else if ((s.flags & TweenSlot::kCall) && s.loops > 0) {
             // A delayed call (no target, nothing drawn): due only when it ends.
+            left = static_cast<double>(s.duration) * s.loops - s.elapsed;
+        } else if (unseen && !(s.flags & TweenSlot::kSteps)) {
+            if (s.loops <= 0) continue;  // endless: no end to wake for
             left = static_cast<double>(s.duration) * s.loops - s.elapsed;
         } else {
             return 0.0;

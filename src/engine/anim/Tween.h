@@ -58,7 +58,8 @@ struct TweenSlot {
     static constexpr std::uint8_t kLinked = 2;
     static constexpr std::uint8_t kYoyo = 4;
     static constexpr std::uint8_t kUnscaled = 8;
-    static constexpr std::uint8_t kCall = 16;  // a delayed call: nothing to draw until it ends
+    static constexpr std::uint8_t kCall = 16;   // a delayed call: nothing to draw until it ends
+    static constexpr std::uint8_t kSteps = 32;  // a sequence: callbacks at times of their own
 
     ObjectId target;
     double elapsed = 0.0;  // time since the wait ended
@@ -150,6 +151,7 @@ private:
     bool killed = false;
     bool hasLink = false;
     bool isCall = false;
+    bool isSequence = false;
 
 protected:
     Ease ease = kDefaultEase;
@@ -180,7 +182,7 @@ protected:
 
 private:
     friend class TweenEngine;
-    explicit Sequence(TweenEngine& e) : Tween({}, 0.0f), engine(e) {}
+    explicit Sequence(TweenEngine& e) : Tween({}, 0.0f), engine(e) { isSequence = true; }
     struct Step {
         std::unique_ptr<Tween> tween;
         std::function<void()> callback;
@@ -233,8 +235,10 @@ public:
     std::size_t ActiveCount() const;
     /// Unscaled seconds until a tween next needs a frame: 0 while one animates (or waits to
     /// start this frame), the time left for delayed calls and start delays, infinity for none.
-    /// Scaled time stands still at a time scale of 0.
-    double NextDue(float timeScale) const;
+    /// Scaled time stands still at a time scale of 0. With `unseen` (what the running tweens
+    /// move has not shown for a while, as under a popup), a running tween is due only at its end
+    /// (an endless one never); a sequence still animates, its callbacks having times of their own.
+    double NextDue(float timeScale, bool unseen = false) const;
 
     /// The frame's tween phase: scaled tweens advance by `scaledDt`, unscaled ones by `unscaledDt`.
     void Advance(float scaledDt, float unscaledDt) override;

@@ -265,6 +265,29 @@ TEST_F(TweenTest, NextDueTellsWhenATweenNeedsAFrameAgain) {
     EXPECT_EQ(tweens.NextDue(1.0f), 0.0) << "animating: every frame";
 }
 
+// Unseen: what running tweens move has not shown for a while. They are then due at their ends
+// alone, while a sequence keeps every frame for the callbacks inside it.
+TEST_F(TweenTest, NextDueUnseenWaitsForRunningTweensEndsOnly) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    TweenDial& pulse = MakeDial("pulse");
+    tweens.To(pulse, kValue, 1.0f, 0.5f).SetLoops(-1, LoopType::YOYO);
+    Frames(2);
+    EXPECT_EQ(tweens.NextDue(1.0f), 0.0) << "in view: every frame";
+    EXPECT_EQ(tweens.NextDue(1.0f, true), kInf) << "an endless tween has no end to wake for";
+
+    TweenDial& slide = MakeDial("slide");
+    tweens.To(slide, kValue, 1.0f, 1.0f).SetLoops(2);
+    Frames(1);
+    Step(0.5);
+    EXPECT_NEAR(tweens.NextDue(1.0f, true), 1.5, 1e-6) << "two loops of a second, half a second in";
+    EXPECT_NEAR(tweens.NextDue(0.5f, true), 3.0, 1e-6) << "scaled time at half speed";
+
+    Sequence& seq = tweens.NewSequence();
+    seq.AppendInterval(2.0f).AppendCallback([] {});
+    Frames(1);
+    EXPECT_EQ(tweens.NextDue(1.0f, true), 0.0) << "a sequence's callbacks have times of their own";
+}
+
 TEST_F(TweenTest, SequencePlaysStepsInOrder) {
     TweenDial& d = MakeDial();
     std::vector<std::string> events;
