@@ -202,6 +202,28 @@ void Rasterizer::Clear(SDL_Color color) {
         Store(target + static_cast<std::ptrdiff_t>(y) * pitch, limit.x, limit.x + limit.w, value);
 }
 
+bool Rasterizer::Copy(const SDL_Rect& rect, std::vector<std::uint32_t>& out) const {
+    if (rect.x < 0 || rect.y < 0 || rect.w <= 0 || rect.h <= 0 || rect.x + rect.w > width || rect.y + rect.h > height)
+        return false;
+    out.resize(static_cast<std::size_t>(rect.w) * static_cast<std::size_t>(rect.h));
+    for (int y = 0; y < rect.h; ++y)
+        std::memcpy(out.data() + static_cast<std::ptrdiff_t>(y) * rect.w,
+                    target + static_cast<std::ptrdiff_t>(rect.y + y) * pitch + rect.x,
+                    static_cast<std::size_t>(rect.w) * sizeof(std::uint32_t));
+    return true;
+}
+
+void Rasterizer::Restore(const SDL_Rect& part, const SDL_Rect& rect, const std::vector<std::uint32_t>& pixels) {
+    if (pixels.size() != static_cast<std::size_t>(rect.w) * static_cast<std::size_t>(rect.h)) return;
+    SDL_Rect within{};
+    const SDL_Rect whole{0, 0, width, height};
+    if (!SDL_IntersectRect(&part, &rect, &within) || !SDL_IntersectRect(&within, &whole, &within)) return;
+    for (int y = within.y; y < within.y + within.h; ++y)
+        std::memcpy(target + static_cast<std::ptrdiff_t>(y) * pitch + within.x,
+                    pixels.data() + static_cast<std::ptrdiff_t>(y - rect.y) * rect.w + (within.x - rect.x),
+                    static_cast<std::size_t>(within.w) * sizeof(std::uint32_t));
+}
+
 void Rasterizer::FillSpan(std::uint32_t* row, int x0, int x1, SDL_Color color) {
     if (x1 <= x0 || color.a == 0) return;
     if (color.a == 255) {

@@ -57,6 +57,10 @@ public:
     void SetLimit(const SDL_Rect* limit);
     /// Sets every pixel within the limit (clip ignored).
     void Clear(SDL_Color color);
+    /// The pixels of `rect` (within the target), row by row; false when it is not within it.
+    bool Copy(const SDL_Rect& rect, std::vector<std::uint32_t>& out) const;
+    /// Puts back, within `part` of `rect`, pixels that Copy took of `rect` (clip and limit ignored).
+    void Restore(const SDL_Rect& part, const SDL_Rect& rect, const std::vector<std::uint32_t>& pixels);
     /// Fills a rectangle of pixels, blending when the colour is not opaque.
     void FillRect(const SDL_Rect& rect, SDL_Color color);
     /// Triangles by index, vertex colours interpolated across each (one colour: a plain fill).

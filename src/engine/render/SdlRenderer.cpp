@@ -471,6 +471,15 @@ void SdlRenderer::Walk(const World& world) {
     DropCovered();
 }
 
+namespace {
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+}  // namespace
+
 void SdlRenderer::Paint(const std::vector<SDL_Rect>* dirty) {
     stats.drawnObjects = 0;
     stats.layersRasterized = 0;
@@ -488,14 +497,44 @@ void SdlRenderer::Paint(const std::vector<SDL_Rect>* dirty) {
         // Each rectangle is drawn as the whole frame would be, limited to it: first the ground,
         // then every item that reaches into it, whole (the limit cuts it).
         const std::size_t passes = dirty ? dirty->size() : 1;
+        nextUnderLayers.clear();
         for (std::size_t pass = 0; pass < passes; ++pass) {
             const SDL_Rect* limit = dirty ? &(*dirty)[pass] : nullptr;
             rasterizer->SetLimit(limit);
-            SetClip(nullptr);
-            rasterizer->Clear(letterboxed ? kBarColor : canvasColor);
-            if (letterboxed) rasterizer->FillRect(canvas, canvasColor);
+            // In a partial frame, the items before the first that changed draw what they drew last
+            // time: where a rectangle of the last frame holding this one was drawn by just those
+            // items (none changed since), its pixels are put back; else they are drawn, and kept.
+            std::size_t under = 0;
+            UnderLayer* kept = nullptr;
+            if (limit) {
+                for (UnderLayer& layer : underLayers) {
+                    if (!Contains(layer.rect, *limit)) continue;
+                    const std::size_t end = UnderEnd(layer.rect, underItems);
+                    if (underItems == layer.items) {
+                        kept = &layer;
+                        under = end;
+                        break;
+                    }
+                }
+                if (!kept) under = UnderEnd(*limit, underItems);
+            }
             int currentClip = -1;
-            for (std::size_t i = 0; i < items.size(); ++i) {
+            std::size_t first = 0;
+            if (kept) {
+                rasterizer->Restore(*limit, kept->rect, kept->pixels);
+                kept->used = true;
+                first = under;
+            } else {
+                SetClip(nullptr);
+                rasterizer->Clear(letterboxed ? kBarColor : canvasColor);
+                if (letterboxed) rasterizer->FillRect(canvas, canvasColor);
+            }
+            for (std::size_t i = first; i < items.size(); ++i) {
+                if (limit && !kept && i == under && !underItems.empty()) {
+                    FlushShapes();
+                    UnderLayer layer{*limit, underItems, {}, true};
+                    if (rasterizer->Copy(*limit, layer.pixels)) nextUnderLayers.push_back(std::move(layer));
+                }
                 const DrawItem& item = items[i];
                 SDL_Rect& bounds = trace[i].bounds;
                 if (limit && !SDL_HasIntersection(&bounds, limit)) continue;
@@ -509,6 +548,11 @@ void SdlRenderer::Paint(const std::vector<SDL_Rect>* dirty) {
             }
             FlushShapes();
         }
+        for (UnderLayer& layer : underLayers) {
+            if (layer.used) nextUnderLayers.push_back(std::move(layer));
+        }
+        underLayers.swap(nextUnderLayers);
+        for (UnderLayer& layer : underLayers) layer.used = false;
         rasterizer->SetLimit(nullptr);
     } else {
         SetClip(nullptr);
@@ -546,6 +590,17 @@ void SdlRenderer::Paint(const std::vector<SDL_Rect>* dirty) {
     stats.textsRasterized = text->RasterizedThisFrame();
     stats.cachedTexts = text->CachedTexts();
     stats.cachedSprites = static_cast<int>(sprites.size());
+}
+
+std::size_t SdlRenderer::UnderEnd(const SDL_Rect& rect, std::vector<const void*>& keys) const {
+    keys.clear();
+    std::size_t i = 0;
+    for (; i < items.size(); ++i) {
+        if (!SDL_HasIntersection(&trace[i].bounds, &rect)) continue;
+        if (trace[i].changed) break;
+        keys.push_back(trace[i].Key());
+    }
+    return i;
 }
 
 void SdlRenderer::PaintItem(const DrawItem& item, bool draw, SDL_Rect& bounds) {
@@ -667,6 +722,7 @@ bool SdlRenderer::DirtyRects(std::vector<SDL_Rect>& rects) {
                            print.begin() + static_cast<std::ptrdiff_t>(t.printEnd),
                            shownPrint.begin() + static_cast<std::ptrdiff_t>(was.printBegin))) {
                 t.bounds = was.bounds;
+                t.changed = false;
                 continue;
             }
             AddDirtyRect(rects, was.bounds);

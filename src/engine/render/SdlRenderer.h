@@ -95,6 +95,7 @@ private:
         const CachedLayer* layer = nullptr;
         std::size_t printBegin = 0, printEnd = 0;
         SDL_Rect bounds{0, 0, 0, 0};
+        bool changed = true;  // since the frame shown last (a partial frame tells)
         /// What the item is known by from frame to frame.
         const void* Key() const {
             if (image) return image;
@@ -225,6 +226,21 @@ private:
     std::vector<ItemTrace> shownTrace;  // its items
     std::vector<ItemTrace> trace;
     std::vector<SDL_Rect> dirtyRects;
+    /// What a partial frame drew, in one of its rectangles, under the first item there that
+    /// changed: while the next frames change nothing under it, those pixels are put back instead
+    /// of drawn again (a turning wheel over a panel and its backdrop). Kept from one partial
+    /// frame to the next only.
+    struct UnderLayer {
+        SDL_Rect rect{0, 0, 0, 0};
+        std::vector<const void*> items;  // by key, in drawing order
+        std::vector<std::uint32_t> pixels;
+        bool used = false;  // by this frame: kept for the next
+    };
+    /// The items reaching `rect` before the first there that changed (their keys in `keys`), and
+    /// the index of that first one (or of the end).
+    std::size_t UnderEnd(const SDL_Rect& rect, std::vector<const void*>& keys) const;
+    std::vector<UnderLayer> underLayers, nextUnderLayers;
+    std::vector<const void*> underItems;
     std::vector<SDL_Rect> covers;  // the walk's opaque areas, while covered items are taken out
     std::unordered_map<const void*, std::size_t> shownIndex;  // shown items by image (else label)
     std::vector<char> shownMatched;

@@ -1199,15 +1199,29 @@ TEST_F(CachedLayerTest, ATurnedPictureLooksLikeItsPartsDrawnTurned) {
 }
 
 TEST_F(CachedLayerTest, ATurningFrameDrawsThePictureAgainAndNotItsParts) {
+    std::string error;
+    auto whole = SdlRenderer::CreateHeadless(540, 960, error);
+    ASSERT_TRUE(whole) << error;
     Turn(10.0f);
     renderer->RenderIfChanged(world);
     EXPECT_EQ(renderer->Stats().layersRasterized, 1);
-    for (const float turn : {11.5f, 40.0f, 95.0f}) {
+    int frame = 0;
+    for (const float turn : {11.5f, 40.0f, 95.0f, 130.0f, 200.0f}) {
         Turn(turn);
         ASSERT_TRUE(renderer->RenderIfChanged(world));
         const RenderStats stats = renderer->Stats();
         EXPECT_EQ(stats.layersRasterized, 0) << "turned " << turn;
-        EXPECT_EQ(stats.drawnObjects, 2) << "the ground under the disc and the picture";
+        // The ground under the disc is drawn while the turning frames settle on one rectangle
+        // (the first takes in the whole frame's bounds), then put back: the picture alone is drawn.
+        if (++frame > 2) {
+            EXPECT_EQ(stats.drawnObjects, 1) << "turned " << turn;
+        }
+        EXPECT_LE(stats.drawnObjects, 2) << "the ground under the disc and the picture";
+        whole->Render(world);
+        auto want = whole->ReadPixels(error);
+        auto got = renderer->ReadPixels(error);
+        ASSERT_TRUE(want && got) << error;
+        EXPECT_TRUE(want->rgba == got->rgba) << "turned " << turn << ": the same as a whole frame";
         // A round picture redraws about the disc's square (400 pixels and its rims), not the
         // larger one (566) its turned corners would sweep.
         EXPECT_LE(stats.paintedPixels, 420LL * 420LL) << "turned " << turn;
