@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <jpeglib.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,6 +20,7 @@
 
 #include "engine/render/PictureScale.h"
 #include "engine/render/Png.h"
+#include "profile/PngFiles.h"
 
 namespace {
 
@@ -43,29 +43,6 @@ qd::Pixels Photo(int w, int h) {
     return p;
 }
 
-void WriteJpeg(const fs::path& file, const qd::Pixels& p) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    jpeg_stdio_dest(&cinfo, out);
-    cinfo.image_width = static_cast<JDIMENSION>(p.width);
-    cinfo.image_height = static_cast<JDIMENSION>(p.height);
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_RGBA;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(&p.rgba[static_cast<std::size_t>(cinfo.next_scanline) * p.width * 4]);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::fclose(out);
-}
-
 /// The sample files, written once: 16 MP PNG and JPEG, 48 MP JPEG.
 const fs::path& Files() {
     static const fs::path dir = [] {
@@ -74,8 +51,8 @@ const fs::path& Files() {
         const qd::Pixels sixteen = Photo(4608, 3456);
         std::string error;
         qd::Png::SaveFile(d / "16mp.png", sixteen, error);
-        WriteJpeg(d / "16mp.jpg", sixteen);
-        WriteJpeg(d / "48mp.jpg", Photo(8000, 6000));
+        qd::pngfiles::Write(d / "16mp.jpg", qd::pngfiles::EncodeJpeg(sixteen));
+        qd::pngfiles::Write(d / "48mp.jpg", qd::pngfiles::EncodeJpeg(Photo(8000, 6000)));
         std::atexit([] {
             std::error_code ec;
             fs::remove_all(fs::temp_directory_path() / ("qd-bench-pick-" + std::to_string(::getpid())), ec);
